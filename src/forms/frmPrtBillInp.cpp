@@ -57,6 +57,13 @@ TfrmPrtBillInp::TfrmPrtBillInp(const QString &formName, const QString &tableStem
     m_db = DM().dbMain();
 }
 
+TfrmPrtBillInp::~TfrmPrtBillInp()
+{
+    // The grid and its open editor go before the datasets they show.
+    delete m_grid;
+    m_grid = nullptr;
+}
+
 void TfrmPrtBillInp::buildWindow()
 {
     auto *root = new QVBoxLayout(this);
@@ -421,6 +428,8 @@ void TfrmPrtBillInp::btnInsertClick()
         throw;
     }
     m_header->edit();
+    // Lines now belong to the stored number.
+    m_lines->open(m_db, billNo());
     pushHeader();
     showState();
     lcDep->setFocus();
@@ -537,7 +546,8 @@ QString TfrmPrtBillInp::LookupFollowingBill(const QString &current)
     const QString cur = current.trimmed();
     QVariant r;
     if (DM().LocalMode)
-        r = Sql::scalar(DM().dbLocal(), nextLocalSql(TableStem), {{QStringLiteral("BILLNO"), cur}});
+        // An empty text, not NULL: every number sorts after it.
+        r = Sql::scalar(DM().dbLocal(), nextLocalSql(TableStem), {{QStringLiteral("BILLNO"), cur.isEmpty() ? QStringLiteral("") : cur}});
     else
         r = Sql::scalar(DM().dbMain(), nextServerSql(TableStem),
                         {{QStringLiteral("BILLNO"), cur.isEmpty() ? 1LL : cur.toLongLong()}});

@@ -29,6 +29,7 @@ class TfrmPrtBillInp : public TfrmPrtMDIChild, protected BillLineEvents
     Q_OBJECT
 public:
     TfrmPrtBillInp(const QString &formName, const QString &tableStem, QWidget *parent = nullptr);
+    ~TfrmPrtBillInp() override;
 
     // Window state.
     bool Browsing = true;
