@@ -102,9 +102,9 @@ void TLookupCombo::reloadList()
 void TLookupCombo::setAcceptsTypedValues(bool on)
 {
     setEditable(on);
-    if (on) {
-        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { emit keyChanged(keyValue()); },
-                Qt::UniqueConnection);
+    if (on && !lineEdit()->property("lookupHooked").toBool()) {
+        lineEdit()->setProperty("lookupHooked", true);
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { emit keyChanged(keyValue()); });
     }
 }
 
@@ -166,4 +166,11 @@ void TLookupCombo::showPopup()
 {
     reloadList();
     QComboBox::showPopup();
+}
+
+QVariant TLookupCombo::keyOfRow(int row) const
+{
+    if (!model() || row < 0 || row >= model()->rowCount())
+        return {};
+    return model()->index(row, fieldColumn(m_keyField)).data(Qt::EditRole);
 }
