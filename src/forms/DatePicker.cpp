@@ -1,0 +1,8 @@
+#include "DatePicker.h"
+
+TDatePicker::TDatePicker(QWidget *parent) : QDateEdit(parent)
+{
+    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    setCalendarPopup(true);
+    setDate(QDate::currentDate());
+}

@@ -1,0 +1,100 @@
+#include "FooterGrid.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+
+// The strip under the cells; it paints each footer text inside its column's span.
+class FooterRow : public QWidget
+{
+public:
+    explicit FooterRow(TFooterGrid *grid) : QWidget(grid), m_grid(grid) { setObjectName(QStringLiteral("footer")); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QPalette pal = m_grid->palette();
+        p.fillRect(rect(), pal.color(QPalette::Button));
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        QFont f = m_grid->font();
+        f.setBold(true);
+        p.setFont(f);
+        const QHeaderView *h = m_grid->horizontalHeader();
+        const int offset = m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0;
+        for (auto it = m_grid->m_footer.cbegin(); it != m_grid->m_footer.cend(); ++it) {
+            if (h->isSectionHidden(it.key()) || it.value().isEmpty())
+                continue;
+            const QRect cell(offset + h->sectionViewportPosition(it.key()) + m_grid->frameWidth(), 1,
+                             h->sectionSize(it.key()), height() - 1);
+            p.setPen(pal.color(QPalette::ButtonText));
+            p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignRight, it.value());
+        }
+    }
+
+private:
+    TFooterGrid *m_grid;
+};
+
+TFooterGrid::TFooterGrid(QWidget *parent) : QTableView(parent), m_footerWidget(new FooterRow(this))
+{
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_footerWidget, qOverload<>(&QWidget::update));
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footerWidget, qOverload<>(&QWidget::update));
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footerWidget, qOverload<>(&QWidget::update));
+}
+
+int TFooterGrid::footerHeight() const
+{
+    return m_footerVisible ? fontMetrics().height() + 8 : 0;
+}
+
+void TFooterGrid::setFooterText(int column, const QString &text)
+{
+    m_footer.insert(column, text);
+    m_footerWidget->update();
+}
+
+void TFooterGrid::clearFooter()
+{
+    m_footer.clear();
+    m_footerWidget->update();
+}
+
+void TFooterGrid::setFooterVisible(bool visible)
+{
+    m_footerVisible = visible;
+    m_footerWidget->setVisible(visible);
+    updateGeometries();
+}
+
+QRect TFooterGrid::footerCellRect(int column) const
+{
+    const QHeaderView *h = horizontalHeader();
+    const int offset = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
+    const QRect strip = m_footerWidget->geometry();
+    return QRect(strip.left() + offset + h->sectionViewportPosition(column) + frameWidth(), strip.top(),
+                 h->sectionSize(column), strip.height());
+}
+
+void TFooterGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeFooter();
+}
+
+void TFooterGrid::updateGeometries()
+{
+    // The footer takes its height from the bottom of the viewport, above the scroll bar.
+    setViewportMargins(verticalHeader()->isVisible() ? verticalHeader()->width() : 0,
+                       horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0, 0, footerHeight());
+    QTableView::updateGeometries();
+    placeFooter();
+}
+
+void TFooterGrid::placeFooter()
+{
+    const QRect vp = viewport()->geometry();
+    m_footerWidget->setGeometry(0, vp.bottom() + 1, width(), footerHeight());
+    m_footerWidget->update();
+}
