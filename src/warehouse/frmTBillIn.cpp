@@ -57,6 +57,7 @@ TfrmTBillIn::TfrmTBillIn(QWidget *parent)
     headerLayout->addWidget(lcTranSp, 0, 9);
     headerLayout->setColumnStretch(10, 1);
     headerLayout->addWidget(shpState, 0, 11, Qt::AlignRight);
+    dbtState->setMinimumWidth(dbtState->fontMetrics().horizontalAdvance(QStringLiteral("状态：财务确认")) + 4);
     bindField(lcDep, QStringLiteral("STOREID"));
     bindField(lcSupp, QStringLiteral("SUPPID"));
     bindField(lcTranSp, QStringLiteral("TRANSPID"));
@@ -175,6 +176,8 @@ void TfrmTBillIn::qryParentNewRecord()
     qryParent()->setValue(QStringLiteral("SUPPID"), ReceiptStore::kNewSuppId);
     qryParent()->setValue(QStringLiteral("PACKAMT"), ReceiptStore::kNewPackAmt);
     chkNoPackAmt->setChecked(false);
+    // The controls show the defaults, so posting the new header keeps them.
+    pushHeader();
 }
 
 void TfrmTBillIn::qryParentCalcFields(BillRecord &h)
@@ -212,6 +215,15 @@ void TfrmTBillIn::showHeaderColour()
                                                                      : QStringLiteral("black");
     pnlHeader->setStyleSheet(QStringLiteral("QLabel, QLineEdit, QComboBox { color: %1; }").arg(colour));
     dbtState->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+}
+
+void TfrmTBillIn::btnInsertClick()
+{
+    TfrmPrtBillInp::btnInsertClick();
+    // The lines belong to the number the new receipt was stored under, so that lines
+    // posted now are read back (and numbered) as lines of this receipt.
+    if (!qryParent()->isEmpty())
+        qryChild()->open(boundDatabase(), billNo());
 }
 
 void TfrmTBillIn::btnModifyClick()

@@ -21,6 +21,7 @@ public:
 
     void OpenBill(const QString &billNo) override;
     void SetBrowseState(bool browsing) override;
+    void btnInsertClick() override;
     void btnModifyClick() override;
     void btnSumClick() override;
     void btnPrintClick() override;
