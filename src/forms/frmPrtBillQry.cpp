@@ -46,6 +46,25 @@ void TfrmPrtBillQry::Conditions::add(const QString &line, const QString &param, 
         binds.insert(param, value);
 }
 
+void TfrmPrtBillQry::pairCondition(Conditions &c, QCheckBox *first, QCheckBox *second, const QString &firstLine,
+                                   const QString &secondLine)
+{
+    if (first->isChecked() && !second->isChecked())
+        c.add(firstLine);
+    else if (second->isChecked() && !first->isChecked())
+        c.add(secondLine);
+}
+
+void TfrmPrtBillQry::highlightAccounts()
+{
+    qryBill->setRowColours([m = qryBill](int row) {
+        const QVariant inAcnt = m->value(row, QStringLiteral("INACNTER"));
+        const QVariant pay = m->value(row, QStringLiteral("PAYSTATE"));
+        return QPair<QColor, QColor>(!inAcnt.isNull() && !inAcnt.toString().trimmed().isEmpty() ? QColor(Qt::blue) : QColor(),
+                                     !pay.isNull() && pay.toInt() == 1 ? QColor(233, 203, 232) : QColor());
+    });
+}
+
 TfrmPrtBillQry::TfrmPrtBillQry(const QString &formName, QWidget *parent)
     : TfrmPrtMDIChild(formName, parent)
 {
@@ -96,7 +115,7 @@ void TfrmPrtBillQry::buildUi()
     m_conditionGrid->setHorizontalSpacing(6);
     m_conditionGrid->setVerticalSpacing(4);
     box->addLayout(m_conditionGrid, 1);
-    auto *buttons = new QVBoxLayout;
+    auto *buttons = m_buttons = new QVBoxLayout;
     btnQuery = named(new QPushButton(QStringLiteral(" 查  询"), gbBottom), "btnQuery");
     btnPrint = named(new QPushButton(QStringLiteral(" 打  印"), gbBottom), "btnPrint");
     btnOpen = named(new QPushButton(QStringLiteral(" 打  开"), gbBottom), "btnOpen");
@@ -162,6 +181,8 @@ void TfrmPrtBillQry::buildUi()
     dbgBill->verticalHeader()->setVisible(false);
     dbgBill->setContextMenuPolicy(Qt::DefaultContextMenu);
     dbgBill->installEventFilter(this);
+    connect(dbgBill->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { currentRowChanged(current.isValid() ? current.row() : -1); });
     root->addWidget(dbgBill, 1);
 
     pmDBGrid = named(new QMenu(this), "pmDBGrid");
@@ -197,6 +218,11 @@ void TfrmPrtBillQry::addCondition(QCheckBox *check, const QList<QWidget *> &inpu
     m_conditions.append({check, inputs});
     if (m_arranged)
         arrangeConditions();
+}
+
+void TfrmPrtBillQry::addButton(QWidget *button)
+{
+    m_buttons->insertWidget(m_buttons->count() - 1, button);
 }
 
 void TfrmPrtBillQry::dropCondition(QCheckBox *check)
@@ -350,10 +376,8 @@ QString TfrmPrtBillQry::currentBillNo() const
 
 void TfrmPrtBillQry::setCurrentRow(int row)
 {
-    if (row < 0 || row >= qryBill->rowCount()) {
-        currentRowChanged(-1);
+    if (row < 0 || row >= qryBill->rowCount())
         return;
-    }
     const int col = qMax(0, dbgBill->horizontalHeader()->logicalIndexAt(0));
     dbgBill->setCurrentIndex(qryBill->index(row, col));
     dbgBill->scrollTo(qryBill->index(row, col));
@@ -402,8 +426,8 @@ void TfrmPrtBillQry::openResult(const QString &sql, const QVariantMap &binds, co
         }
     }
     setCurrentRow(target);
-    if (target >= 0)
-        currentRowChanged(target);
+    // The grid reports a move only when the row number changes.
+    currentRowChanged(target);
 }
 
 void TfrmPrtBillQry::reopen()

@@ -126,6 +126,13 @@ protected:
         QVariantMap binds;
         void add(const QString &line, const QString &param = {}, const QVariant &value = {});
     };
+    // A pair of state boxes ("未发货"/"已发货"): exactly one ticked appends its line;
+    // both or neither restrict nothing.
+    static void pairCondition(Conditions &c, QCheckBox *first, QCheckBox *second, const QString &firstLine,
+                              const QString &secondLine);
+    // Rows of bills entered into the accounts (INACNTER set) in blue, bills on account
+    // (PAYSTATE 1) on light pink.
+    void highlightAccounts();
     // The bill number of the current row as remembered before a re-run (0 for none).
     int rememberBill() const;
     // Opens sql (base text + conditions) followed by orderBy. With returnTo > 0 the
@@ -152,6 +159,8 @@ protected:
     void addCondition(QCheckBox *check, const QList<QWidget *> &inputs);
     // Removes a base condition a window does not offer.
     void dropCondition(QCheckBox *check);
+    // Adds a button under the open button of the condition box.
+    void addButton(QWidget *button);
     void setConditionsPerRow(int n) { m_perRow = n; }
     // Every check box enables its inputs; the first input takes the focus when ticked.
     void bindCheck(QCheckBox *check, const QList<QWidget *> &inputs, bool focusFirst = true);
@@ -177,6 +186,7 @@ private:
     };
     QList<ConditionCell> m_conditions;
     QGridLayout *m_conditionGrid = nullptr;
+    class QVBoxLayout *m_buttons = nullptr;
     int m_perRow = 3;
     bool m_arranged = false;
     bool m_shownOnce = false;
