@@ -505,8 +505,15 @@ int TfrmPrtBillQry::gridColumn(const QString &field) const
 void TfrmPrtBillQry::setFooter(const QString &field, const QString &text)
 {
     const int c = gridColumn(field);
-    if (c >= 0)
-        dbgBill->setFooterText(c, text);
+    if (c < 0)
+        return;
+    dbgBill->setFooterText(c, text);
+    // A total is wider than the column's values more often than not.
+    QFont bold = dbgBill->font();
+    bold.setBold(true);
+    const int need = QFontMetrics(bold).horizontalAdvance(text) + 12;
+    if (dbgBill->columnWidth(c) < need)
+        dbgBill->setColumnWidth(c, need);
 }
 
 // ---- handlers -------------------------------------------------------------------------
