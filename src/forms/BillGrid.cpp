@@ -24,6 +24,7 @@ QWidget *TBillGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
         TBillGrid::Editor e = m_grid->editorFactory()(parent, field, index.row());
         if (e.widget) {
             e.widget->setProperty(kTargetProperty, e.target.isEmpty() ? field : e.target);
+            e.widget->setProperty("billTypedToTarget", e.typedToTarget);
             m_grid->m_openEditor = e.widget;
             return e.widget;
         }
@@ -70,7 +71,7 @@ void TBillGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
             const int row = typed.isEmpty() ? -1 : combo->findText(typed, Qt::MatchFixedString);
             if (row >= 0) {
                 v = combo->keyOfRow(row);
-            } else if (target != lines->fieldName(index.column())) {
+            } else if (target != lines->fieldName(index.column()) && !editor->property("billTypedToTarget").toBool()) {
                 m_accepted = model->setData(at, QVariant(), Qt::EditRole);
                 lines->setComputed(index.row(), lines->fieldName(index.column()), typed.isEmpty() ? QVariant() : QVariant(typed));
                 return;

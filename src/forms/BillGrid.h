@@ -21,6 +21,9 @@ public:
     struct Editor {
         QWidget *widget = nullptr;
         QString target;
+        // A typed value that names no record of the list is written to the target as
+        // typed (a grade number), instead of leaving the target empty (an item code).
+        bool typedToTarget = false;
     };
     using EditorFactory = std::function<Editor(QWidget *parent, const QString &field, int row)>;
 

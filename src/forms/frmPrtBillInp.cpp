@@ -247,6 +247,11 @@ void TfrmPrtBillInp::bindField(QWidget *control, const QString &field)
     m_bindings.append({control, field});
 }
 
+void TfrmPrtBillInp::unbindField(QWidget *control)
+{
+    m_bindings.removeIf([control](const QPair<QWidget *, QString> &b) { return b.first == control; });
+}
+
 void TfrmPrtBillInp::pushHeader()
 {
     for (const auto &[w, field] : m_bindings) {
@@ -421,7 +426,7 @@ void TfrmPrtBillInp::btnInsertClick()
     m_lines->open(m_db, QString());
     // The new bill is stored at once, in state 0.
     try {
-        postHeader();
+        postNewHeader();
     } catch (...) {
         m_header->cancel();
         SetBrowseState(true);
@@ -606,11 +611,21 @@ void TfrmPrtBillInp::btnSumClick()
 
 void TfrmPrtBillInp::btnPrintClick()
 {
+    printLines(DM().Company.ReportName + QStringLiteral("--") + lbFormTitle->text(),
+               lbBillNo->text() + edBillNo->text() + QStringLiteral("　　") + lbBillDate->text() +
+                   dtpBillDate->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("　　") + lbDep->text() +
+                   lcDep->currentText(),
+               lbBiller->text() + edBiller->text());
+}
+
+void TfrmPrtBillInp::printLines(const QString &sheetTitle, const QString &subTitle, const QString &bottomLine)
+{
     // The lines as the grid shows them, totals marked on quantity and amount.
     RowList rows;
     for (const GridField &f : std::as_const(m_gridFields)) {
         const bool numeric = !f.format.isEmpty();
         const bool summed = f.field.compare(QStringLiteral("QTY"), Qt::CaseInsensitive) == 0 ||
+                            f.field.compare(QStringLiteral("SHOWQTY"), Qt::CaseInsensitive) == 0 ||
                             f.field.compare(QStringLiteral("Amt"), Qt::CaseInsensitive) == 0 ||
                             f.field.compare(QStringLiteral("Weight"), Qt::CaseInsensitive) == 0 ||
                             f.field.compare(QStringLiteral("PackAmt"), Qt::CaseInsensitive) == 0;
@@ -623,11 +638,9 @@ void TfrmPrtBillInp::btnPrintClick()
         rows.addRow(values);
     }
     auto *book = new TfrmF1Book(this);
-    book->SheetTitle = DM().Company.ReportName + QStringLiteral("--") + lbFormTitle->text();
-    book->SubTitle = lbBillNo->text() + edBillNo->text() + QStringLiteral("　　") + lbBillDate->text() +
-                     dtpBillDate->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("　　") + lbDep->text() +
-                     lcDep->currentText();
-    book->BottomLine = lbBiller->text() + edBiller->text();
+    book->SheetTitle = sheetTitle;
+    book->SubTitle = subTitle;
+    book->BottomLine = bottomLine;
     book->Rows = &rows;
     book->exec();
 }

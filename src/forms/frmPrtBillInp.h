@@ -90,6 +90,9 @@ protected:
     // May a number field of a line be negative? The base allows it.
     virtual bool allowsNegative(const QString &field) const;
 
+    // Shows the lines in the spreadsheet viewer, modally, under these title lines.
+    void printLines(const QString &sheetTitle, const QString &subTitle, const QString &bottomLine);
+
     // The display name of a bill state ("编辑态", "浏览态").
     virtual QString billStateName(int state) const;
 
@@ -99,10 +102,14 @@ protected:
     // Binds a header control to a column: the control shows the column and the column
     // takes the control's value when the header is posted.
     void bindField(QWidget *control, const QString &field);
+    void unbindField(QWidget *control);
     void pushHeader();
     void pullHeader();
     // Posts the header (after taking the controls' values); throws DbError.
     void postHeader();
+    // Stores a new bill's header; a window that numbers its bills on the server replaces
+    // it to draw the number and insert in one step, retried when another took it.
+    virtual void postNewHeader() { postHeader(); }
 
     // Lines: the fields shown, in order, with titles, formats and editability.
     struct GridField {

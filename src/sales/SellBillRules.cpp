@@ -58,7 +58,7 @@ QString prepareLine(BillKind kind, LineDraft &line, QString *column)
             *column = QString::fromLatin1(col);
         return text;
     };
-    const bool sell = kind == BillKind::Sell;
+    const bool sell = kind != BillKind::Order;
     if (line.invNo.trimmed().isEmpty())
         return refuse(QStringLiteral("物料代码未填写!"), "INVNO");
     if (line.invName.trimmed().isEmpty())
@@ -76,7 +76,7 @@ QString prepareLine(BillKind kind, LineDraft &line, QString *column)
         return refuse(QStringLiteral("没有填货品级别！"), "PRODCLS");
     if (isEmpty(line.showQty))
         return refuse(QStringLiteral("没有填发货数量！"), "SHOWQTY");
-    if (sell && line.showPrice.toDouble() < 0.000001)
+    if (kind == BillKind::Sell && line.showPrice.toDouble() < 0.000001)
         return refuse(QStringLiteral("单价字段要大于0！"), "SHOWPRICE");
     line.showUnit = line.showUnit.trimmed();
     if (!units().contains(line.showUnit))

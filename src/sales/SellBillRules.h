@@ -31,7 +31,8 @@ BoxValues toBoxes(const QString &unit, double showQty, double showPrice, double 
 double shownPrice(const QString &unit, double boxPrice, double piece2box);
 
 // A line as it is posted. The refusal texts of the two bills differ slightly.
-enum class BillKind { Sell, Order };
+// Adjustment lines carry no price of their own, so no price check applies to them.
+enum class BillKind { Sell, Order, Adjust };
 
 struct LineDraft {
     int sno = 0;            // 0: a new line

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "frmPrtBillCus.h"
+
+// "成品仓库存调整单": outbound movements entered by hand (breakage, exchanges,
+// downgrades, samples) with their reason; also shows the outbound bills the warehouse's
+// confirmation wrote, which cannot be changed here.
+class TfrmBillProdOut : public TfrmPrtBillCus
+{
+    Q_OBJECT
+public:
+    explicit TfrmBillProdOut(QWidget *parent = nullptr);
+
+    void btnModifyClick() override;
+    void btnDeleteClick() override;
+    void btnOKClick() override;
+    void btnPrintClick() override;
+
+    // A bill written by the outbound confirmation or its undo.
+    bool isConfirmationBill() const;
+
+protected:
+    void FormCreate() override;
+    void qryParentNewRecord() override;
+    void postNewHeader() override;
+    void qryChildNewRecord(int row) override;
+    bool qryChildBeforePost(int row) override;
+    void qryChildPRODCLSChange(int row) override;
+    void qryChildFieldChange(int row, const QString &field) override;
+    bool colorSizeTyped() const override { return true; }
+    TBillGrid::Editor lineEditor(QWidget *parent, const QString &field, int row) override;
+
+    void qryParentAfterOpen();
+    void lcDepChange();
+
+private:
+    QString monthEndRefusal() const;
+
+    QLineEdit *edtDspt;
+    QLineEdit *edBillSellNo;
+    QLineEdit *edCusNm;
+    QLabel *lbStore;
+    TLookupCombo *lcStore;
+};
+
+// Shows the adjustment window (one per main window) with that bill, or none.
+TfrmBillProdOut *ShowProdOutBill(const QString &billNo = {});

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "BillLines.h"
+#include "frmPrtMDIChild.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStandardItemModel;
+class QTableView;
+class TBillGrid;
+class TDatePicker;
+class TLookupCombo;
+
+// "销售单出库确认": the warehouse lists saved sales bills, corrects colour, size and
+// shown quantity of their lines, confirms that the goods have left and undoes that.
+class TfrmSellCfm : public TfrmPrtMDIChild, private BillLineEvents
+{
+    Q_OBJECT
+public:
+    explicit TfrmSellCfm(QWidget *parent = nullptr);
+
+    void btnQueryClick();
+    void btnCfmClick();
+    void btnUnCfmClick();
+
+    // The sales bill under the cursor; empty when the list is empty.
+    QString currentBillNo() const;
+    int currentState() const;
+    bool selectBill(const QString &billNo);
+    QStandardItemModel *billList() const { return m_bills; }
+    BillLines *lines() const { return m_lines; }
+    QTableView *dbgBill() const { return m_billGrid; }
+
+    // The list's SQL with the conditions that apply, in their fixed order.
+    QString querySql() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Lines of the current bill: only colour, size and shown quantity are corrected here.
+    bool lineBeforeInsert() override { return false; }
+    void lineNewRecord(int) override {}
+    bool lineBeforePost(int) override { return true; }
+    void lineAfterPost(int row) override;
+    bool lineBeforeDelete(int) override { return false; }
+    void lineCalcFields(int row) override;
+    void lineFieldChanged(int, const QString &) override {}
+    QString lineCheckValue(int row, const QString &field, QVariant &value) override;
+
+    void loadLines();
+    void postLines();
+
+    QCheckBox *chkFrom;
+    TDatePicker *dtpFrom;
+    QLabel *Label1;
+    TDatePicker *dtpTo;
+    QCheckBox *chkBillNo;
+    QLineEdit *edBillNo;
+    QCheckBox *chkDep;
+    TLookupCombo *lcDep;
+    QCheckBox *chkStore;
+    TLookupCombo *lcStore;
+    QRadioButton *rbUndo;
+    QRadioButton *rbDone;
+    QPushButton *btnQuery;
+    QLabel *lbCnt;
+    QTableView *m_billGrid;
+    TBillGrid *wwDBGrid1;
+    QPushButton *btnCfm;
+    QPushButton *btnUnCfm;
+
+    QStandardItemModel *m_bills;
+    BillLines *m_lines;
+    bool m_started = false;
+};
+
+// Opens the confirmation window (one per main window).
+TfrmSellCfm *ShowSellCfm();

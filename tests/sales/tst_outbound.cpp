@@ -1,0 +1,306 @@
+// Outbound confirmation and its undo, the race with a void, and the adjustment bill, on
+// both engines.
+#include "OutboundFixture.h"
+
+#include "BillGrid.h"
+#include "DbError.h"
+#include "HouseStyle.h"
+#include "LookupCombo.h"
+#include "OutboundStore.h"
+#include "Screenshot.h"
+#include "SellBillStore.h"
+#include "StockQueryData.h"
+#include "frmBillProdOut.h"
+#include "frmSellCfm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QSemaphore>
+#include <QThread>
+
+namespace {
+
+template <typename T> T *child(QWidget *w, const char *name) { return w->findChild<T *>(QString::fromLatin1(name)); }
+
+std::unique_ptr<TfrmSellCfm> openCfm()
+{
+    auto w = std::make_unique<TfrmSellCfm>();
+    w->resize(1000, 600);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        qWarning("window not exposed");
+    return w;
+}
+
+double sellable(const QSqlDatabase &db)
+{
+    double boxes = 0;
+    const auto stores = StockQuery::SellableStock(db, 1);
+    for (const StockQuery::StockRow &r : stores[0])
+        boxes += r.qty[0];
+    return boxes;
+}
+
+} // namespace
+
+class TestOutbound : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { HouseStyle::apply(*qApp); }
+
+    void confirmAndUndo()
+    {
+        OutboundFixture f;
+        f.storeSale(QStringLiteral("1004"), 0);
+        f.storeSale(QStringLiteral("1005"), 10, QDateTime::currentDateTime().addDays(-3));
+        QCOMPARE(f.stock(), 100.0);
+        QCOMPARE(sellable(f.db.server()), 85.0); // the saved sale already holds 15 boxes
+        auto w = openCfm();
+        QCOMPARE(child<QLabel>(w.get(), "lbCnt")->text(), QStringLiteral("销售单：2张"));
+
+        // "未发货" lists the bill being edited, but it cannot be shipped.
+        QVERIFY(w->selectBill(QStringLiteral("1004")));
+        QTest::mouseClick(child<QPushButton>(w.get(), "btnCfm"), Qt::LeftButton);
+        QCOMPARE(f.spy->lastText(), QStringLiteral("销售单不是未发货状态，不能做出库确认！"));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLPRODOUTP")).toInt(), 0);
+
+        QVERIFY(w->selectBill(QStringLiteral("1005")));
+        f.spy->answer(mrOk);
+        QTest::mouseClick(child<QPushButton>(w.get(), "btnCfm"), Qt::LeftButton);
+        QCOMPARE(f.spy->lastText(), QStringLiteral("要对销售单出库确认吗？"));
+        QCOMPARE(f.saleState(QStringLiteral("1005")), 30);
+        QSqlQuery h = Sql::exec(f.db.server(), QStringLiteral("SELECT BILLNO, BILLSELLNO, BILLDATE, DSPT, BILLSTATE, CUSID, STOREID "
+                                                              "FROM BILLPRODOUTP"));
+        QVERIFY(h.next());
+        QCOMPARE(h.value(0).toString().trimmed(), QStringLiteral("1001"));
+        QCOMPARE(h.value(1).toString().trimmed(), QStringLiteral("1005"));
+        QCOMPARE(Dialect::readDate(h.value(2)).date(), QDate::currentDate().addDays(-3));
+        QVERIFY(h.value(3).toString().startsWith(QStringLiteral("正常出库") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        QCOMPARE(h.value(4).toInt(), 10);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLPRODOUTC WHERE BILLNO = '1001' AND UNIT = '箱'")).toInt(), 2);
+        QCOMPARE(f.stock(), 85.0);
+        QCOMPARE(sellable(f.db.server()), 85.0); // shipped: counted once, by the outbound bill
+        // The list re-ran: the shipped bill left "未发货".
+        QCOMPARE(child<QLabel>(w.get(), "lbCnt")->text(), QStringLiteral("销售单：1张"));
+
+        QTest::mouseClick(child<QRadioButton>(w.get(), "rbDone"), Qt::LeftButton);
+        QVERIFY(w->selectBill(QStringLiteral("1005")));
+        f.spy->answer(mrOk);
+        QTest::mouseClick(child<QPushButton>(w.get(), "btnUnCfm"), Qt::LeftButton);
+        QCOMPARE(f.saleState(QStringLiteral("1005")), 10);
+        QSqlQuery u = Sql::exec(f.db.server(), QStringLiteral("SELECT P.DSPT, C.QTY, C.PRICE FROM BILLPRODOUTP P JOIN BILLPRODOUTC C "
+                                                              "ON C.BILLNO = P.BILLNO WHERE P.BILLNO = '1002' ORDER BY C.SNO"));
+        QVERIFY(u.next());
+        QVERIFY(u.value(0).toString().startsWith(QStringLiteral("正常出库-取消确认")));
+        QCOMPARE(u.value(1).toDouble(), -10.0);
+        QCOMPARE(u.value(2).toDouble(), 0.0);
+        QCOMPARE(f.stock(), 100.0);
+        QCOMPARE(sellable(f.db.server()), 85.0);
+
+        // Shipped again and entered into the accounts: the undo is refused.
+        OutboundStore(f.db.server(), 1).Confirm(QStringLiteral("1005"), QDateTime::currentDateTime());
+        f.run(QStringLiteral("UPDATE BILLSELLP SET INACNTDATE = :D, INACNTER = 1 WHERE BILLNO = '1005'"),
+              {{QStringLiteral("D"), Dialect::bindDate(QDateTime::currentDateTime())}});
+        w->btnQueryClick();
+        QVERIFY(w->selectBill(QStringLiteral("1005")));
+        QTest::mouseClick(child<QPushButton>(w.get(), "btnUnCfm"), Qt::LeftButton);
+        QCOMPARE(f.spy->lastText(), QStringLiteral("销售单已进行入帐确认，不能取消出库！"));
+        QCOMPARE(f.saleState(QStringLiteral("1005")), 30);
+        // Entered bills are drawn green.
+        const int row = w->dbgBill()->currentIndex().row();
+        QVERIFY(w->billList()->item(row, 0)->background().color().green() > 200);
+        SaveScreenshot(w.get(), QStringLiteral("sellcfm"));
+    }
+
+    void toDateTakesTheWholeDay()
+    {
+        OutboundFixture f;
+        f.storeSale(QStringLiteral("1005"), 10, QDateTime(QDate::currentDate(), QTime(23, 59, 30)));
+        f.storeSale(QStringLiteral("1006"), 10, QDateTime(QDate::currentDate().addDays(1), QTime(0, 0, 5)));
+        auto w = openCfm();
+        QVERIFY(w->selectBill(QStringLiteral("1005")));
+        QVERIFY(!w->selectBill(QStringLiteral("1006")));
+    }
+
+    void lineCorrectionsTravelWithTheConfirmation()
+    {
+        OutboundFixture f;
+        f.storeSale(QStringLiteral("1005"), 10);
+        auto w = openCfm();
+        QVERIFY(w->selectBill(QStringLiteral("1005")));
+        TBillGrid *lines = child<TBillGrid>(w.get(), "wwDBGrid1");
+        lines->goTo(0, QStringLiteral("COLORNO"));
+        auto *ed = qobject_cast<QLineEdit *>(lines->openEditor());
+        QVERIFY(ed);
+        ed->selectAll();
+        QTest::keyClicks(ed, QStringLiteral("B7"));
+        QTest::keyClick(ed, Qt::Key_Return);
+        f.spy->answer(mrOk);
+        QTest::mouseClick(child<QPushButton>(w.get(), "btnCfm"), Qt::LeftButton);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT COLORNO FROM BILLPRODOUTC WHERE SNO = 1")).toString().trimmed(), QStringLiteral("B7"));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT COLORNO FROM BILLSELLC WHERE SNO = 1")).toString().trimmed(), QStringLiteral("B7"));
+    }
+
+    void failedConfirmationIsShownAndChangesNothing()
+    {
+        OutboundFixture f;
+        f.storeSale(QStringLiteral("1005"), 10);
+        auto w = openCfm();
+        QVERIFY(w->selectBill(QStringLiteral("1005")));
+        Sql::runScript(f.db.server(), QStringLiteral("ALTER TABLE BILLPRODOUTC RENAME TO BILLPRODOUTC_GONE"));
+        f.spy->answer(mrOk);
+        QTest::mouseClick(child<QPushButton>(w.get(), "btnCfm"), Qt::LeftButton);
+        QCOMPARE(f.spy->messages.last().kind, int(mbError));
+        QVERIFY2(f.spy->lastText().contains(QStringLiteral("billprodoutc"), Qt::CaseInsensitive), qPrintable(f.spy->lastText()));
+        Sql::runScript(f.db.server(), QStringLiteral("ALTER TABLE BILLPRODOUTC_GONE RENAME TO BILLPRODOUTC"));
+        QCOMPARE(f.saleState(QStringLiteral("1005")), 10);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLPRODOUTP")).toInt(), 0);
+        QCOMPARE(f.stock(), 100.0);
+    }
+
+    // A warehouse keeper confirms while a clerk voids the same sale: one of them wins,
+    // every time, and the stock shows exactly what the winner wrote.
+    void confirmationRacesVoid()
+    {
+        OutboundFixture f;
+        SellBillStore sales(f.dm);
+        int confirmed = 0;
+        int voided = 0;
+        for (int i = 0; i < 15; ++i) {
+            // Apart by ten: a void's negated copy takes the next number.
+            const QString no = QString::number(5000 + 10 * i);
+            f.storeSale(no, 10);
+            OutboundStore::Outcome shipped;
+            QString threadError;
+            QSemaphore ready;
+            QThread *t = QThread::create([&] {
+                try {
+                    QSqlDatabase own = f.db.openServerConnection(QStringLiteral("keeper"));
+                    ready.release();
+                    shipped = OutboundStore(own, 1).Confirm(no, QDateTime::currentDateTime());
+                    own.close();
+                } catch (const DbError &e) {
+                    threadError = e.text();
+                }
+                QSqlDatabase::removeDatabase(QStringLiteral("test-keeper"));
+            });
+            t->start();
+            // Every other round the keeper is ready before the clerk starts, so that both
+            // orders of arrival are tried.
+            if (i % 2)
+                ready.acquire();
+            const BillOutcome v = sales.Void(BillPlace::Server, no);
+            t->wait();
+            delete t;
+            QVERIFY2(threadError.isEmpty(), qPrintable(threadError));
+            QVERIFY2(shipped.ok != v.ok, qPrintable(no));
+            const int state = f.saleState(no);
+            const int outbound = f.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLPRODOUTP WHERE BILLSELLNO = :N"),
+                                          {{QStringLiteral("N"), no}}).toInt();
+            if (shipped.ok) {
+                ++confirmed;
+                QCOMPARE(state, 30);
+                QCOMPARE(outbound, 1);
+                QCOMPARE(v.refusal, QStringLiteral("该单据不是“未发货”状态，不能进行作废!"));
+            } else {
+                ++voided;
+                QCOMPARE(state, 60);
+                QCOMPARE(outbound, 0);
+                QCOMPARE(shipped.refusal, OutboundStore::kNotUnshipped);
+            }
+        }
+        QCOMPARE(f.stock(), 100.0 - 15.0 * confirmed);
+        qInfo("confirmed %d, voided %d", confirmed, voided);
+    }
+
+    void adjustmentBill()
+    {
+        OutboundFixture f;
+        TfrmBillProdOut w;
+        w.resize(1000, 520);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(child<QPushButton>(&w, "btnInsert"), Qt::LeftButton);
+        const QString no = child<QLineEdit>(&w, "edBillNo")->text();
+        QCOMPARE(no, QStringLiteral("1001"));
+        QVERIFY(child<QLineEdit>(&w, "edBillNo")->isReadOnly());
+        QCOMPARE(child<QLineEdit>(&w, "edtDspt")->text(), QStringLiteral("破损"));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT DSPT FROM BILLPRODOUTP WHERE BILLNO = :N"), {{QStringLiteral("N"), no}}).toString(),
+                 QStringLiteral("破损"));
+        auto *reason = child<TLookupCombo>(&w, "lcDep");
+        reason->setCurrentIndex(reason->findText(QStringLiteral("样板")));
+        QCOMPARE(child<QLineEdit>(&w, "edtDspt")->text(), QStringLiteral("样板"));
+        child<TLookupCombo>(&w, "lcStore")->setKeyValue(1);
+
+        // 8 pieces of a 4-piece box are 2 boxes.
+        TBillGrid *g = w.dbgBill();
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Insert);
+        auto type = [&](const QString &field, const QString &text) {
+            g->goTo(0, field);
+            QWidget *ed = g->openEditor();
+            QVERIFY(ed);
+            if (auto *c = qobject_cast<TLookupCombo *>(ed)) {
+                if (c->isEditable()) {
+                    c->lineEdit()->selectAll();
+                    QTest::keyClicks(c->lineEdit(), text);
+                    QTest::keyClick(c->lineEdit(), Qt::Key_Return);
+                } else {
+                    c->setCurrentIndex(c->findText(text));
+                    QTest::keyClick(c, Qt::Key_Return);
+                }
+            } else if (auto *e = qobject_cast<QLineEdit *>(ed)) {
+                e->selectAll();
+                QTest::keyClicks(e, text);
+                QTest::keyClick(e, Qt::Key_Return);
+            }
+            QCoreApplication::processEvents();
+        };
+        type(QStringLiteral("InvNo"), QStringLiteral("P600"));
+        type(QStringLiteral("SHOWUNIT"), QStringLiteral("片"));
+        QCOMPARE(w.qryChild()->value(0, QStringLiteral("SHOWPRICE")).toDouble(), 10.0);
+        type(QStringLiteral("COLORNO"), QStringLiteral("A1"));
+        type(QStringLiteral("SIZENO"), QStringLiteral("S1"));
+        type(QStringLiteral("SHOWQTY"), QStringLiteral("8"));
+        QVERIFY(g->postLine());
+        QCOMPARE(f.scalar(QStringLiteral("SELECT QTY FROM BILLPRODOUTC WHERE BILLNO = :N"), {{QStringLiteral("N"), no}}).toDouble(), 2.0);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT PRICE FROM BILLPRODOUTC WHERE BILLNO = :N"), {{QStringLiteral("N"), no}}).toDouble(), 40.0);
+        QTest::mouseClick(child<QPushButton>(&w, "btnOK"), Qt::LeftButton);
+        QVERIFY(f.spy->messages.isEmpty());
+        QCOMPARE(f.scalar(QStringLiteral("SELECT BILLSTATE FROM BILLPRODOUTP WHERE BILLNO = :N"), {{QStringLiteral("N"), no}}).toInt(), 10);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT DSPT FROM BILLPRODOUTP WHERE BILLNO = :N"), {{QStringLiteral("N"), no}}).toString(),
+                 QStringLiteral("样板"));
+        QCOMPARE(f.stock(), 98.0);
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lbFormTitle"))->text(), QStringLiteral("成本仓库存调整单"));
+        SaveScreenshot(&w, QStringLiteral("billprodout"));
+
+        // A closed bill stays as it is.
+        f.run(QStringLiteral("UPDATE BILLPRODOUTP SET MONDATE = :D, MONSTF = 1 WHERE BILLNO = :N"),
+              {{QStringLiteral("D"), Dialect::bindDate(QDateTime::currentDateTime())}, {QStringLiteral("N"), no}});
+        w.OpenBill(no);
+        QTest::mouseClick(child<QPushButton>(&w, "btnModify"), Qt::LeftButton);
+        QCOMPARE(f.spy->lastText(), QStringLiteral("已经月结的单据不允许修改."));
+
+        // A confirmation's bill is shown under its own title and cannot be changed here.
+        f.storeSale(QStringLiteral("1005"), 10);
+        const QString outNo = OutboundStore(f.db.server(), 1).Confirm(QStringLiteral("1005"), QDateTime::currentDateTime()).outNo;
+        w.OpenBill(outNo);
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lbFormTitle"))->text(), QStringLiteral("成品仓出库单"));
+        QTest::mouseClick(child<QPushButton>(&w, "btnModify"), Qt::LeftButton);
+        QCOMPARE(f.spy->lastText(), QStringLiteral("正常出库的单据，不允许修改，只能开销售单冲单。"));
+        QTest::mouseClick(child<QPushButton>(&w, "btnDelete"), Qt::LeftButton);
+        QCOMPARE(f.spy->lastText(), QStringLiteral("正常出库的单据，不允许删除，只能开销售单冲单。"));
+        QVERIFY(w.Browsing);
+    }
+};
+
+QTEST_MAIN(TestOutbound)
+#include "tst_outbound.moc"
