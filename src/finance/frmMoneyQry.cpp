@@ -1,6 +1,7 @@
 #include "frmMoneyQry.h"
 
 #include "DataModule.h"
+#include "DbError.h"
 #include "DatePicker.h"
 #include "FooterGrid.h"
 #include "Guard.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQueryModel>
 #include <QVBoxLayout>
 
@@ -46,9 +48,12 @@ TfrmMoneyQry::TfrmMoneyQry(const MoneyQryTexts &texts, QWidget *parent)
     // A picked party shows as its code, a blank and its name.
     m_parties = new QSqlQueryModel(this);
     Guarded([&] {
-        QSqlQuery q = Sql::exec(DM().dbMain(), QStringLiteral("SELECT ID, NUMCODE, NAME, COALESCE(NUMCODE, '') || ' ' || COALESCE(NAME, '') SHOWNAME "
-                                                              "FROM %1 ORDER BY NUMCODE, ID").arg(texts.partyTable));
-        m_parties->setQuery(std::move(q));
+        // No values in this text: the table name comes from the window's own fixed texts.
+        const QString sql = QStringLiteral("SELECT ID, NUMCODE, NAME, COALESCE(NUMCODE, '') || ' ' || COALESCE(NAME, '') SHOWNAME "
+                                           "FROM %1 ORDER BY NUMCODE, ID").arg(texts.partyTable);
+        m_parties->setQuery(sql, DM().dbMain());
+        if (m_parties->lastError().isValid())
+            throw DbError::fromSql(m_parties->lastError(), sql);
         while (m_parties->canFetchMore())
             m_parties->fetchMore();
     });
@@ -146,7 +151,7 @@ void TfrmMoneyQry::btnOpenClick()
     const Statement &s = m_model->statement();
     const QString kind = s.rows.value(current.row(), QStringLiteral("BILLKD")).toString();
     const QString billNo = s.rows.value(current.row(), QStringLiteral("BILLNO")).toString();
-    if (kind.isEmpty() || billNo.isEmpty() || kind == QLatin1String(Statements::OpeningKind))
+    if (kind.isEmpty() || billNo.isEmpty() || kind == QString::fromUtf8(Statements::OpeningKind))
         return;
     Guarded([&] { openRow(kind, billNo); });
 }
