@@ -137,26 +137,28 @@ void TfrmMoneyBill::buildForm()
         m_bill.billDate = QDateTime(d, m_bill.billDate.isValid() ? m_bill.billDate.time() : QTime(0, 0));
         edited();
     });
+    // Only the operator's choice counts: a shared list that is re-read (and so clears
+    // the combo's choice for a moment) must not change the record.
     auto keyInto = [this](TLookupCombo *c, QVariant PayBill::*member) {
-        connect(c, &TLookupCombo::keyChanged, this, [this, member](const QVariant &k) {
+        connect(c, qOverload<int>(&QComboBox::activated), this, [this, c, member](int) {
             if (m_showing)
                 return;
-            m_bill.*member = k;
+            m_bill.*member = c->keyValue();
             edited();
         });
     };
     keyInto(lcStf, &PayBill::biller);
     keyInto(lcCus, &PayBill::partyId);
     keyInto(lcBank, &PayBill::bankId);
-    connect(lcPayMthd, &TLookupCombo::keyChanged, this, [this](const QVariant &k) {
+    connect(lcPayMthd, qOverload<int>(&QComboBox::activated), this, [this](int) {
         if (!m_showing) {
-            m_bill.payMthd = k.toString().trimmed();
+            m_bill.payMthd = lcPayMthd->keyValue().toString().trimmed();
             edited();
         }
     });
-    connect(lcAccNo, &TLookupCombo::keyChanged, this, [this](const QVariant &k) {
+    connect(lcAccNo, qOverload<int>(&QComboBox::activated), this, [this](int) {
         if (!m_showing) {
-            m_bill.accNo = k.toString().trimmed();
+            m_bill.accNo = lcAccNo->keyValue().toString().trimmed();
             edited();
         }
     });

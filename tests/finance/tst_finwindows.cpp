@@ -254,6 +254,8 @@ void TestFinWindows::loadedReceiptIsChangedInPlace()
     f->spy->answer(mrOk);
     QTest::mouseClick(child<QPushButton>(w, "btnSave"), Qt::LeftButton);
     QCOMPARE(f->scalar(QStringLiteral("SELECT AMT FROM BILLPAY WHERE BILLNO = '1001'")).toDouble(), 150.0);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT CUSID FROM BILLPAY WHERE BILLNO = '1001'")).toInt(), 1);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT BILLER FROM BILLPAY WHERE BILLNO = '1001'")).toInt(), 1);
     // The day changes, the time of day stays.
     QCOMPARE(Dialect::readDate(f->scalar(QStringLiteral("SELECT BILLDATE FROM BILLPAY WHERE BILLNO = '1001'"))),
              FinFixture::at("2026-11-05 09:15:00"));
