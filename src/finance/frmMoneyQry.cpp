@@ -81,7 +81,7 @@ TfrmMoneyQry::TfrmMoneyQry(const MoneyQryTexts &texts, QWidget *parent)
     dbgBill->verticalHeader()->hide();
     dbgBill->verticalHeader()->setDefaultSectionSize(dbgBill->fontMetrics().height() + 6);
     dbgBill->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {80, 90, 70, 100, 100, 110, 70, 80, 70, 160};
+    const int widths[] = {80, 80, 60, 95, 95, 100, 70, 80, 70, 120};
     for (int c = 0; c < cols.size(); ++c)
         dbgBill->setColumnWidth(c, widths[c]);
 

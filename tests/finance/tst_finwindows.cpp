@@ -453,6 +453,7 @@ void TestFinWindows::supplierStatementWindow()
     QCOMPARE(m->index(1, 2).data().toString(), QStringLiteral("入仓"));
     QCOMPARE(m->index(2, 5).data().toString(), QStringLiteral("-500.00"));
     QCOMPARE(child<TFooterGrid>(w, "dbgBill")->footerText(4), QStringLiteral("1500.00"));
+    SaveScreenshot(w->window(), QStringLiteral("finance-supplier-statement"));
 
     child<TFooterGrid>(w, "dbgBill")->setCurrentIndex(m->index(2, 0));
     QTest::mouseClick(child<QPushButton>(w, "btnOpen"), Qt::LeftButton);
