@@ -9,6 +9,8 @@
 #include "MdiHost.h"
 #include "MsgBox.h"
 #include "NumberFormat.h"
+#include "QueryList.h"
+#include "Sql.h"
 #include "qrpBillSell.h"
 
 #include <QCheckBox>
@@ -19,12 +21,21 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <cmath>
 
 using namespace SellBillRules;
 
 TfrmBillSell::OrderNoAsker TfrmBillSell::s_orderNoAsker;
+
+namespace {
+
+const QString kCustomerList = QStringLiteral(
+    "SELECT ID, PYCODE, NAME, NUMCODE, TEL, CASE WHEN TRIM(COALESCE(TEL, '')) = '' THEN TRIM(NAME) "
+    "ELSE TRIM(NAME) || '　Tel:' || TRIM(TEL) END AS SHOWNAME FROM CUSTOMER ORDER BY PYCODE, ID");
+
+} // namespace
 
 void TfrmBillSell::setOrderNoAsker(OrderNoAsker asker)
 {
@@ -33,7 +44,7 @@ void TfrmBillSell::setOrderNoAsker(OrderNoAsker asker)
 
 TfrmBillSell::TfrmBillSell(QWidget *parent)
     : TfrmSellBillForm(QStringLiteral("frmBillSell"), QStringLiteral("BILLSELL"), m_store, BillKind::Sell, parent),
-      m_store(DM())
+      m_store(DM()), qryCustomer(new QStandardItemModel(this))
 {
     setWindowTitle(QStringLiteral("销售单"));
     lbFormTitle->setText(QStringLiteral("产品销售单"));
@@ -132,8 +143,11 @@ TfrmBillSell::TfrmBillSell(QWidget *parent)
 void TfrmBillSell::FormCreate()
 {
     TfrmPrtBillCus::FormCreate();
-    // Customers and warehouses as the local copies name them, in both modes.
-    lcDep->setList(DM().lists()->list(QStringLiteral("qryCustomer")), QStringLiteral("ID"), QStringLiteral("NAME"),
+    // Customers and warehouses as the local copies name them, in both modes; the chosen
+    // customer shows with the phone.
+    QSqlQuery customers = Sql::exec(DM().dbLocal(), kCustomerList);
+    FillListModel(qryCustomer, customers);
+    lcDep->setList(qryCustomer, QStringLiteral("ID"), QStringLiteral("SHOWNAME"),
                    {{QStringLiteral("PYCODE"), QStringLiteral("拼音码")}, {QStringLiteral("NAME"), QStringLiteral("名称")},
                     {QStringLiteral("NUMCODE"), QStringLiteral("编码")}});
     lcStore->setList(DM().lists()->list(QStringLiteral("tblStore")), QStringLiteral("ID"), QStringLiteral("NAME"),
@@ -166,9 +180,6 @@ void TfrmBillSell::qryParentAfterScroll()
     }
     edtDiscount->setEnabled(chkDiscount->isChecked());
     btnAmt->setVisible(h->value(QStringLiteral("PAYSTATE")).toInt() == 1);
-    // The customer's phone follows the name.
-    const QString tel = h->value(QStringLiteral("CusTel")).toString().trimmed();
-    lcDep->setToolTip(tel.isEmpty() ? QString() : lcDep->currentText() + QStringLiteral("　Tel:") + tel);
 }
 
 void TfrmBillSell::enableHeaderEdits(bool on)

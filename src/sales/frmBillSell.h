@@ -52,6 +52,7 @@ private:
     QPushButton *btnFromOrder;
     QPushButton *btnCancel;
     QPushButton *btnAmt;
+    QStandardItemModel *qryCustomer;
     static OrderNoAsker s_orderNoAsker;
 };
 

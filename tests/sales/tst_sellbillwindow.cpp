@@ -119,6 +119,7 @@ void TestSellBillWindow::newBillEnteredLocallyAndSavedToTheServer()
     QCOMPARE(f.local("SELECT COUNT(*) FROM BILLSELLP WHERE BILLSTATE = 0").toInt(), 1);
 
     f.child<TLookupCombo>("lcDep")->setKeyValue(2);
+    QCOMPARE(f.child<TLookupCombo>("lcDep")->currentText(), QString("陶然建材　Tel:0757-8888"));
     // The product sold by the piece: its unit and the piece price follow the choice.
     QVERIFY(f.addLine("P001", "7"));
     QCOMPARE(f.lines()->value(0, "SHOWUNIT").toString(), QString("片"));
