@@ -75,8 +75,10 @@ void run(const QSqlDatabase &server, const QSqlDatabase &local, int runs)
 {
     TDM dm;
     dm.setConnections(server, local);
-    dm.Operator = {1, QStringLiteral("001"), QStringLiteral("张三")};
-    dm.Cashier = {2, QStringLiteral("002"), QStringLiteral("李四")};
+    dm.Operator.StfID = 1;
+    dm.Operator.StfName = QStringLiteral("张三");
+    dm.Cashier.StfID = 2;
+    dm.Cashier.StfName = QStringLiteral("李四");
     dm.RefreshBaseData();
     SellBillStore store(dm);
 
