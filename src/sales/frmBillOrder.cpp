@@ -110,6 +110,7 @@ void TfrmBillOrder::enableHeaderEdits(bool on)
 {
     // The remark is the clerk's while the order is edited.
     edDspt->setReadOnly(!on);
+    edDspt->setEnabled(on);
 }
 
 bool TfrmBillOrder::qryChildBeforeInsert()
