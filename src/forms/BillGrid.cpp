@@ -205,7 +205,7 @@ int TBillGrid::firstEditableColumn() const
     return m_shown.isEmpty() ? 0 : m_lines->fieldIndex(m_shown.first());
 }
 
-void TBillGrid::goTo(int row, const QString &field)
+void TBillGrid::goTo(int row, const QString &field, bool openEditor)
 {
     if (!m_lines || row < 0 || row >= m_lines->rowCount())
         return;
@@ -214,7 +214,7 @@ void TBillGrid::goTo(int row, const QString &field)
     setCurrentIndex(m_lines->index(row, qMax(0, c)));
     m_moving = false;
     setFocus();
-    if (m_editing && (m_lines->flags(currentIndex()) & Qt::ItemIsEditable))
+    if (openEditor && m_editing && (m_lines->flags(currentIndex()) & Qt::ItemIsEditable))
         edit(currentIndex());
 }
 

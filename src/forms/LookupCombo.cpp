@@ -34,6 +34,8 @@ TLookupCombo::TLookupCombo(QWidget *parent) : QComboBox(parent), m_view(new QTab
     m_view->verticalHeader()->hide();
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->horizontalHeader()->setStretchLastSection(true);
+    // Widths from the first rows only: a product list has thousands.
+    m_view->horizontalHeader()->setResizeContentsPrecision(50);
     setView(m_view);
     setInsertPolicy(QComboBox::NoInsert);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

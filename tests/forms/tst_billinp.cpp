@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QTimer>
+
+#include "Rows.h"
+#include "frmF1Book.h"
 
 class TestBillInp : public QObject
 {
@@ -336,6 +340,81 @@ private slots:
         g->setColumnWidth(g->columnOf(QStringLiteral("InvName")), g->columnWidth(g->columnOf(QStringLiteral("InvName"))) + 50);
         QCOMPARE(g->footerCellRect(amt).left(), before + 50);
         QCOMPARE(g->footerCellRect(amt).left(), g->viewport()->mapTo(g, QPoint(g->columnViewportPosition(amt), 0)).x());
+    }
+
+    void enterWalksTheHeaderIntoTheGrid()
+    {
+        BillFixture f;
+        f.click("btnInsert");
+        QWidget *chain[] = {f.child<QWidget>("edBillNo"), f.child<QWidget>("dtpBillDate"), f.child<QWidget>("lcDep"),
+                            f.child<QWidget>("lcSeller"), f.grid()};
+        for (int i = 0; i + 1 < 5; ++i) {
+            chain[i]->setFocus();
+            QTest::keyClick(chain[i], Qt::Key_Return);
+            QVERIFY2(chain[i + 1]->hasFocus(), qPrintable(chain[i + 1]->objectName()));
+        }
+    }
+
+    void locateF3AndPrint()
+    {
+        BillFixture f;
+        f.storeBill(f.db.server(), QStringLiteral("700"), QDateTime::currentDateTime(), 10, 1);
+        f.run(QStringLiteral("INSERT INTO BILLSELLC (BILLNO, SNO, INVID, PRODCLS, QTY, PRICE) VALUES ('700', 2, 2, 20, 3, 18)"));
+        f.w->OpenBill(QStringLiteral("700"));
+        TfrmPrtBillInp::setProductPicker([](QWidget *) { return QStringLiteral("P800"); });
+        QTest::keyClick(f.grid(), Qt::Key_F2);
+        QCOMPARE(f.grid()->currentIndex().row(), 1);
+        int opened = 0;
+        TfrmPrtBillCus::setStockQueryOpener([&opened](int prodId) { opened = prodId; });
+        QTest::keyClick(f.grid(), Qt::Key_F3);
+        QCOMPARE(opened, 2);
+        TfrmPrtBillInp::setProductPicker({});
+        TfrmPrtBillCus::setStockQueryOpener({});
+
+        // The print shows the lines in the viewer under the bill's own title lines.
+        f.dm.Company.ReportName = QStringLiteral("佛山瓷业");
+        QString title, sub, bottom;
+        int rows = -1;
+        QTimer::singleShot(0, [&] {
+            auto *book = qobject_cast<TfrmF1Book *>(QApplication::activeModalWidget());
+            QVERIFY(book);
+            title = book->SheetTitle;
+            sub = book->SubTitle;
+            bottom = book->BottomLine;
+            rows = book->Rows->rowCount();
+            book->reject();
+        });
+        f.click("btnPrint");
+        QCOMPARE(title, QStringLiteral("佛山瓷业--测试单"));
+        QVERIFY2(sub.startsWith(QStringLiteral("单据号：700　　单据日期：")), qPrintable(sub));
+        QVERIFY(sub.endsWith(QStringLiteral("　　客户：佛山陶瓷店")));
+        QCOMPARE(bottom, QStringLiteral("开单员：张三"));
+        QCOMPARE(rows, 2);
+    }
+
+    void databaseErrorWhilePostingKeepsTheLine()
+    {
+        BillFixture f;
+        f.click("btnInsert");
+        const QString no = f.shownNo();
+        f.addLine(QStringLiteral("P600"), QStringLiteral("1"));
+        f.grid()->setFocus();
+        QTest::keyClick(f.grid(), Qt::Key_Insert);
+        f.type(1, QStringLiteral("InvNo"), QStringLiteral("P800"));
+        f.type(1, QStringLiteral("QTY"), QStringLiteral("2"));
+        // Another session takes the line table away under the window.
+        Sql::runScript(f.db.server(), QStringLiteral("ALTER TABLE BILLSELLC RENAME TO BILLSELLC_GONE"));
+        f.spy->clear();
+        QTest::keyClick(f.grid(), Qt::Key_Up);
+        QTRY_VERIFY(!f.spy->messages.isEmpty());
+        QCOMPARE(f.spy->messages.first().kind, int(mbError));
+        QVERIFY2(f.spy->messages.first().text.contains(QStringLiteral("billsellc"), Qt::CaseInsensitive),
+                 qPrintable(f.spy->messages.first().text));
+        QCOMPARE(f.lines()->rowCount(), 2);
+        QVERIFY(f.lines()->isEditingLine());
+        Sql::runScript(f.db.server(), QStringLiteral("ALTER TABLE BILLSELLC_GONE RENAME TO BILLSELLC"));
+        QVERIFY(f.grid()->postLine());
+        QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLSELLC WHERE BILLNO = :N"), {{QStringLiteral("N"), no}}).toInt(), 2);
     }
 
     void screenshotInEditState()
