@@ -1,9 +1,17 @@
 #include "AppOpeners.h"
 
+#include "Dictionaries.h"
+#include "frmBillQryOrd.h"
+#include "frmBillQrySell.h"
+#include "frmBillQrySell2.h"
 #include "frmMain.h"
 
 // Menu items of the sales and order queries.
 void WireSalesQueryOpeners(TfrmMain &main)
 {
-    (void)main;
+    // The line query's product search key uses the product list.
+    TfrmPrtBillQry::setProductPicker([](TInventory &out, QWidget *parent) { return PickProduct(out, {}, parent); });
+    main.setOpener(QStringLiteral("nBillQrySell"), [] { TfrmBillQrySell::open(); });
+    main.setOpener(QStringLiteral("nBillQrySell2"), [] { TfrmBillQrySell2::open(); });
+    main.setOpener(QStringLiteral("nBillQryOrder"), [] { TfrmBillQryOrd::open(); });
 }

@@ -1,6 +1,7 @@
 #include "BillGrid.h"
 
 #include "BillLines.h"
+#include "Guard.h"
 #include "LookupCombo.h"
 
 #include <QHeaderView>
@@ -62,18 +63,22 @@ void TBillGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     const QModelIndex at = model->index(index.row(), lines->fieldIndex(target));
     QVariant v;
     if (auto *combo = qobject_cast<TLookupCombo *>(editor)) {
-        v = combo->keyValue();
-        // A typed code that names nothing stays visible so the line check can name it.
-        if (combo->isEditable() && target != lines->fieldName(index.column()) && combo->currentIndex() >= 0 &&
-            combo->itemText(combo->currentIndex()) != combo->currentText())
-            v = QVariant();
-        if (target != lines->fieldName(index.column()) && combo->isEditable() && !v.isValid()) {
+        if (combo->isEditable()) {
+            // A typed value picks the record it names; a typed code that names nothing
+            // stays visible (without an ID) so the line check can name the fault.
             const QString typed = combo->currentText().trimmed();
-            if (lines->value(index.row(), target).isValid() || !typed.isEmpty()) {
+            const int row = typed.isEmpty() ? -1 : combo->findText(typed, Qt::MatchFixedString);
+            if (row >= 0) {
+                v = combo->keyOfRow(row);
+            } else if (target != lines->fieldName(index.column())) {
                 m_accepted = model->setData(at, QVariant(), Qt::EditRole);
-                lines->setComputed(index.row(), lines->fieldName(index.column()), typed);
+                lines->setComputed(index.row(), lines->fieldName(index.column()), typed.isEmpty() ? QVariant() : QVariant(typed));
                 return;
+            } else {
+                v = typed.isEmpty() ? QVariant() : QVariant(typed);
             }
+        } else {
+            v = combo->keyValue();
         }
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         const QString text = edit->text().trimmed();
@@ -109,6 +114,7 @@ void TBillGrid::setLines(BillLines *lines)
         // Let the refused editor close first, then put the cursor back on the field.
         QTimer::singleShot(0, this, [this, row, field] { goTo(row, field); });
     });
+    connect(lines, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_openEditor.clear(); });
     connect(lines, &QAbstractItemModel::modelReset, this, [this] { showFields(m_shown); });
 }
 
@@ -158,8 +164,11 @@ QWidget *TBillGrid::openEditor() const
 bool TBillGrid::commitEditor()
 {
     QWidget *ed = m_openEditor.data();
-    if (!ed)
+    // An editor the view already released (a reload, a closed cell) is hidden.
+    if (!ed || ed->isHidden()) {
+        m_openEditor.clear();
         return true;
+    }
     auto *d = static_cast<TBillGridDelegate *>(itemDelegate());
     commitData(ed);
     const bool accepted = d->lastAccepted();
@@ -169,15 +178,23 @@ bool TBillGrid::commitEditor()
     return accepted;
 }
 
-void TBillGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+void TBillGrid::commitData(QWidget *editor)
 {
     if (editor == m_openEditor.data())
-        m_openEditor.clear();
+        TFooterGrid::commitData(editor);
+}
+
+void TBillGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // A late close of an editor the view already let go of (it moved on) does nothing.
+    if (editor != m_openEditor.data())
+        return;
+    m_openEditor.clear();
     TFooterGrid::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
     // Enter in a cell moves on to the next cell, as it does without an editor.
     if (!m_closingQuietly && hint == QAbstractItemDelegate::SubmitModelCache &&
         static_cast<TBillGridDelegate *>(itemDelegate())->lastAccepted())
-        moveToNextCell();
+        Guarded([this] { moveToNextCell(); });
 }
 
 int TBillGrid::firstEditableColumn() const
@@ -188,7 +205,7 @@ int TBillGrid::firstEditableColumn() const
     return m_shown.isEmpty() ? 0 : m_lines->fieldIndex(m_shown.first());
 }
 
-void TBillGrid::goTo(int row, const QString &field)
+void TBillGrid::goTo(int row, const QString &field, bool openEditor)
 {
     if (!m_lines || row < 0 || row >= m_lines->rowCount())
         return;
@@ -197,7 +214,7 @@ void TBillGrid::goTo(int row, const QString &field)
     setCurrentIndex(m_lines->index(row, qMax(0, c)));
     m_moving = false;
     setFocus();
-    if (m_editing && (m_lines->flags(currentIndex()) & Qt::ItemIsEditable))
+    if (openEditor && m_editing && (m_lines->flags(currentIndex()) & Qt::ItemIsEditable))
         edit(currentIndex());
 }
 
@@ -254,15 +271,17 @@ void TBillGrid::keyPressEvent(QKeyEvent *event)
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     if (m_editing) {
         if (event->key() == Qt::Key_Insert) {
-            addLine();
+            Guarded([this] { addLine(); });
             return;
         }
         if (event->key() == Qt::Key_Delete && ctrl) {
-            deleteCurrentLine();
+            Guarded([this] { deleteCurrentLine(); });
             return;
         }
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            moveToNextCell();
+            // Enter inside a cell editor: the editor's own close moves on.
+            if (state() != QAbstractItemView::EditingState)
+                Guarded([this] { moveToNextCell(); });
             return;
         }
         if (event->key() == Qt::Key_Escape && m_lines->isEditingLine()) {
@@ -270,7 +289,7 @@ void TBillGrid::keyPressEvent(QKeyEvent *event)
             return;
         }
         if (event->key() == Qt::Key_Down && currentIndex().row() == m_lines->rowCount() - 1) {
-            addLine();
+            Guarded([this] { addLine(); });
             return;
         }
     }
@@ -279,14 +298,19 @@ void TBillGrid::keyPressEvent(QKeyEvent *event)
 
 void TBillGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    // Moving the cursor closes the open editor; that close is not an Enter.
+    m_closingQuietly = true;
     TFooterGrid::currentChanged(current, previous);
+    m_closingQuietly = false;
     if (m_moving || !m_lines || !m_lines->isEditingLine())
         return;
     if (current.isValid() && current.row() == m_lines->editRow())
         return;
     // Leaving the line under edit posts it; a refusal brings the cursor back.
     const int editRow = m_lines->editRow();
-    if (!postLine())
+    bool posted = false;
+    Guarded([this, &posted] { posted = postLine(); });
+    if (!posted)
         QTimer::singleShot(0, this, [this, editRow] {
             if (m_lines->isEditingLine())
                 goTo(editRow, QString());

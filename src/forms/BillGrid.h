@@ -40,8 +40,8 @@ public:
     int columnOf(const QString &field) const;
     void setFooter(const QString &field, const QString &text);
 
-    // Moves to a field of a line (and opens its editor while editing).
-    void goTo(int row, const QString &field);
+    // Moves to a field of a line (and opens its editor while editing, when asked).
+    void goTo(int row, const QString &field, bool openEditor = true);
     // Commits the open editor into the line; false when its value was refused.
     bool commitEditor();
     // Adds a line and puts the cursor on its first editable field.
@@ -58,6 +58,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget *editor) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "LookupCombo.h"
 #include "MsgBox.h"
 #include "NumberFormat.h"
+#include "QueryList.h"
 #include "SharedLists.h"
 #include "Sql.h"
 
@@ -17,7 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
+#include <QStandardItemModel>
 #include <cmath>
 
 TfrmPrtBillCus::StockQueryOpener TfrmPrtBillCus::s_stockOpener;
@@ -33,8 +34,8 @@ double TfrmPrtBillCus::roundTotal(double amount)
 }
 
 TfrmPrtBillCus::TfrmPrtBillCus(const QString &formName, const QString &tableStem, QWidget *parent)
-    : TfrmPrtBillInp(formName, tableStem, parent), qryPrice(new QSqlQueryModel(this)), qryColorNo(new QSqlQueryModel(this)),
-      qrySizeNo(new QSqlQueryModel(this))
+    : TfrmPrtBillInp(formName, tableStem, parent), qryPrice(new QStandardItemModel(this)), qryColorNo(new QStandardItemModel(this)),
+      qrySizeNo(new QStandardItemModel(this))
 {
     setWindowTitle(QStringLiteral("客户单父类"));
     lbDep->setText(QStringLiteral("客户："));
@@ -150,20 +151,23 @@ void TfrmPrtBillCus::lcPriceEnter(int row)
                              {QStringLiteral("INVID"), qryChild()->value(row, QStringLiteral("INVID"))},
                              {QStringLiteral("PRODCLS"), qryChild()->value(row, QStringLiteral("PRODCLS"))},
                              {QStringLiteral("SINCE"), Dialect::bindDate(DM().ServerNow().addDays(-30))}});
-    // Dates read back the same on both engines.
-    auto *model = qryPrice;
-    model->setQuery(std::move(q));
-    if (model->columnCount() >= 2)
-        model->setHeaderData(1, Qt::Horizontal, QStringLiteral("LASTSELLDATE"));
+    FillListModel(qryPrice, q);
+    // The last sale's day, the same on both engines.
+    for (int r = 0; r < qryPrice->rowCount(); ++r) {
+        QStandardItem *day = qryPrice->item(r, 1);
+        day->setData(Dialect::readDate(day->data(Qt::EditRole)).toString(QStringLiteral("yyyy-MM-dd")), Qt::EditRole);
+    }
 }
 
 void TfrmPrtBillCus::lcColorNoEnter(int row)
 {
     const QVariant prod = qryChild()->value(row, QStringLiteral("INVID"));
-    qryColorNo->setQuery(Sql::exec(DM().dbLocal(), QStringLiteral("SELECT DISTINCT COLORNO FROM PRODSTOCK WHERE PRODID = :PRODID ORDER BY COLORNO"),
-                                   {{QStringLiteral("PRODID"), prod}}));
-    qrySizeNo->setQuery(Sql::exec(DM().dbLocal(), QStringLiteral("SELECT DISTINCT SIZENO FROM PRODSTOCK WHERE PRODID = :PRODID ORDER BY SIZENO"),
-                                  {{QStringLiteral("PRODID"), prod}}));
+    QSqlQuery colors = Sql::exec(DM().dbLocal(), QStringLiteral("SELECT DISTINCT COLORNO FROM PRODSTOCK WHERE PRODID = :PRODID ORDER BY COLORNO"),
+                                 {{QStringLiteral("PRODID"), prod}});
+    FillListModel(qryColorNo, colors);
+    QSqlQuery sizes = Sql::exec(DM().dbLocal(), QStringLiteral("SELECT DISTINCT SIZENO FROM PRODSTOCK WHERE PRODID = :PRODID ORDER BY SIZENO"),
+                                {{QStringLiteral("PRODID"), prod}});
+    FillListModel(qrySizeNo, sizes);
 }
 
 void TfrmPrtBillCus::dbgBillKeyDown(QKeyEvent *event)

@@ -3,7 +3,7 @@
 #include "BillGrid.h"
 #include "frmPrtBillInp.h"
 
-class QSqlQueryModel;
+class QStandardItemModel;
 
 // Bills addressed to a customer (sales, orders, stock adjustments): the customer and
 // the salesman in the header; product lines with grade, colour and size numbers, the
@@ -61,9 +61,9 @@ protected:
     TLookupCombo *lcSeller;
 
     // Choices behind the price, colour and size drop-downs.
-    QSqlQueryModel *qryPrice;
-    QSqlQueryModel *qryColorNo;
-    QSqlQueryModel *qrySizeNo;
+    QStandardItemModel *qryPrice;
+    QStandardItemModel *qryColorNo;
+    QStandardItemModel *qrySizeNo;
 
 private:
     static StockQueryOpener s_stockOpener;

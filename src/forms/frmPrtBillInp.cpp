@@ -57,6 +57,13 @@ TfrmPrtBillInp::TfrmPrtBillInp(const QString &formName, const QString &tableStem
     m_db = DM().dbMain();
 }
 
+TfrmPrtBillInp::~TfrmPrtBillInp()
+{
+    // The grid and its open editor go before the datasets they show.
+    delete m_grid;
+    m_grid = nullptr;
+}
+
 void TfrmPrtBillInp::buildWindow()
 {
     auto *root = new QVBoxLayout(this);
@@ -421,6 +428,8 @@ void TfrmPrtBillInp::btnInsertClick()
         throw;
     }
     m_header->edit();
+    // Lines now belong to the stored number.
+    m_lines->open(m_db, billNo());
     pushHeader();
     showState();
     lcDep->setFocus();
@@ -509,14 +518,18 @@ QString TfrmPrtBillInp::nextLocalSql(const QString &stem)
     return QStringLiteral("SELECT MIN(BILLNO) AS MAXNO FROM %1P WHERE BILLNO > :BILLNO").arg(stem);
 }
 
-QString TfrmPrtBillInp::priorServerSql(const QString &stem)
+// The numeric value of the bill number, written as the numbering index has it, so that
+// stepping reads one index entry instead of every header.
+QString TfrmPrtBillInp::priorServerSql(const QSqlDatabase &db, const QString &stem)
 {
-    return QStringLiteral("SELECT MAX(CAST(BILLNO AS INTEGER)) AS BILLNO FROM %1P WHERE CAST(BILLNO AS INTEGER) < :BILLNO").arg(stem);
+    const QString v = Dialect::billNoValueExpr(db);
+    return QStringLiteral("SELECT MAX(%1) AS BILLNO FROM %2P WHERE %1 < :BILLNO AND %1 >= 0").arg(v, stem);
 }
 
-QString TfrmPrtBillInp::nextServerSql(const QString &stem)
+QString TfrmPrtBillInp::nextServerSql(const QSqlDatabase &db, const QString &stem)
 {
-    return QStringLiteral("SELECT MIN(CAST(BILLNO AS INTEGER)) AS BILLNO FROM %1P WHERE CAST(BILLNO AS INTEGER) > :BILLNO").arg(stem);
+    const QString v = Dialect::billNoValueExpr(db);
+    return QStringLiteral("SELECT MIN(%1) AS BILLNO FROM %2P WHERE %1 > :BILLNO").arg(v, stem);
 }
 
 QString TfrmPrtBillInp::LookupPriorBill(const QString &current)
@@ -526,7 +539,7 @@ QString TfrmPrtBillInp::LookupPriorBill(const QString &current)
     if (DM().LocalMode)
         r = Sql::scalar(DM().dbLocal(), priorLocalSql(TableStem), {{QStringLiteral("BILLNO"), cur.isEmpty() ? QStringLiteral("ZZ") : cur}});
     else
-        r = Sql::scalar(DM().dbMain(), priorServerSql(TableStem),
+        r = Sql::scalar(DM().dbMain(), priorServerSql(DM().dbMain(), TableStem),
                         {{QStringLiteral("BILLNO"), cur.isEmpty() ? 999999999LL : cur.toLongLong()}});
     const QString found = r.isNull() ? QString() : r.toString().trimmed();
     return found.isEmpty() ? cur : found;
@@ -537,9 +550,10 @@ QString TfrmPrtBillInp::LookupFollowingBill(const QString &current)
     const QString cur = current.trimmed();
     QVariant r;
     if (DM().LocalMode)
-        r = Sql::scalar(DM().dbLocal(), nextLocalSql(TableStem), {{QStringLiteral("BILLNO"), cur}});
+        // An empty text, not NULL: every number sorts after it.
+        r = Sql::scalar(DM().dbLocal(), nextLocalSql(TableStem), {{QStringLiteral("BILLNO"), cur.isEmpty() ? QStringLiteral("") : cur}});
     else
-        r = Sql::scalar(DM().dbMain(), nextServerSql(TableStem),
+        r = Sql::scalar(DM().dbMain(), nextServerSql(DM().dbMain(), TableStem),
                         {{QStringLiteral("BILLNO"), cur.isEmpty() ? 1LL : cur.toLongLong()}});
     const QString found = r.isNull() ? QString() : r.toString().trimmed();
     return found.isEmpty() ? cur : found;
@@ -667,7 +681,8 @@ void TfrmPrtBillInp::qryChildAfterPost(int row)
     m_lines->reload();
     const int at = m_lines->rowOfSno(sno);
     if (at >= 0)
-        m_grid->goTo(at, m_grid->currentIndex().isValid() ? m_lines->fieldName(m_grid->currentIndex().column()) : QString());
+        m_grid->goTo(at, m_grid->currentIndex().isValid() ? m_lines->fieldName(m_grid->currentIndex().column()) : QString(),
+                     false);
     btnSumClick();
 }
 

@@ -29,6 +29,7 @@ class TfrmPrtBillInp : public TfrmPrtMDIChild, protected BillLineEvents
     Q_OBJECT
 public:
     TfrmPrtBillInp(const QString &formName, const QString &tableStem, QWidget *parent = nullptr);
+    ~TfrmPrtBillInp() override;
 
     // Window state.
     bool Browsing = true;
@@ -124,8 +125,8 @@ protected:
     // Fixed SQL of the navigation; both engines.
     static QString priorLocalSql(const QString &stem);
     static QString nextLocalSql(const QString &stem);
-    static QString priorServerSql(const QString &stem);
-    static QString nextServerSql(const QString &stem);
+    static QString priorServerSql(const QSqlDatabase &db, const QString &stem);
+    static QString nextServerSql(const QSqlDatabase &db, const QString &stem);
 
     // Whole days from a date to the server date (both truncated to the day).
     int daysBeforeServerDate(const QDateTime &date) const;

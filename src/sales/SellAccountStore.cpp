@@ -1,0 +1,165 @@
+#include "SellAccountStore.h"
+
+#include "Dialect.h"
+#include "SheetFill.h"
+#include "Sql.h"
+#include "Transaction.h"
+
+#include <cfenv>
+#include <cmath>
+#include <optional>
+
+const QString SellAccountStore::SqlReadBill = QStringLiteral(
+    "SELECT BILLSTATE, PAYSTATE, SELLAMT, DISCONT, DSPT, INACNTDATE, MONDATE FROM BILLSELLP WHERE BILLNO = :BILLNO");
+// RTRIM: a fixed-width remark must not keep its padding in front of the note.
+const QString SellAccountStore::SqlAmountWithNote = QStringLiteral(
+    "UPDATE BILLSELLP SET SELLAMT = :SELLAMT, DISCONT = :DISCONT, DSPT = RTRIM(COALESCE(DSPT, '')) || :NOTE "
+    "WHERE BILLNO = :BILLNO");
+const QString SellAccountStore::SqlAmount = QStringLiteral(
+    "UPDATE BILLSELLP SET SELLAMT = :SELLAMT, DISCONT = :DISCONT WHERE BILLNO = :BILLNO");
+// %1: the engine's current time. The NULL test keeps the first confirmation when two
+// cashiers confirm at once.
+const QString SellAccountStore::SqlEnterAccount = QStringLiteral(
+    "UPDATE BILLSELLP SET INACNTDATE = %1, INACNTER = :INACNTER WHERE BILLNO = :BILLNO AND INACNTDATE IS NULL");
+const QString SellAccountStore::SqlCancelAccount = QStringLiteral(
+    "UPDATE BILLSELLP SET INACNTDATE = NULL, INACNTER = NULL WHERE BILLNO = :BILLNO");
+
+namespace {
+
+struct Bill {
+    int state = 0;
+    int payState = 0;
+    double sellAmt = 0;
+    double discount = 1;
+    QString remark;
+    bool inAccounts = false;
+    bool monthClosed = false;
+};
+
+std::optional<Bill> readBill(const QSqlDatabase &db, const QString &billNo)
+{
+    // Locks the row on PostgreSQL; SQLite's write transaction already holds the file.
+    const QString sql = SellAccountStore::SqlReadBill + (Dialect::isSqlite(db) ? QString() : QStringLiteral(" FOR UPDATE"));
+    QSqlQuery q = Sql::exec(db, sql, {{QStringLiteral(":BILLNO"), billNo}});
+    if (!q.next())
+        return std::nullopt;
+    Bill b;
+    b.state = q.value(0).toInt();
+    b.payState = q.value(1).toInt();
+    b.sellAmt = q.value(2).toDouble();
+    b.discount = q.value(3).isNull() ? 1.0 : q.value(3).toDouble();
+    b.remark = q.value(4).toString();
+    b.inAccounts = !q.value(5).isNull() && !q.value(5).toString().trimmed().isEmpty();
+    b.monthClosed = !q.value(6).isNull() && !q.value(6).toString().trimmed().isEmpty();
+    return b;
+}
+
+} // namespace
+
+double SellAccountStore::round2(double v)
+{
+    const int mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(v * 100.0) / 100.0;
+    std::fesetround(mode);
+    return r;
+}
+
+SellAccountStore::Outcome SellAccountStore::CorrectRealAmt(const QString &billNo, const QString &typed) const
+{
+    Outcome out;
+    RunInTransaction(m_db, [&] {
+        out = {};
+        const std::optional<Bill> b = readBill(m_db, billNo);
+        if (!b) {
+            out.refusal = QString::fromUtf8(NoRecord);
+            return;
+        }
+        if (b->state < 10) {
+            out.refusal = QString::fromUtf8(NotSaved);
+            return;
+        }
+        if (b->monthClosed) {
+            out.refusal = QString::fromUtf8(MonthClosed);
+            return;
+        }
+        if (b->state == 60) {
+            out.refusal = QString::fromUtf8(VoidedBill);
+            return;
+        }
+        if (b->inAccounts) {
+            out.refusal = QString::fromUtf8(AmountInAccounts);
+            return;
+        }
+        bool ok = false;
+        double amount = typed.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(amount))
+            amount = b->sellAmt;
+        if (round2(amount) == round2(b->sellAmt))
+            return;
+        // The discount follows the ratio of the amounts; from nothing there is no ratio.
+        if (b->sellAmt == 0) {
+            out.refusal = QString::fromUtf8(ZeroAmount);
+            return;
+        }
+        const double discount = b->discount * amount / b->sellAmt;
+        const QString remark = b->remark.trimmed();
+        const QString note = QString::fromUtf8(AmountNote);
+        if (!remark.contains(note) && SheetFill::gbkLength(remark) <= NoteRoom)
+            Sql::run(m_db, SqlAmountWithNote,
+                     {{QStringLiteral(":SELLAMT"), amount}, {QStringLiteral(":DISCONT"), discount},
+                      {QStringLiteral(":NOTE"), note}, {QStringLiteral(":BILLNO"), billNo}});
+        else
+            Sql::run(m_db, SqlAmount,
+                     {{QStringLiteral(":SELLAMT"), amount}, {QStringLiteral(":DISCONT"), discount},
+                      {QStringLiteral(":BILLNO"), billNo}});
+        out.changed = true;
+    });
+    return out;
+}
+
+SellAccountStore::Outcome SellAccountStore::EnterAccount(const QString &billNo, int stfId, bool checkMonthEnd) const
+{
+    Outcome out;
+    RunInTransaction(m_db, [&] {
+        out = {};
+        const std::optional<Bill> b = readBill(m_db, billNo);
+        if (!b)
+            out.refusal = QString::fromUtf8(NoRecord);
+        else if (b->state != 30)
+            out.refusal = QString::fromUtf8(NotShipped);
+        else if (b->payState == 1)
+            out.refusal = QString::fromUtf8(OnAccount);
+        else if (b->inAccounts)
+            out.refusal = QString::fromUtf8(AlreadyInAccounts);
+        else if (checkMonthEnd && b->monthClosed)
+            out.refusal = QString::fromUtf8(MonthClosed);
+        if (!out.refusal.isEmpty())
+            return;
+        const int n = Sql::run(m_db, SqlEnterAccount.arg(Dialect::nowExpr(m_db)),
+                               {{QStringLiteral(":INACNTER"), stfId}, {QStringLiteral(":BILLNO"), billNo}});
+        if (n == 0)
+            out.refusal = QString::fromUtf8(AlreadyInAccounts);
+        out.changed = n > 0;
+    });
+    return out;
+}
+
+SellAccountStore::Outcome SellAccountStore::CancelAccount(const QString &billNo) const
+{
+    Outcome out;
+    RunInTransaction(m_db, [&] {
+        out = {};
+        const std::optional<Bill> b = readBill(m_db, billNo);
+        if (!b)
+            out.refusal = QString::fromUtf8(NoRecord);
+        else if (!b->inAccounts)
+            out.refusal = QString::fromUtf8(NotInAccounts);
+        else if (b->monthClosed)
+            out.refusal = QString::fromUtf8(MonthClosed);
+        if (!out.refusal.isEmpty())
+            return;
+        out.changed = Sql::run(m_db, SqlCancelAccount, {{QStringLiteral(":BILLNO"), billNo}}) > 0;
+    });
+    return out;
+}

@@ -1,0 +1,290 @@
+#include "frmBillQrySell.h"
+
+#include "DataModule.h"
+#include "DatePicker.h"
+#include "Dialect.h"
+#include "FooterGrid.h"
+#include "Guard.h"
+#include "LookupCombo.h"
+#include "MdiHost.h"
+#include "MsgBox.h"
+#include "SellAccountStore.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQueryModel>
+
+namespace {
+TfrmBillQrySell::BillOpener &opener()
+{
+    static TfrmBillQrySell::BillOpener o;
+    return o;
+}
+} // namespace
+
+QString TfrmBillQrySell::stateNameSql(const QString &column)
+{
+    return QStringLiteral("CASE %1 WHEN 0 THEN '编辑态' WHEN 10 THEN '未发货' WHEN 30 THEN '已发货' "
+                          "WHEN 60 THEN '已作废' ELSE '' END").arg(column);
+}
+
+// One row per bill that has lines; the names come from the master tables. Every
+// selected header column is grouped, so the sort entries may name any of them.
+const QString TfrmBillQrySell::SqlBase = QStringLiteral(
+    "SELECT P.BILLDATE, P.BILLNO, %1 AS BillStateNm, P.PAYSTATE, "
+    "CASE WHEN P.INACNTER IS NULL THEN 0 ELSE 1 END AS InAcntNm, CU.NAME AS CusNm, B.NAME AS BillerNm, "
+    "AM.NAME AS AMTERNM, P.SELLAMT, SUM(C.PRICE * C.QTY) AS YAMT, P.SELLAMT - SUM(C.PRICE * C.QTY) AS RAMT, "
+    "ST.NAME AS StoreNm, IA.NAME AS INACNTERNM, P.MONDATE, MS.NAME AS MonStfNm, "
+    "P.BILLER, P.BILLSTATE, P.CUSID, P.SELLER, SE.NAME AS SellerNm, P.DISCONT, P.STOREID, P.DSPT, P.DSPT2, "
+    "P.AMTER, P.AMTDATE, P.INACNTER, P.INACNTDATE, P.MONSTF "
+    "FROM BILLSELLP P JOIN BILLSELLC C ON P.BILLNO = C.BILLNO "
+    "LEFT JOIN CUSTOMER CU ON CU.ID = P.CUSID LEFT JOIN STAFF B ON B.ID = P.BILLER "
+    "LEFT JOIN STAFF AM ON AM.ID = P.AMTER LEFT JOIN STAFF IA ON IA.ID = P.INACNTER "
+    "LEFT JOIN STAFF MS ON MS.ID = P.MONSTF LEFT JOIN STAFF SE ON SE.ID = P.SELLER "
+    "LEFT JOIN STORE ST ON ST.ID = P.STOREID "
+    "WHERE 1=1 ").arg(stateNameSql(QStringLiteral("P.BILLSTATE")));
+const QString TfrmBillQrySell::SqlGroupBy = QStringLiteral(
+    "GROUP BY P.BILLNO, P.BILLDATE, P.BILLER, P.BILLSTATE, P.CUSID, P.SELLER, P.PAYSTATE, P.DISCONT, P.SELLAMT, "
+    "P.STOREID, P.DSPT, P.DSPT2, P.AMTDATE, P.AMTER, P.INACNTDATE, P.INACNTER, P.MONDATE, P.MONSTF, "
+    "CU.NAME, B.NAME, AM.NAME, IA.NAME, MS.NAME, SE.NAME, ST.NAME ");
+
+void TfrmBillQrySell::setBillOpener(BillOpener o)
+{
+    opener() = std::move(o);
+}
+
+const TfrmBillQrySell::BillOpener &TfrmBillQrySell::billOpener()
+{
+    return opener();
+}
+
+TfrmBillQrySell *TfrmBillQrySell::open()
+{
+    return MdiHost::open<TfrmBillQrySell>(QString::fromLatin1(FormName), [] { return new TfrmBillQrySell; });
+}
+
+TfrmBillQrySell::TfrmBillQrySell(QWidget *parent)
+    : TfrmPrtBillQry(QString::fromLatin1(FormName), parent)
+{
+    setWindowTitle(QStringLiteral("销售单查询"));
+    lbQryTitle->setText(QStringLiteral("销售单查询界面"));
+
+    // The period is always part of the query.
+    chkFrom->setChecked(true);
+    chkFrom->setEnabled(false);
+    chkDep->setText(QStringLiteral("客    户："));
+    lcDep->setList(serverList(QStringLiteral("SELECT ID, NUMCODE, NAME FROM CUSTOMER ORDER BY NUMCODE")),
+                   QStringLiteral("ID"), QStringLiteral("NAME"),
+                   {{QStringLiteral("NUMCODE"), QStringLiteral("编码")}, {QStringLiteral("NAME"), QStringLiteral("名称")}});
+    chkStf->setText(QStringLiteral("人    员："));
+    chkInv->setText(QStringLiteral("提货仓库："));
+    lcInv->removeEventFilter(this); // a store list: no product picker here
+    lcInv->setList(serverList(QStringLiteral("SELECT ID, NUMCODE, NAME FROM STORE ORDER BY NUMCODE")),
+                   QStringLiteral("ID"), QStringLiteral("NAME"),
+                   {{QStringLiteral("NUMCODE"), QStringLiteral("编码")}, {QStringLiteral("NAME"), QStringLiteral("名称")}});
+
+    chkAmter = new QCheckBox(QStringLiteral("收 款 员："), gbBottom);
+    chkAmter->setObjectName(QStringLiteral("chkAmter"));
+    lcAmter = new TLookupCombo(gbBottom);
+    lcAmter->setObjectName(QStringLiteral("lcAmter"));
+    lcAmter->setList(serverList(QStringLiteral("SELECT ID, NUMCODE, NAME FROM STAFF ORDER BY NUMCODE")),
+                     QStringLiteral("ID"), QStringLiteral("NAME"),
+                     {{QStringLiteral("NUMCODE"), QStringLiteral("工号")}, {QStringLiteral("NAME"), QStringLiteral("姓名")}});
+    chkOutKind = new QCheckBox(QStringLiteral("类    别："), gbBottom);
+    chkOutKind->setObjectName(QStringLiteral("chkOutKind"));
+    lcOutKind = new TLookupCombo(gbBottom);
+    lcOutKind->setObjectName(QStringLiteral("lcOutKind"));
+    lcOutKind->setList(serverList(SharedLists::adjustReasonsSql()), QStringLiteral("NAME"), QStringLiteral("NAME"),
+                       {{QStringLiteral("NAME"), QStringLiteral("类别")}});
+    addCondition(chkAmter, {lcAmter});
+    addCondition(chkOutKind, {lcOutKind});
+    bindCheck(chkAmter, {lcAmter});
+    bindCheck(chkOutKind, {lcOutKind});
+
+    auto pair = [this](QCheckBox *&a, const char *an, const char *at, QCheckBox *&b, const char *bn, const char *bt) {
+        a = new QCheckBox(QString::fromUtf8(at), gbBottom);
+        a->setObjectName(QString::fromLatin1(an));
+        b = new QCheckBox(QString::fromUtf8(bt), gbBottom);
+        b->setObjectName(QString::fromLatin1(bn));
+        a->setChecked(true);
+        b->setChecked(true);
+        addCondition(a, {b});
+    };
+    pair(chkUndo, "chkUndo", "未发货", chkDone, "chkDone", "已发货");
+    pair(chkAmt, "chkAmt", "未收款", chkAmt2, "chkAmt2", "已收款");
+    pair(chkAcnt, "chkAcnt", "未入帐", chkAcnt2, "chkAcnt2", "已入帐");
+    setConditionsPerRow(4);
+
+    // The grouped result carries no product, so it cannot be ordered by one.
+    nOrderByInvCode->setVisible(false);
+
+    using K = TBillQryModel::Kind;
+    setColumns({{QStringLiteral("BILLDATE"), QStringLiteral("单据日期"), K::Date},
+                {QStringLiteral("BILLNO"), QStringLiteral("单据号")},
+                {QStringLiteral("BillStateNm"), QStringLiteral("单据状态")},
+                {QStringLiteral("PAYSTATE"), QStringLiteral("已收款"), K::Check, {}, 0},
+                {QStringLiteral("InAcntNm"), QStringLiteral("已入帐"), K::Check, {}, 1},
+                {QStringLiteral("CusNm"), QStringLiteral("销售客户")},
+                {QStringLiteral("BillerNm"), QStringLiteral("制单人")},
+                {QStringLiteral("AMTERNM"), QStringLiteral("收款人")},
+                {QStringLiteral("SELLAMT"), QStringLiteral("实收金额"), K::Number, QStringLiteral("0.00")},
+                {QStringLiteral("YAMT"), QStringLiteral("应收金额"), K::Number, QStringLiteral("0.00")},
+                {QStringLiteral("RAMT"), QStringLiteral("差额"), K::Number, QStringLiteral("0.00")},
+                {QStringLiteral("StoreNm"), QStringLiteral("提货仓库")},
+                {QStringLiteral("INACNTERNM"), QStringLiteral("入帐人")},
+                {QStringLiteral("MONDATE"), QStringLiteral("月结日期"), K::Date},
+                {QStringLiteral("MonStfNm"), QStringLiteral("月结人")}});
+    highlightAccounts();
+
+    // The cashier's strip under the grid.
+    auto *strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("pnlCashier"));
+    auto *h = new QHBoxLayout(strip);
+    h->setContentsMargins(0, 0, 0, 0);
+    chkRealAmt = new QCheckBox(QStringLiteral("修改实收金额"), strip);
+    chkRealAmt->setObjectName(QStringLiteral("chkRealAmt"));
+    edtRealAmt = new QLineEdit(strip);
+    edtRealAmt->setObjectName(QStringLiteral("edtRealAmt"));
+    edtRealAmt->setMaximumWidth(120);
+    btnRealAmt = new QPushButton(QStringLiteral(" 确认实收"), strip);
+    btnRealAmt->setObjectName(QStringLiteral("btnRealAmt"));
+    btnInAcnt = new QPushButton(QStringLiteral(" 入帐确认"), strip);
+    btnInAcnt->setObjectName(QStringLiteral("btnInAcnt"));
+    btnApp2 = new QPushButton(QStringLiteral(" 取消入帐"), strip);
+    btnApp2->setObjectName(QStringLiteral("btnApp2"));
+    h->addWidget(chkRealAmt);
+    h->addWidget(edtRealAmt);
+    h->addWidget(btnRealAmt);
+    h->addSpacing(24);
+    h->addWidget(btnInAcnt);
+    h->addWidget(btnApp2);
+    h->addStretch();
+    layout()->addWidget(strip);
+    chkRealAmt->setEnabled(false);
+    edtRealAmt->setEnabled(false);
+    btnRealAmt->setEnabled(false);
+    bindCheck(chkRealAmt, {edtRealAmt, btnRealAmt});
+
+    // Enter in the amount box re-runs the query; only the button confirms an amount.
+    connect(edtRealAmt, &QLineEdit::returnPressed, this, &TfrmPrtBillQry::btnQueryClick);
+    connect(btnRealAmt, &QPushButton::clicked, this, &TfrmBillQrySell::btnRealAmtClick);
+    connect(btnInAcnt, &QPushButton::clicked, this, &TfrmBillQrySell::btnInAcntClick);
+    connect(btnApp2, &QPushButton::clicked, this, &TfrmBillQrySell::btnApp2Click);
+    setDesignedWidth(980);
+}
+
+void TfrmBillQrySell::runQuery()
+{
+    const int current = rememberBill();
+    Conditions c;
+    if (chkBillNo->isChecked())
+        c.add(QStringLiteral("AND P.BILLNO=:BILLNO "), QStringLiteral("BILLNO"), edBillNo->text());
+    if (chkFrom->isChecked()) {
+        c.add(QStringLiteral("AND P.BILLDATE >= :DFROM AND P.BILLDATE < :DTO "));
+        c.binds.insert(QStringLiteral("DFROM"), Dialect::bindDate(fromDate()));
+        c.binds.insert(QStringLiteral("DTO"), Dialect::bindDate(toDate().addDays(1)));
+    }
+    if (chkDep->isChecked())
+        c.add(QStringLiteral("AND P.CUSID=:CUSID "), QStringLiteral("CUSID"), lcDep->keyValue());
+    if (chkStf->isChecked())
+        c.add(QStringLiteral("AND P.BILLER=:STF "), QStringLiteral("STF"), lcStf->keyValue());
+    // Its own parameter, so clerk and cashier are compared each with their own choice.
+    if (chkAmter->isChecked())
+        c.add(QStringLiteral("AND P.AMTER=:AMTSTF "), QStringLiteral("AMTSTF"), lcAmter->keyValue());
+    if (chkInv->isChecked())
+        c.add(QStringLiteral("AND P.STOREID=:STOREID "), QStringLiteral("STOREID"), lcInv->keyValue());
+    if (chkOutKind->isChecked())
+        c.add(QStringLiteral("AND P.DSPT LIKE :OUTKIND "), QStringLiteral("OUTKIND"),
+              lcOutKind->keyValue().toString().trimmed() + u'%');
+    pairCondition(c, chkUndo, chkDone, QStringLiteral("AND P.BILLSTATE IN (0,10) "), QStringLiteral("AND P.BILLSTATE IN (30) "));
+    pairCondition(c, chkAmt, chkAmt2, QStringLiteral("AND P.PAYSTATE = 1 "), QStringLiteral("AND P.PAYSTATE = 0 "));
+    pairCondition(c, chkAcnt, chkAcnt2, QStringLiteral("AND P.INACNTER IS NULL "), QStringLiteral("AND P.INACNTER IS NOT  NULL "));
+    openResult(SqlBase + c.text + SqlGroupBy, c.binds, OrderByClause, current);
+    if (DM().StaffHasRole(QStringLiteral("C")))
+        GenSumamt();
+}
+
+void TfrmBillQrySell::GenSumamt()
+{
+    const QVariantList t = totals(QStringLiteral("COUNT(*), SUM(SELLAMT), SUM(YAMT), SUM(RAMT)"));
+    auto num = [&t](int i) { return TBillQryModel::formatNumber(t.value(i).toDouble(), QStringLiteral("0.00")); };
+    setFooter(QStringLiteral("AMTERNM"), QStringLiteral("记录数：") + QString::number(t.value(0).toInt()));
+    setFooter(QStringLiteral("SELLAMT"), num(1));
+    setFooter(QStringLiteral("YAMT"), num(2));
+    setFooter(QStringLiteral("RAMT"), num(3));
+}
+
+void TfrmBillQrySell::openBill(const QString &billNo)
+{
+    if (opener())
+        opener()(billNo);
+}
+
+void TfrmBillQrySell::currentRowChanged(int row)
+{
+    chkRealAmt->setChecked(false);
+    edtRealAmt->setEnabled(false);
+    btnRealAmt->setEnabled(false);
+    if (row < 0) {
+        edtRealAmt->clear();
+        chkRealAmt->setEnabled(false);
+        return;
+    }
+    edtRealAmt->setText(qryBill->displayText(row, qryBill->fieldIndex(QStringLiteral("SELLAMT"))));
+    const int state = qryBill->value(row, QStringLiteral("BILLSTATE")).toInt();
+    const QVariant inAcnt = qryBill->value(row, QStringLiteral("INACNTDATE"));
+    chkRealAmt->setEnabled(state != 0 && state != 60 && (inAcnt.isNull() || inAcnt.toString().trimmed().isEmpty()));
+}
+
+void TfrmBillQrySell::btnRealAmtClick()
+{
+    Guarded([this] {
+        if (!DM().StaffHasRole(QStringLiteral("E"))) {
+            MsgBox(mbError, QStringLiteral("你没有权限！"));
+            return;
+        }
+        if (!hasRows() || currentRow() < 0) {
+            MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
+            return;
+        }
+        const auto out = SellAccountStore(DM().dbMain()).CorrectRealAmt(currentBillNo(), edtRealAmt->text());
+        if (!out.refusal.isEmpty())
+            MsgBox(mbError, out.refusal);
+        if (out.changed)
+            reopen();
+    });
+}
+
+void TfrmBillQrySell::btnInAcntClick()
+{
+    Guarded([this] {
+        if (!hasRows() || currentRow() < 0) {
+            MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
+            return;
+        }
+        const auto out = SellAccountStore(DM().dbMain()).EnterAccount(currentBillNo(), DM().Operator.StfID, true);
+        if (!out.refusal.isEmpty())
+            MsgBox(mbError, out.refusal);
+        if (out.changed)
+            reopen();
+    });
+}
+
+void TfrmBillQrySell::btnApp2Click()
+{
+    Guarded([this] {
+        if (!hasRows() || currentRow() < 0) {
+            MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
+            return;
+        }
+        const auto out = SellAccountStore(DM().dbMain()).CancelAccount(currentBillNo());
+        if (!out.refusal.isEmpty())
+            MsgBox(mbError, out.refusal);
+        if (out.changed)
+            reopen();
+    });
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "frmPrtBillQry.h"
+
+#include <functional>
+
+class QLineEdit;
+
+// The sales bill list ("销售单查询"): one row per bill with the amount receivable from its
+// lines. It is also the cashier's desk: the received amount is corrected here and a
+// shipped, paid bill is entered into the accounts or withdrawn from them.
+class TfrmBillQrySell : public TfrmPrtBillQry
+{
+    Q_OBJECT
+public:
+    explicit TfrmBillQrySell(QWidget *parent = nullptr);
+
+    static constexpr const char *FormName = "frmBillQrySell";
+    // Opens the window of the menu item, or brings the open one to the front.
+    static TfrmBillQrySell *open();
+
+    // Where a row's bill opens: the sales bill window, wired by the program.
+    using BillOpener = std::function<void(const QString &billNo)>;
+    static void setBillOpener(BillOpener opener);
+    static const BillOpener &billOpener();
+
+    QCheckBox *chkAmter = nullptr;
+    TLookupCombo *lcAmter = nullptr;
+    QCheckBox *chkOutKind = nullptr;
+    TLookupCombo *lcOutKind = nullptr;
+    QCheckBox *chkUndo = nullptr;
+    QCheckBox *chkDone = nullptr;
+    QCheckBox *chkAmt = nullptr;
+    QCheckBox *chkAmt2 = nullptr;
+    QCheckBox *chkAcnt = nullptr;
+    QCheckBox *chkAcnt2 = nullptr;
+    QCheckBox *chkRealAmt = nullptr;
+    QLineEdit *edtRealAmt = nullptr;
+    QPushButton *btnRealAmt = nullptr;
+    QPushButton *btnInAcnt = nullptr;
+    QPushButton *btnApp2 = nullptr;
+
+    void btnRealAmtClick();
+    void btnInAcntClick();
+    void btnApp2Click();
+
+    // Texts of the sales bill states (0, 10, 30, 60) as a CASE over the column.
+    static QString stateNameSql(const QString &column);
+    static const QString SqlBase;
+    static const QString SqlGroupBy;
+
+protected:
+    void runQuery() override;
+    void openBill(const QString &billNo) override;
+    void GenSumamt() override;
+    void currentRowChanged(int row) override;
+};

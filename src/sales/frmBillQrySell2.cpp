@@ -1,0 +1,220 @@
+#include "frmBillQrySell2.h"
+
+#include "DataModule.h"
+#include "DatePicker.h"
+#include "Dialect.h"
+#include "Guard.h"
+#include "LookupCombo.h"
+#include "MdiHost.h"
+#include "MsgBox.h"
+#include "SellAccountStore.h"
+#include "frmBillQrySell.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+const QString TfrmBillQrySell2::SqlBase = QStringLiteral(
+    "SELECT P.BILLNO, P.BILLDATE, %1 AS BillStateNm, P.PAYSTATE, "
+    "CASE WHEN P.INACNTER IS NULL THEN 0 ELSE 1 END AS InAcntNm, "
+    "C.SNO, V.NUMCODE AS InvNo, V.NAME AS InvNm, V.SPEC AS Spec, "
+    "CASE C.PRODCLS WHEN 10 THEN '优等品' WHEN 20 THEN '正品' WHEN 30 THEN '合格品' ELSE '' END AS ProdClsNm, "
+    "C.COLORNO, C.SIZENO, V.SELLUNIT AS Unit, C.PRICE, C.QTY, C.QTY * C.PRICE AS Amt, ST.NAME AS StoreNm, "
+    "CU.NAME AS CusNm, B.NAME AS BillerNm, P.DSPT, P.DSPT2, "
+    "P.BILLSTATE, P.BILLER, P.CUSID, P.AMTER, P.STOREID, P.INACNTER, P.INACNTDATE, P.MONDATE, C.INVID, C.PRODCLS "
+    "FROM BILLSELLP P JOIN BILLSELLC C ON P.BILLNO = C.BILLNO LEFT JOIN PRODUCT V ON V.ID = C.INVID "
+    "LEFT JOIN CUSTOMER CU ON CU.ID = P.CUSID LEFT JOIN STAFF B ON B.ID = P.BILLER "
+    "LEFT JOIN STORE ST ON ST.ID = P.STOREID "
+    "WHERE 1=1 ").arg(TfrmBillQrySell::stateNameSql(QStringLiteral("P.BILLSTATE")));
+const QString TfrmBillQrySell2::SqlOrder = QStringLiteral("ORDER BY P.BILLNO, C.SNO");
+
+TfrmBillQrySell2 *TfrmBillQrySell2::open()
+{
+    return MdiHost::open<TfrmBillQrySell2>(QString::fromLatin1(FormName), [] { return new TfrmBillQrySell2; });
+}
+
+TfrmBillQrySell2::TfrmBillQrySell2(QWidget *parent)
+    : TfrmPrtBillQry2(QString::fromLatin1(FormName), parent)
+{
+    setWindowTitle(QStringLiteral("销售单查询"));
+    lbQryTitle->setText(QStringLiteral("销售（明细）单查询界面"));
+    chkFrom->setChecked(true);
+    chkFrom->setEnabled(false);
+    chkDep->setText(QStringLiteral("客  户："));
+    const QList<QPair<QString, QString>> codeName = {{QStringLiteral("NUMCODE"), QStringLiteral("编码")},
+                                                     {QStringLiteral("NAME"), QStringLiteral("名称")}};
+    lcDep->setList(serverList(QStringLiteral("SELECT ID, NUMCODE, NAME FROM CUSTOMER ORDER BY NUMCODE")),
+                   QStringLiteral("ID"), QStringLiteral("NAME"), codeName);
+    chkStf->setText(QStringLiteral("人  员："));
+    chkInv->setText(QStringLiteral("物  料："));
+
+    auto check = [this](QCheckBox *&c, const char *name, const char *text) {
+        c = new QCheckBox(QString::fromUtf8(text), gbBottom);
+        c->setObjectName(QString::fromLatin1(name));
+    };
+    auto combo = [this](TLookupCombo *&lc, const char *name) {
+        lc = new TLookupCombo(gbBottom);
+        lc->setObjectName(QString::fromLatin1(name));
+        lc->setMinimumWidth(110);
+    };
+    check(chkAmter, "chkAmter", "收款员：");
+    combo(lcAmter, "lcAmter");
+    lcAmter->setList(serverList(QStringLiteral("SELECT ID, NUMCODE, NAME FROM STAFF ORDER BY NUMCODE")),
+                     QStringLiteral("ID"), QStringLiteral("NAME"),
+                     {{QStringLiteral("NUMCODE"), QStringLiteral("工号")}, {QStringLiteral("NAME"), QStringLiteral("姓名")}});
+    check(chkStore, "chkStore", "提货仓库：");
+    combo(lcStore, "lcStore");
+    lcStore->setList(serverList(QStringLiteral("SELECT ID, NUMCODE, NAME FROM STORE ORDER BY NUMCODE")),
+                     QStringLiteral("ID"), QStringLiteral("NAME"), codeName);
+    check(chkProdCls, "chkProdCls", "级别：");
+    combo(lcProdCls, "lcProdCls");
+    lcProdCls->setList(serverList(SharedLists::gradesSql()), QStringLiteral("ID"), QStringLiteral("PRODCLS"),
+                       {{QStringLiteral("PRODCLS"), QStringLiteral("级别")}});
+    check(chkColor, "chkColor", "色号：");
+    edcolor = new QLineEdit(gbBottom);
+    edcolor->setObjectName(QStringLiteral("edcolor"));
+    check(chkSize, "chkSize", "尺码：");
+    edSize = new QLineEdit(gbBottom);
+    edSize->setObjectName(QStringLiteral("edSize"));
+    check(chkOutKind, "chkOutKind", "类别：");
+    combo(lcOutKind, "lcOutKind");
+    lcOutKind->setList(serverList(SharedLists::adjustReasonsSql()), QStringLiteral("NAME"), QStringLiteral("NAME"),
+                       {{QStringLiteral("NAME"), QStringLiteral("类别")}});
+    addCondition(chkAmter, {lcAmter});
+    addCondition(chkStore, {lcStore});
+    addCondition(chkProdCls, {lcProdCls});
+    addCondition(chkColor, {edcolor});
+    addCondition(chkSize, {edSize});
+    addCondition(chkOutKind, {lcOutKind});
+    bindCheck(chkAmter, {lcAmter});
+    bindCheck(chkStore, {lcStore});
+    bindCheck(chkProdCls, {lcProdCls});
+    bindCheck(chkColor, {edcolor});
+    bindCheck(chkSize, {edSize});
+    bindCheck(chkOutKind, {lcOutKind});
+
+    auto pair = [this](QCheckBox *&a, const char *an, const char *at, QCheckBox *&b, const char *bn, const char *bt) {
+        a = new QCheckBox(QString::fromUtf8(at), gbBottom);
+        a->setObjectName(QString::fromLatin1(an));
+        b = new QCheckBox(QString::fromUtf8(bt), gbBottom);
+        b->setObjectName(QString::fromLatin1(bn));
+        a->setChecked(true);
+        b->setChecked(true);
+        addCondition(a, {b});
+    };
+    pair(chkUndo, "chkUndo", "未发货", chkDone, "chkDone", "已发货");
+    pair(chkAmt, "chkAmt", "未收款", chkAmt2, "chkAmt2", "已收款");
+    pair(chkAcnt, "chkAcnt", "未入帐", chkAcnt2, "chkAcnt2", "已入帐");
+    setConditionsPerRow(4);
+
+    btnInAcnt = new QPushButton(QStringLiteral("入帐确认(F2)"), gbBottom);
+    btnInAcnt->setObjectName(QStringLiteral("btnInAcnt"));
+    btnInAcnt->setToolTip(QStringLiteral("入帐确认，快捷键：F2"));
+    addButton(btnInAcnt);
+    connect(btnInAcnt, &QPushButton::clicked, this, &TfrmBillQrySell2::btnInAcntClick);
+    auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    f2->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f2, &QShortcut::activated, this, &TfrmBillQrySell2::btnInAcntClick);
+
+    using K = TBillQryModel::Kind;
+    setColumns({{QStringLiteral("BILLNO"), QStringLiteral("单据号")},
+                {QStringLiteral("BILLDATE"), QStringLiteral("单据日期"), K::Date},
+                {QStringLiteral("BillStateNm"), QStringLiteral("单据状态")},
+                {QStringLiteral("PAYSTATE"), QStringLiteral("已收款"), K::Check, {}, 0},
+                {QStringLiteral("InAcntNm"), QStringLiteral("已入帐"), K::Check, {}, 1},
+                {QStringLiteral("SNO"), QStringLiteral("序")},
+                {QStringLiteral("InvNo"), QStringLiteral("物品代码")},
+                {QStringLiteral("InvNm"), QStringLiteral("物品名称")},
+                {QStringLiteral("Spec"), QStringLiteral("规格")},
+                {QStringLiteral("ProdClsNm"), QStringLiteral("级别")},
+                {QStringLiteral("COLORNO"), QStringLiteral("色号")},
+                {QStringLiteral("SIZENO"), QStringLiteral("尺码")},
+                {QStringLiteral("Unit"), QStringLiteral("单位")},
+                {QStringLiteral("PRICE"), QStringLiteral("单价"), K::Number, QStringLiteral("0.00")},
+                {QStringLiteral("QTY"), QStringLiteral("数量"), K::Number, QStringLiteral("0.##")},
+                {QStringLiteral("Amt"), QStringLiteral("金额"), K::Number, QStringLiteral("0.00")},
+                {QStringLiteral("StoreNm"), QStringLiteral("仓库")},
+                {QStringLiteral("CusNm"), QStringLiteral("销售客户")},
+                {QStringLiteral("BillerNm"), QStringLiteral("制单人")},
+                {QStringLiteral("DSPT"), QStringLiteral("备注")},
+                {QStringLiteral("DSPT2"), QStringLiteral("备注2")}});
+    highlightAccounts();
+    setDesignedWidth(1000);
+}
+
+void TfrmBillQrySell2::runQuery()
+{
+    const int current = rememberBill();
+    Conditions c;
+    if (chkBillNo->isChecked())
+        c.add(QStringLiteral("AND P.BILLNO=:BILLNO "), QStringLiteral("BILLNO"), edBillNo->text());
+    if (chkFrom->isChecked()) {
+        // Dates are stored to the second, so the last second of To closes the period.
+        c.add(QStringLiteral("AND P.BILLDATE BETWEEN :DFROM AND :DTO "));
+        c.binds.insert(QStringLiteral("DFROM"), Dialect::bindDate(fromDate()));
+        c.binds.insert(QStringLiteral("DTO"), Dialect::bindDate(toDate().addDays(1).addSecs(-1)));
+    }
+    if (chkDep->isChecked())
+        c.add(QStringLiteral("AND P.CUSID=:CUSID "), QStringLiteral("CUSID"), lcDep->keyValue());
+    if (chkStf->isChecked())
+        c.add(QStringLiteral("AND P.BILLER=:STF "), QStringLiteral("STF"), lcStf->keyValue());
+    if (chkAmter->isChecked())
+        c.add(QStringLiteral("AND P.AMTER=:AMTSTF "), QStringLiteral("AMTSTF"), lcAmter->keyValue());
+    if (chkInv->isChecked())
+        c.add(QStringLiteral("AND C.INVID=:INVID "), QStringLiteral("INVID"), lcInv->keyValue());
+    if (chkStore->isChecked())
+        c.add(QStringLiteral("AND P.STOREID=:STOREID "), QStringLiteral("STOREID"), lcStore->keyValue());
+    if (chkProdCls->isChecked())
+        c.add(QStringLiteral("AND C.ProdCls=:ProdCls "), QStringLiteral("ProdCls"), lcProdCls->keyValue());
+    if (chkColor->isChecked())
+        c.add(QStringLiteral("AND C.ColorNo=:ColorNo "), QStringLiteral("ColorNo"), edcolor->text());
+    if (chkSize->isChecked())
+        c.add(QStringLiteral("AND C.SizeNo=:SizeNo "), QStringLiteral("SizeNo"), edSize->text());
+    if (chkOutKind->isChecked())
+        c.add(QStringLiteral("AND P.DSPT LIKE :OUTKIND "), QStringLiteral("OUTKIND"),
+              lcOutKind->keyValue().toString().trimmed() + u'%');
+    pairCondition(c, chkUndo, chkDone, QStringLiteral("AND P.BILLSTATE IN (0,10) "), QStringLiteral("AND P.BILLSTATE IN (30) "));
+    pairCondition(c, chkAmt, chkAmt2, QStringLiteral("AND P.PAYSTATE = 1 "), QStringLiteral("AND P.PAYSTATE = 0 "));
+    pairCondition(c, chkAcnt, chkAcnt2, QStringLiteral("AND P.INACNTER IS NULL "), QStringLiteral("AND P.INACNTER IS NOT  NULL "));
+    OrderByClause = SqlOrder;
+    openResult(SqlBase + c.text, c.binds, OrderByClause, current);
+    if (DM().StaffHasRole(QStringLiteral("C")))
+        GenSumamt();
+}
+
+void TfrmBillQrySell2::GenSumamt()
+{
+    const QVariantList t = totals(QStringLiteral("COUNT(*), SUM(Amt), SUM(QTY)"));
+    setFooter(QStringLiteral("InvNm"), QStringLiteral("记录数：") + QString::number(t.value(0).toInt()));
+    setFooter(QStringLiteral("Amt"), TBillQryModel::formatNumber(t.value(1).toDouble(), QStringLiteral("0.00")));
+    // An empty result still shows two decimals, as the amount does.
+    const double qty = t.value(2).toDouble();
+    setFooter(QStringLiteral("QTY"), (t.value(0).toInt() == 0 ? QStringLiteral("0.00")
+                                                              : TBillQryModel::formatNumber(qty, QStringLiteral("0.##")))
+                                         + QStringLiteral("箱"));
+}
+
+void TfrmBillQrySell2::openBill(const QString &billNo)
+{
+    if (TfrmBillQrySell::billOpener())
+        TfrmBillQrySell::billOpener()(billNo);
+}
+
+void TfrmBillQrySell2::btnInAcntClick()
+{
+    Guarded([this] {
+        if (!hasRows() || currentRow() < 0) {
+            MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
+            return;
+        }
+        // The line list does not hold back month-closed bills.
+        const auto out = SellAccountStore(DM().dbMain()).EnterAccount(currentBillNo(), DM().Operator.StfID, false);
+        if (!out.refusal.isEmpty())
+            MsgBox(mbError, out.refusal);
+        if (out.changed)
+            reopen();
+    });
+}
