@@ -86,16 +86,21 @@ Statement LineConditions(const Conditions &c)
     return s;
 }
 
+QString StateNameSql(const QString &column)
+{
+    return QStringLiteral("CASE %1 WHEN 0 THEN '编辑态' WHEN 10 THEN '仓管确认' WHEN 20 THEN '财务确认' ELSE '' END").arg(column);
+}
+
 Statement ReceiptList(const Conditions &c)
 {
     Statement s = ReceiptConditions(c);
     s.sql = QStringLiteral(
-                "SELECT P.*, S.NAME AS StoreNm, U.NAME AS SuppNm, B.NAME AS BillerName, A.NAME AS AppNm, "
+                "SELECT P.*, %1 AS BillStateNm, CASE WHEN P.APPSTF IS NULL THEN 0 ELSE 1 END AS InAcnt, S.NAME AS StoreNm, U.NAME AS SuppNm, B.NAME AS BillerName, A.NAME AS AppNm, "
                 "M.NAME AS MonstfNm, COALESCE(P.SELLAMT, 0) + COALESCE(P.PACKAMT, 0) AS CntAmt "
                 "FROM TBILLINP P LEFT JOIN STORE S ON S.ID = P.STOREID LEFT JOIN SUPPLIER U ON U.ID = P.SUPPID "
                 "LEFT JOIN STAFF B ON B.ID = P.BILLER LEFT JOIN STAFF A ON A.ID = P.APPSTF "
-                "LEFT JOIN STAFF M ON M.ID = P.MONSTF WHERE 1=1 ")
-        + s.sql + QStringLiteral("ORDER BY P.BILLNO");
+                "LEFT JOIN STAFF M ON M.ID = P.MONSTF WHERE 1=1 ").arg(StateNameSql(QStringLiteral("P.BILLSTATE")))
+        + s.sql;
     return s;
 }
 
@@ -103,15 +108,18 @@ Statement LineList(const Conditions &c)
 {
     Statement s = LineConditions(c);
     s.sql = QStringLiteral(
-                "SELECT P.BILLNO, P.BILLDATE, P.BILLSTATE, P.APPSTF, S.NAME AS StoreNm, U.NAME AS SuppNm, C.SNO, "
-                "D.NUMCODE AS InvNo, D.NAME AS InvName, D.SPEC AS Spec, C.PRODCLS, C.COLORNO, C.SIZENO, "
+                "SELECT P.BILLNO, P.BILLDATE, P.BILLSTATE, %1 AS BillStateNm, P.APPSTF, "
+                "CASE WHEN P.APPSTF IS NULL THEN 0 ELSE 1 END AS InAcnt, S.NAME AS StoreNm, U.NAME AS SuppNm, C.SNO, "
+                "D.NUMCODE AS InvNo, D.NAME AS InvName, D.SPEC AS Spec, C.PRODCLS, "
+                "CASE C.PRODCLS WHEN 10 THEN '优等品' WHEN 20 THEN '正品' WHEN 30 THEN '合格品' ELSE '' END AS ProdClsNm, C.COLORNO, C.SIZENO, "
                 "D.SELLUNIT AS Unit, C.QTY, C.PRICE, C.QTY * C.PRICE AS Amt, B.NAME AS BillerName, "
                 "A.NAME AS AppNm, K.NAME AS ProdKindNm "
                 "FROM TBILLINP P JOIN TBILLINC C ON P.BILLNO = C.BILLNO JOIN PRODUCT D ON C.INVID = D.ID "
                 "LEFT JOIN STORE S ON S.ID = P.STOREID LEFT JOIN SUPPLIER U ON U.ID = P.SUPPID "
                 "LEFT JOIN STAFF B ON B.ID = P.BILLER LEFT JOIN STAFF A ON A.ID = P.APPSTF "
-                "LEFT JOIN PRODKIND K ON K.ID = D.PRODKINDID WHERE 1=1 ")
-        + s.sql + QStringLiteral("ORDER BY P.BILLNO, C.SNO");
+                "LEFT JOIN PRODKIND K ON K.ID = D.PRODKINDID WHERE 1=1 ").arg(StateNameSql(QStringLiteral("P.BILLSTATE")))
+        + s.sql;
+    s.order = QStringLiteral("ORDER BY P.BILLNO, C.SNO");
     return s;
 }
 

@@ -30,8 +30,10 @@ struct Conditions {
 };
 
 struct Statement {
-    QString sql;
+    QString sql; // without its order
     QVariantMap binds;
+    QString order = QStringLiteral("ORDER BY P.BILLNO");
+    QString full() const { return sql + order; }
 };
 
 // Condition lines of the receipt list after "SELECT * FROM TBILLINP P WHERE 1=1".
@@ -39,9 +41,12 @@ Statement ReceiptConditions(const Conditions &c);
 // Condition lines of the line list after its join of header, lines and products.
 Statement LineConditions(const Conditions &c);
 
-// Complete statements with the names the grids show (stores, suppliers, staff, grade
-// and kind names, the total of goods and loading fee), ordered by receipt number.
+// Statements with the names the grids show (stores, suppliers, staff, state, grade and
+// kind names, the total of goods and loading fee); ordered by receipt number.
 Statement ReceiptList(const Conditions &c);
 Statement LineList(const Conditions &c);
+
+// "编辑态", "仓管确认", "财务确认" as a CASE over the column.
+QString StateNameSql(const QString &column);
 
 } // namespace ReceiptQueries

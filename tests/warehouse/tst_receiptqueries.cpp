@@ -25,7 +25,7 @@ private slots:
 private:
     QStringList numbers(const ReceiptQueries::Statement &s, const QString &column = QStringLiteral("BILLNO"))
     {
-        QSqlQuery q = Sql::exec(db->server(), s.sql, s.binds);
+        QSqlQuery q = Sql::exec(db->server(), s.full(), s.binds);
         QStringList out;
         while (q.next())
             out << q.value(column).toString().trimmed();
@@ -112,7 +112,7 @@ void TestReceiptQueries::lineList()
     Conditions c;
     tick(c);
     const auto s = ReceiptQueries::LineList(c);
-    QSqlQuery q = Sql::exec(db->server(), s.sql, s.binds);
+    QSqlQuery q = Sql::exec(db->server(), s.full(), s.binds);
     QStringList got;
     while (q.next())
         got << q.value("BILLNO").toString().trimmed() + u'/' + q.value("SNO").toString();
