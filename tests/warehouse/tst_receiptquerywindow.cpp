@@ -63,6 +63,13 @@ QStringList listed(TfrmPrtBillQry *w)
     return out;
 }
 
+// The document window at the size an operator gives it.
+void enlarge(QWidget *w)
+{
+    w->parentWidget()->resize(1250, 660);
+    QCoreApplication::processEvents();
+}
+
 int rowOf(TfrmPrtBillQry *w, const QString &no)
 {
     return int(listed(w).indexOf(no));
@@ -83,6 +90,7 @@ void TestReceiptQueryWindow::receiptListEntersAccounts()
     Fixture f(QStringLiteral("BC"));
     auto *w = TfrmBillQryTBillIn::open();
     QVERIFY(w);
+    enlarge(w);
     QTest::mouseClick(w->btnQuery, Qt::LeftButton);
     QCOMPARE(listed(w), QStringList({"1001", "1002", "1003"}));
     QCOMPARE(w->qryBill->index(rowOf(w, "1003"), 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
@@ -123,6 +131,7 @@ void TestReceiptQueryWindow::lineListOpensReceipt()
     Fixture f(QStringLiteral("A"));
     auto *w = TfrmBillQryTBillIn2::open();
     QVERIFY(w);
+    enlarge(w);
     QTest::mouseClick(w->btnQuery, Qt::LeftButton);
     QCOMPARE(listed(w), QStringList({"1001", "1002", "1003", "1004"}));
     QCOMPARE(w->dbgBill->footerText(w->qryBill->fieldIndex(QStringLiteral("BILLDATE"))), QStringLiteral("记录数：4"));
