@@ -52,7 +52,7 @@ void load(const QSqlDatabase &db)
     const QString lineCols = QStringLiteral(
         "%1, 1 + (i - 1) %% %2, 1 + (i * 7) %% %3, 10 * (1 + i %% 3), 'C' || %4, 'S' || %5, 1 + i %% 17, 20")
                                  .arg(billNo).arg(kLinesPerBill).arg(kProducts)
-                                 .arg(text.arg(QStringLiteral("(i % 5)")), text.arg(QStringLiteral("(i % 3)")))
+                                 .arg(text.arg(QStringLiteral("((i / 7) % 5)")), text.arg(QStringLiteral("((i / 11) % 3)")))
                                  .replace(QStringLiteral("%%"), QStringLiteral("%"));
     auto step = [&](const char *what, const QString &sql) {
         QElapsedTimer t;
@@ -113,11 +113,13 @@ QStringList statementsFor(int prodId)
 
 // Median over products of the client's own timing of one load's statements, summed.
 double clientFigure(const QString &program, const QStringList &args, const QString &timingOn, const QRegularExpression &timeRe,
-                    double toMs, const QList<int> &products)
+                    double toMs, const QList<int> &products, const QStringList &setup)
 {
     QString script = timingOn + u'\n';
+    // Each load in its own transaction with the same settings, as the window runs it.
     for (int p : products)
-        script += statementsFor(p).join(QStringLiteral(";\n")) + QStringLiteral(";\n");
+        script += QStringLiteral("BEGIN;\n") + (setup + statementsFor(p)).join(QStringLiteral(";\n"))
+            + QStringLiteral(";\nCOMMIT;\n");
     QProcess proc;
     proc.start(program, args);
     if (!proc.waitForStarted())
@@ -130,7 +132,7 @@ double clientFigure(const QString &program, const QStringList &args, const QStri
     auto it = timeRe.globalMatch(out);
     while (it.hasNext())
         times << it.next().captured(1).toDouble() * toMs;
-    const int per = statementsFor(1).size();
+    const int per = statementsFor(1).size() + setup.size() + 2; // with BEGIN and COMMIT
     if (times.size() != per * products.size()) {
         std::fprintf(stderr, "  client gave %lld timings, expected %lld\n%s\n", qlonglong(times.size()),
                      qlonglong(per * products.size()), qPrintable(QString::fromUtf8(proc.readAllStandardError())));
@@ -151,7 +153,6 @@ void run(const QSqlDatabase &db, int runs, const std::function<double(const QLis
     TDM dm;
     dm.setConnections(db, db);
     dm.Operator.StfID = 1;
-    dm.lists()->refresh(db, db, true);
     TfrmProdDtl w;
     w.show();
     QCoreApplication::processEvents();
@@ -197,7 +198,8 @@ int main(int argc, char **argv)
             load(db);
             run(db, runs, [&](const QList<int> &products) {
                 return clientFigure(QStringLiteral("sqlite3"), {file}, QStringLiteral(".timer on"),
-                                    QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")), 1000.0, products);
+                                    QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")), 1000.0, products,
+                                    StockQuery::sessionSetup(db));
             });
         }
         if (which == QLatin1String("postgres") || which == QLatin1String("both")) {
@@ -212,7 +214,8 @@ int main(int argc, char **argv)
                                      s.user, QStringLiteral("-d"), s.database, QStringLiteral("-q"), QStringLiteral("-o"),
                                      QStringLiteral("/dev/null")},
                                     QStringLiteral("\\timing on"),
-                                    QRegularExpression(QStringLiteral("Time: ([0-9.]+) ms")), 1.0, products);
+                                    QRegularExpression(QStringLiteral("Time: ([0-9.]+) ms")), 1.0, products,
+                                    StockQuery::sessionSetup(db));
             });
         }
     } catch (const std::exception &e) {

@@ -4,6 +4,7 @@
 #include "frmBillQryPay.h"
 #include "frmMain.h"
 #include "frmMonEnd.h"
+#include "frmTBillIn.h"
 #include "frmTBillPayOut.h"
 #include "frmTBillQryPayOut.h"
 
@@ -16,4 +17,6 @@ void WireFinanceOpeners(TfrmMain &main)
     main.setOpener(QStringLiteral("N16"), [] { OpenBillQryPayOut(); });
     main.setOpener(QStringLiteral("nMon"), [&main] { TfrmMonEnd::ShowMonEnd(&main); });
     main.setOpener(QStringLiteral("nCanMon"), [] { CancelMonthEnd(); });
+    // The supplier statement opens an accepted warehouse receipt in its own window.
+    TfrmTBillQryPayOut::setReceiptBillOpener([](const QString &billNo) { ShowReceiptBill(billNo); });
 }

@@ -1,6 +1,8 @@
 #include "AppOpeners.h"
 
 #include "StockQuery.h"
+#include "frmBillQryTBillIn.h"
+#include "frmBillQryTBillIn2.h"
 #include "frmMain.h"
 #include "frmProduct.h"
 #include "frmTBillIn.h"
@@ -11,6 +13,8 @@ void WireWarehouseOpeners(TfrmMain &main)
     main.setOpener(QStringLiteral("nProdDtl"), [&main] { ShowStockQuery(0, &main); });
     // The navigation bar's "入仓单" (actTBillIn) follows this item's opener.
     main.setOpener(QStringLiteral("NBillIn"), [] { ShowReceiptBill(QString()); });
+    main.setOpener(QStringLiteral("nBillQryProdIn"), [] { TfrmBillQryTBillIn::open(); });
+    main.setOpener(QStringLiteral("nBillQryProdIn2"), [] { TfrmBillQryTBillIn2::open(); });
     // Enter or a double click in the product list shows that product's stock.
     TfrmProduct::setStockOpener([](int productId, QWidget *parent) { ShowStockQuery(productId, parent); });
 }

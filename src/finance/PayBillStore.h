@@ -68,14 +68,14 @@ private:
     Kind m_kind;
 };
 
-class ReceiptStore : public PayBillStore
+class CustomerReceiptStore : public PayBillStore
 {
 public:
-    ReceiptStore() : PayBillStore(Kind::Receipt) {}
+    CustomerReceiptStore() : PayBillStore(Kind::Receipt) {}
 };
 
-class PaymentStore : public PayBillStore
+class SupplierPaymentStore : public PayBillStore
 {
 public:
-    PaymentStore() : PayBillStore(Kind::Payment) {}
+    SupplierPaymentStore() : PayBillStore(Kind::Payment) {}
 };

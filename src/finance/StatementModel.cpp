@@ -56,8 +56,8 @@ QVariant StatementModel::data(const QModelIndex &index, int role) const
         return {};
     if (v.isNull())
         return QString();
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().isValid() ? v.toDateTime().toString(QStringLiteral("yy-MM-dd")) : QString();
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yy-MM-dd"));
     if (f.numeric && !f.format.isEmpty()) {
         const double d = v.toDouble();
         if (m_columns.at(index.column()).blankWhenZero && std::lround(d) == 0)

@@ -17,11 +17,12 @@ const QString kCustomerOpening = QStringLiteral(
     " SELECT -(COALESCE(SELLAMT, 0) + COALESCE(PACKAMT, 0)) BALAMT FROM BILLSELLP WHERE CUSID = :CUSID"
     " AND BILLSTATE >= 10 AND INACNTDATE IS NOT NULL AND INACNTER IS NOT NULL AND BILLDATE < :DFROM) A");
 
+// Dates are read as text (see readDate below); ISO text sorts as the dates do.
 const QString kCustomerRows = QStringLiteral(
-    "SELECT BILLDATE AS INACNTDATE, BILLER AS INACNTER, BILLDATE, BILLNO, BILLKD, AMT INAMT, 0.0 SELLAMT, BILLER, DSPT"
+    "SELECT CAST(BILLDATE AS VARCHAR(19)) AS INACNTDATE, BILLER AS INACNTER, CAST(BILLDATE AS VARCHAR(19)) BILLDATE, BILLNO, BILLKD, AMT INAMT, 0.0 SELLAMT, BILLER, DSPT"
     " FROM BILLPAY WHERE CUSID = :CUSID AND BILLDATE BETWEEN :DFROM AND :DTO"
     " UNION ALL"
-    " SELECT INACNTDATE, INACNTER, BILLDATE, BILLNO, -1 BILLKD, 0.0 INAMT,"
+    " SELECT CAST(INACNTDATE AS VARCHAR(19)), INACNTER, CAST(BILLDATE AS VARCHAR(19)), BILLNO, -1 BILLKD, 0.0 INAMT,"
     " COALESCE(SELLAMT, 0) + COALESCE(PACKAMT, 0) SELLAMT, BILLER, DSPT"
     " FROM BILLSELLP WHERE CUSID = :CUSID AND BILLSTATE >= 10 AND INACNTDATE IS NOT NULL AND INACNTER IS NOT NULL"
     " AND BILLDATE BETWEEN :DFROM AND :DTO"
@@ -37,14 +38,42 @@ const QString kSupplierOpening = QStringLiteral(
     " AND BILLSTATE >= 20 AND APPSTF IS NOT NULL AND APPDATE IS NOT NULL AND BILLDATE < :DFROM) A");
 
 const QString kSupplierRows = QStringLiteral(
-    "SELECT APPDATE, APPSTF, BILLDATE, BILLNO, -1 BILLKD, COALESCE(SELLAMT, 0) + COALESCE(PACKAMT, 0) YINAMT,"
+    "SELECT CAST(APPDATE AS VARCHAR(19)) APPDATE, APPSTF, CAST(BILLDATE AS VARCHAR(19)) BILLDATE, BILLNO, -1 BILLKD, COALESCE(SELLAMT, 0) + COALESCE(PACKAMT, 0) YINAMT,"
     " 0.0 YIAMT, BILLER, DSPT"
     " FROM TBILLINP WHERE SUPPID = :SUPID AND BILLSTATE >= 20 AND APPSTF IS NOT NULL AND APPDATE IS NOT NULL"
     " AND BILLDATE BETWEEN :DFROM AND :DTO"
     " UNION ALL"
-    " SELECT BILLDATE AS APPDATE, BILLER AS APPSTF, BILLDATE, BILLNO, BILLKD, 0.0 YINAMT, AMT YIAMT, BILLER, DSPT"
+    " SELECT CAST(BILLDATE AS VARCHAR(19)), BILLER AS APPSTF, CAST(BILLDATE AS VARCHAR(19)), BILLNO, BILLKD, 0.0 YINAMT, AMT YIAMT, BILLER, DSPT"
     " FROM TBILLPAYOUT WHERE SUPID = :SUPID AND BILLDATE BETWEEN :DFROM AND :DTO"
     " ORDER BY 3, 4");
+
+// A year's statement reads thousands of dates and shows only their days. Both engines
+// give a date as "yyyy-MM-dd HH:mm:ss" text when asked to (PostgreSQL in its default
+// ISO date style), and the day is taken from it by position: the general parsers, the
+// driver's own conversion of a timestamp and local date-times cost many times more
+// than the query itself.
+QDate readDay(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString();
+        auto num = [&s](int from, int len) {
+            int n = 0;
+            for (int i = from; i < from + len; ++i) {
+                const int d = s.at(i).unicode() - '0';
+                if (d < 0 || d > 9)
+                    return -1;
+                n = n * 10 + d;
+            }
+            return n;
+        };
+        if (s.size() >= 10 && s.at(4) == u'-' && s.at(7) == u'-') {
+            const QDate d(num(0, 4), num(5, 2), num(8, 2));
+            if (d.isValid())
+                return d;
+        }
+    }
+    return Dialect::readDate(v).date();
+}
 
 QHash<int, QString> staffNames(const QSqlDatabase &db)
 {
@@ -104,9 +133,8 @@ Statement compute(const QSqlDatabase &db, const Layout &l, const QString &openin
 
     // The opening row sorts first; the customer's shows the "from" day as its bill
     // date, the supplier's as its entry date.
-    const QDateTime anchor(QDate(2004, 1, 1), QTime(0, 0));
-    const QDateTime fromDay = from.startOfDay();
-    s.rows.addRow({customer ? anchor : fromDay, 0, customer ? fromDay : anchor, QString(),
+    const QDate anchor(2004, 1, 1);
+    s.rows.addRow({customer ? anchor : from, 0, customer ? from : anchor, QString(),
                    QString::fromUtf8(Statements::OpeningKind), 0.0, 0.0, s.opening, 0, QString(), QString(), QString()});
 
     QSqlQuery q = Sql::exec(db, rowsSql, {{party, partyId}, {QStringLiteral("DFROM"), dFrom}, {QStringLiteral("DTO"), dTo}});
@@ -127,7 +155,7 @@ Statement compute(const QSqlDatabase &db, const Layout &l, const QString &openin
         s.sumOut += out;
         const QVariant acnter = q.value(1);
         const QVariant biller = q.value(7);
-        s.rows.addRow({Dialect::readDate(q.value(0)), acnter, Dialect::readDate(q.value(2)),
+        s.rows.addRow({readDay(q.value(0)), acnter, readDay(q.value(2)),
                        q.value(3).toString().trimmed(), kind, in, out, balance, biller, q.value(8).toString().trimmed(),
                        nameOf(names, biller), nameOf(names, acnter)});
     }

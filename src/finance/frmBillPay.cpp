@@ -82,8 +82,12 @@ QWidget *TfrmBillPay::belowButtons()
     dbgPay->verticalHeader()->hide();
     dbgPay->horizontalHeader()->setStretchLastSection(true);
     dbgPay->setSelectionMode(QAbstractItemView::SingleSelection);
+    const int widths[] = {75, 85, 70, 100, 80, 90, 100};
     for (int c = 0; c < 7; ++c) {
+        dbgPay->setColumnWidth(c, widths[c]);
         auto *item = new QTableWidgetItem;
+        if (c == cAmt)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (c != cSellNo)
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         dbgPay->setItem(0, c, item);

@@ -53,10 +53,10 @@ Statement TfrmBillQryPay::compute(int partyId, const QDate &from, const QDate &t
 
 void TfrmBillQryPay::openRow(const QString &kind, const QString &billNo)
 {
-    if (kind == QLatin1String("销售")) {
+    if (kind == QStringLiteral("销售")) {
         if (sellBillOpener())
             sellBillOpener()(billNo);
-    } else if (kind == QLatin1String("收款") || kind == QLatin1String("折让")) {
+    } else if (kind == QStringLiteral("收款") || kind == QStringLiteral("折让")) {
         OpenBillPay(billNo);
     }
 }

@@ -9,7 +9,7 @@
 
 #include <QDoubleValidator>
 #include <QEvent>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -72,20 +72,30 @@ void TfrmMoneyBill::buildForm()
     lcAccNo->setList(m_accounts, QStringLiteral("ACCNO"), QStringLiteral("ACCNO"),
                      {{QStringLiteral("ACCNO"), QStringLiteral("账号")}, {QStringLiteral("BANKNM"), QStringLiteral("所属银行")}});
 
-    auto *form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto addRow = [form](const QString &label, QWidget *left, const QString &label2 = {}, QWidget *right = nullptr) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(left, 1);
+    // Two columns of label and field, so that the labels of both columns line up.
+    auto *form = new QGridLayout;
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(3, 1);
+    form->setColumnMinimumWidth(2, 90);
+    int row = 0;
+    auto label = [this](const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    auto addRow = [&](const QString &label1, QWidget *left, const QString &label2 = {}, QWidget *right = nullptr) {
+        form->addWidget(label(label1), row, 0);
         if (right) {
-            row->addSpacing(12);
-            row->addWidget(new QLabel(label2), 0);
-            row->addWidget(right, 1);
+            form->addWidget(left, row, 1);
+            form->addWidget(label(label2), row, 2);
+            form->addWidget(right, row, 3);
+        } else {
+            form->addWidget(left, row, 1, 1, 3);
         }
-        form->addRow(label, row);
+        ++row;
     };
     if (QWidget *kinds = kindRow())
-        form->addRow(kinds);
+        form->addWidget(kinds, row++, 0, 1, 4);
     addRow(m_texts.lbBillNo, edBillNo, m_texts.lbBillDate, dtpBillDate);
     addRow(m_texts.lbStf, lcStf, m_texts.lbParty, lcCus);
     addRow(m_texts.lbAmt, edAmt, m_texts.lbPayMthd, lcPayMthd);
@@ -127,26 +137,28 @@ void TfrmMoneyBill::buildForm()
         m_bill.billDate = QDateTime(d, m_bill.billDate.isValid() ? m_bill.billDate.time() : QTime(0, 0));
         edited();
     });
+    // Only the operator's choice counts: a shared list that is re-read (and so clears
+    // the combo's choice for a moment) must not change the record.
     auto keyInto = [this](TLookupCombo *c, QVariant PayBill::*member) {
-        connect(c, &TLookupCombo::keyChanged, this, [this, member](const QVariant &k) {
+        connect(c, qOverload<int>(&QComboBox::activated), this, [this, c, member](int) {
             if (m_showing)
                 return;
-            m_bill.*member = k;
+            m_bill.*member = c->keyValue();
             edited();
         });
     };
     keyInto(lcStf, &PayBill::biller);
     keyInto(lcCus, &PayBill::partyId);
     keyInto(lcBank, &PayBill::bankId);
-    connect(lcPayMthd, &TLookupCombo::keyChanged, this, [this](const QVariant &k) {
+    connect(lcPayMthd, qOverload<int>(&QComboBox::activated), this, [this](int) {
         if (!m_showing) {
-            m_bill.payMthd = k.toString().trimmed();
+            m_bill.payMthd = lcPayMthd->keyValue().toString().trimmed();
             edited();
         }
     });
-    connect(lcAccNo, &TLookupCombo::keyChanged, this, [this](const QVariant &k) {
+    connect(lcAccNo, qOverload<int>(&QComboBox::activated), this, [this](int) {
         if (!m_showing) {
-            m_bill.accNo = k.toString().trimmed();
+            m_bill.accNo = lcAccNo->keyValue().toString().trimmed();
             edited();
         }
     });

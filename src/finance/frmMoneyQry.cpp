@@ -1,6 +1,7 @@
 #include "frmMoneyQry.h"
 
 #include "DataModule.h"
+#include "DbError.h"
 #include "DatePicker.h"
 #include "FooterGrid.h"
 #include "Guard.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQueryModel>
 #include <QVBoxLayout>
 
@@ -46,9 +48,12 @@ TfrmMoneyQry::TfrmMoneyQry(const MoneyQryTexts &texts, QWidget *parent)
     // A picked party shows as its code, a blank and its name.
     m_parties = new QSqlQueryModel(this);
     Guarded([&] {
-        QSqlQuery q = Sql::exec(DM().dbMain(), QStringLiteral("SELECT ID, NUMCODE, NAME, COALESCE(NUMCODE, '') || ' ' || COALESCE(NAME, '') SHOWNAME "
-                                                              "FROM %1 ORDER BY NUMCODE, ID").arg(texts.partyTable));
-        m_parties->setQuery(std::move(q));
+        // No values in this text: the table name comes from the window's own fixed texts.
+        const QString sql = QStringLiteral("SELECT ID, NUMCODE, NAME, COALESCE(NUMCODE, '') || ' ' || COALESCE(NAME, '') SHOWNAME "
+                                           "FROM %1 ORDER BY NUMCODE, ID").arg(texts.partyTable);
+        m_parties->setQuery(sql, DM().dbMain());
+        if (m_parties->lastError().isValid())
+            throw DbError::fromSql(m_parties->lastError(), sql);
         while (m_parties->canFetchMore())
             m_parties->fetchMore();
     });
@@ -76,7 +81,7 @@ TfrmMoneyQry::TfrmMoneyQry(const MoneyQryTexts &texts, QWidget *parent)
     dbgBill->verticalHeader()->hide();
     dbgBill->verticalHeader()->setDefaultSectionSize(dbgBill->fontMetrics().height() + 6);
     dbgBill->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {80, 90, 70, 100, 100, 110, 70, 80, 70, 160};
+    const int widths[] = {80, 80, 60, 95, 95, 100, 70, 80, 70, 120};
     for (int c = 0; c < cols.size(); ++c)
         dbgBill->setColumnWidth(c, widths[c]);
 
@@ -146,7 +151,7 @@ void TfrmMoneyQry::btnOpenClick()
     const Statement &s = m_model->statement();
     const QString kind = s.rows.value(current.row(), QStringLiteral("BILLKD")).toString();
     const QString billNo = s.rows.value(current.row(), QStringLiteral("BILLNO")).toString();
-    if (kind.isEmpty() || billNo.isEmpty() || kind == QLatin1String(Statements::OpeningKind))
+    if (kind.isEmpty() || billNo.isEmpty() || kind == QString::fromUtf8(Statements::OpeningKind))
         return;
     Guarded([&] { openRow(kind, billNo); });
 }

@@ -53,10 +53,10 @@ Statement TfrmTBillQryPayOut::compute(int partyId, const QDate &from, const QDat
 
 void TfrmTBillQryPayOut::openRow(const QString &kind, const QString &billNo)
 {
-    if (kind == QLatin1String("入仓")) {
+    if (kind == QStringLiteral("入仓")) {
         if (receiptBillOpener())
             receiptBillOpener()(billNo);
-    } else if (kind == QLatin1String("付款") || kind == QLatin1String("折让")) {
+    } else if (kind == QStringLiteral("付款") || kind == QStringLiteral("折让")) {
         OpenBillPayOut(billNo);
     }
 }

@@ -192,8 +192,8 @@ BillOutcome SellBillStore::Void(BillPlace place, const QString &billNo)
     if (!check.ok)
         return check;
     const QString refusal = QStringLiteral("该单据不是“未发货”状态，不能进行作废!");
-    if (head(place, billNo).state > 10)
-        return BillOutcome::refused(refusal);
+    // The state is checked by the void's own UPDATE, inside its transaction, so a bill
+    // shipped meanwhile on another workstation is refused as well.
     return voidWithCopy(place, billNo, 60, refusal, [&](const QSqlDatabase &d, const QString &copyNo) {
         Sql::run(d, kCopyHeader,
                  {{"COPYNO", copyNo},

@@ -1,6 +1,8 @@
 #include "StockQueryData.h"
 
+#include "Dialect.h"
 #include "Sql.h"
+#include "Transaction.h"
 
 #include <cmath>
 
@@ -92,6 +94,28 @@ GradeQty RoundedTotals(const QList<StockRow> &rows)
         for (int g = 0; g < 3; ++g)
             t[g] += std::round(r.qty[g]);
     return t;
+}
+
+QStringList sessionSetup(const QSqlDatabase &db)
+{
+    if (Dialect::isSqlite(db))
+        return {};
+    // For this transaction only (set_config can be prepared, SET cannot).
+    return {QStringLiteral("SELECT set_config('max_parallel_workers_per_gather', '0', true)")};
+}
+
+Snapshot Load(const QSqlDatabase &db, int prodId)
+{
+    Snapshot s;
+    Transaction t(db, Transaction::Kind::Read);
+    for (const QString &sql : sessionSetup(db))
+        Sql::exec(db, sql);
+    for (int k = 0; k < int(kStores.size()); ++k)
+        s.actual[k] = ActualStock(db, prodId, kStores[k]);
+    s.actualTotals = ActualTotals(db, prodId);
+    s.sellable = SellableStock(db, prodId);
+    t.commit();
+    return s;
 }
 
 QString StoreName(const QSqlDatabase &db, int storeId)

@@ -36,6 +36,19 @@ std::array<QList<StockRow>, 3> SellableStock(const QSqlDatabase &db, int prodId)
 // so that the footer adds up to what the rows show.
 GradeQty RoundedTotals(const QList<StockRow> &rows);
 
+// Everything the stock query shows of one product, read in one transaction so that
+// the grids agree with each other.
+struct Snapshot {
+    std::array<QList<StockRow>, 3> actual;
+    GradeQty actualTotals{};
+    std::array<QList<StockRow>, 3> sellable;
+};
+Snapshot Load(const QSqlDatabase &db, int prodId);
+
+// Statements run before the figures on that engine (empty on SQLite): a parallel plan
+// costs more to start than the few hundred lines of one product take to read.
+QStringList sessionSetup(const QSqlDatabase &db);
+
 // STORE.NAME, empty for a warehouse that does not exist.
 QString StoreName(const QSqlDatabase &db, int storeId);
 

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QLocale>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -31,9 +30,15 @@ const QStringList kEditable = {"ID", "NAME", "SPEC", "PRODKINDID", "PYCODE", "UN
                                "SECONDPRICE", "THIRDPRICE", "PIECE2BOX", "M2PIECE", "KG2PIECE"};
 const QStringList kNumbers = {"FIRSTPRICE", "SECONDPRICE", "THIRDPRICE", "PIECE2BOX", "M2PIECE", "KG2PIECE"};
 
+// Boxes with up to two decimals, without trailing zeros.
 QString qtyText(double v)
 {
-    return QString::number(std::round(v * 100.0) / 100.0, 'f', 2).remove(QRegularExpression("\\.?0+$"));
+    QString s = QString::number(std::round(v * 100.0) / 100.0, 'f', 2);
+    while (s.endsWith(u'0'))
+        s.chop(1);
+    if (s.endsWith(u'.'))
+        s.chop(1);
+    return s == QStringLiteral("-0") ? QStringLiteral("0") : s;
 }
 
 } // namespace
@@ -230,15 +235,14 @@ void TfrmProdDtl::loadStock(int prodId)
     clearStock();
     if (prodId == 0)
         return;
-    const QSqlDatabase db = DM().dbMain();
-    const auto sellable = SellableStock(db, prodId);
+    const Snapshot stock = StockQuery::Load(DM().dbMain(), prodId);
     for (int k = 0; k < 3; ++k) {
-        fill(m_grids[k].actualRows, ActualStock(db, prodId, kStores[k]));
-        fill(m_grids[k].sellRows, sellable[k]);
-        setFooter(m_grids[k].sell, RoundedTotals(sellable[k]));
+        fill(m_grids[k].actualRows, stock.actual[k]);
+        fill(m_grids[k].sellRows, stock.sellable[k]);
+        setFooter(m_grids[k].sell, RoundedTotals(stock.sellable[k]));
     }
     // Only the first grid's footer: the product over every warehouse.
-    setFooter(m_grids[0].actual, ActualTotals(db, prodId));
+    setFooter(m_grids[0].actual, stock.actualTotals);
 }
 
 void TfrmProdDtl::clearStock()

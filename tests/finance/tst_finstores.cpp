@@ -125,8 +125,8 @@ void TestFinStores::savedBillReadsBackAndUpdates()
 void TestFinStores::missingPartyOrAmountIsRefused()
 {
     FinFixture f;
-    const ReceiptStore r;
-    const PaymentStore p;
+    const CustomerReceiptStore r;
+    const SupplierPaymentStore p;
     QCOMPARE(PayBillStore::missing(bill(0, QVariant())), PayBillStore::Missing::Amount);
     QCOMPARE(PayBillStore::missing(bill(1, 0.0)), PayBillStore::Missing::None);
     PayBill noParty = bill(1, 10.0);
@@ -147,7 +147,7 @@ void TestFinStores::missingPartyOrAmountIsRefused()
 void TestFinStores::secondWorkstationWithSameNumberIsRenumbered()
 {
     FinFixture f;
-    const ReceiptStore store;
+    const CustomerReceiptStore store;
     const QSqlDatabase other = f.db.openServerConnection(QStringLiteral("second-workstation"));
     // Both propose 1001 before either saves.
     QCOMPARE(store.nextNumber(f.db.server()), QStringLiteral("1001"));

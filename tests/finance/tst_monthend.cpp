@@ -4,8 +4,10 @@
 #include "MonthEndRules.h"
 #include "MonthEndStore.h"
 #include "frmMonEnd.h"
+#include "Screenshot.h"
 
 #include "DatePicker.h"
+#include "HouseStyle.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -45,6 +47,7 @@ class TestMonthEnd : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { HouseStyle::apply(*qApp); }
     void closeWithTodayFreezesOnlyEarlierBills();
     void sameCloseTwiceStampsNothingMore();
     void earlierCloseAfterLaterKeepsLastCloseDate();
@@ -69,6 +72,7 @@ void TestMonthEnd::closeWithTodayFreezesOnlyEarlierBills()
     TfrmMonEnd dlg;
     QCOMPARE(dlg.dtpMonDate->date(), today);
     dlg.show();
+    SaveScreenshot(&dlg, QStringLiteral("finance-month-end"));
     QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
     QCOMPARE(f.spy->lastText(), QStringLiteral("月结成功！"));
     QCOMPARE(f.spy->messages.last().kind, int(mbInformation));

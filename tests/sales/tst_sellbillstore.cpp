@@ -1,6 +1,7 @@
 // The sales bill's store on both engines: new bills in the local file, save with its
 // checks and the upload, discount, void with the negated copy, import of an order,
 // delete and modify rules, payment confirmation, a server that cannot be reached.
+#include "DbError.h"
 #include "LocalTransfer.h"
 #include "SellBillStore.h"
 #include "tst_sellbillfixture.h"
@@ -46,6 +47,7 @@ private slots:
     void voidOnServerWritesNegatedCopy();
     void voidRefusals_data();
     void voidRefusals();
+    void failedVoidCopyChangesNothing();
     void localVoidCopyKeepsNumbersApart();
     void importOrder_data();
     void importOrder();
@@ -210,15 +212,20 @@ void TestSellBillStore::voidOnServerWritesNegatedCopy()
 {
     SaleFixture f;
     f.serverSellBill("1005", 10, 85, 10, 850);
+    // A remark already near its width: the void note stays whole, the older text gives way.
+    Sql::run(f.db.server(), "UPDATE BILLSELLP SET DSPT = :D", {{"D", QString(75, u'旧')}});
     SellBillStore store(f.dm);
     const BillOutcome out = store.Void(BillPlace::Server, "1005");
     QVERIFY2(out.ok, qPrintable(out.refusal));
     QCOMPARE(out.notice, QString("1006"));
+    const QString remark = f.server("SELECT DSPT FROM BILLSELLP WHERE BILLNO = '1005'").toString().trimmed();
+    QCOMPARE(remark.size(), 80);
+    QVERIFY(remark.startsWith(u'旧'));
+    QVERIFY(remark.contains("此单据由：张三  于："));
 
     QSqlQuery v = Sql::exec(f.db.server(), "SELECT BILLSTATE, DSPT FROM BILLSELLP WHERE BILLNO = '1005'");
     QVERIFY(v.next());
     QCOMPARE(v.value(0).toInt(), 60);
-    QVERIFY(v.value(1).toString().startsWith("此单据由：张三  于："));
     QVERIFY(v.value(1).toString().trimmed().endsWith("作废"));
     QCOMPARE(SellBillStore::stateName(60), QString("已作废"));
 
@@ -260,6 +267,26 @@ void TestSellBillStore::voidRefusals()
     QVERIFY(!out.ok);
     QTEST(out.refusal, "refusal");
     QCOMPARE(f.server("SELECT BILLSTATE FROM BILLSELLP WHERE BILLNO = '1005'").toInt(), state);
+    QCOMPARE(f.server("SELECT COUNT(*) FROM BILLSELLP").toInt(), 1);
+}
+
+void TestSellBillStore::failedVoidCopyChangesNothing()
+{
+    SaleFixture f;
+    f.serverSellBill("1005", 10, 85, 10, 850);
+    // The copy of the lines cannot be written: the whole void goes back.
+    Sql::runScript(f.db.server(), "ALTER TABLE BILLSELLC RENAME TO BILLSELLC_AWAY");
+    SellBillStore store(f.dm);
+    bool thrown = false;
+    try {
+        store.Void(BillPlace::Server, "1005");
+    } catch (const DbError &e) {
+        thrown = !e.text().isEmpty();
+    }
+    Sql::runScript(f.db.server(), "ALTER TABLE BILLSELLC_AWAY RENAME TO BILLSELLC");
+    QVERIFY(thrown);
+    QCOMPARE(f.server("SELECT BILLSTATE FROM BILLSELLP WHERE BILLNO = '1005'").toInt(), 10);
+    QVERIFY(f.server("SELECT DSPT FROM BILLSELLP WHERE BILLNO = '1005'").isNull());
     QCOMPARE(f.server("SELECT COUNT(*) FROM BILLSELLP").toInt(), 1);
 }
 

@@ -1,6 +1,6 @@
 // The stock figures of one product: stock on hand per warehouse, its all-warehouse
 // totals, and the sellable stock computed from receipts, outbound bills and sales.
-#include "StockFixture.h"
+#include "../warehouse/StockBills.h"
 #include "StockQueryData.h"
 
 #include <QTest>

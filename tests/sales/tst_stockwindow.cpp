@@ -5,7 +5,7 @@
 #include "LookupCombo.h"
 #include "MsgBoxSpy.h"
 #include "Screenshot.h"
-#include "StockFixture.h"
+#include "../warehouse/StockBills.h"
 #include "StockQuery.h"
 #include "TestStaff.h"
 #include "frmProdDtl.h"

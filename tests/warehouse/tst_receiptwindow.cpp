@@ -1,6 +1,7 @@
 // The receipt window as the warehouse keeper and finance use it: a new receipt, its
 // lines and loading fees, the two confirmations and the refusals around them.
 #include "BillGrid.h"
+#include "Capitals.h"
 #include "BillLines.h"
 #include "BillRecord.h"
 #include "DataModule.h"
@@ -11,6 +12,8 @@
 #include "Sql.h"
 #include "TestDatabase.h"
 #include "TestStaff.h"
+#include "Sheet.h"
+#include "frmF1Book.h"
 #include "frmTBillIn.h"
 
 #include <QCheckBox>
@@ -85,6 +88,7 @@ private slots:
     void noFeeBoxRepostsLines();
     void keeperConfirmRefusals();
     void financeAndModifyRefusals();
+    void printedReceipt();
 };
 
 void TestReceiptWindow::newReceiptLinesAndConfirmations()
@@ -215,6 +219,36 @@ void TestReceiptWindow::financeAndModifyRefusals()
     QVERIFY(!f.w->Browsing);
     QCOMPARE(f.scalar("SELECT BILLSTATE FROM TBILLINP").toInt(), 0);
     QCOMPARE(f.state(), QStringLiteral("状态：编辑态"));
+}
+
+void TestReceiptWindow::printedReceipt()
+{
+    Fixture f;
+    f.dm.Company.ComName = QStringLiteral("华陶建材");
+    f.dm.Company.ComAddr = QStringLiteral("佛山");
+    f.dm.Company.ComTel = QStringLiteral("0757-1");
+    f.w->OpenBill(QString());
+    f.click("btnInsert");
+    QVERIFY(f.addLine(1, 12, 25)); // 300 + loading fee 4.20
+    QVERIFY(f.addLine(1, 3, 10, "B2"));  // 30 + 1.05
+    f.click("btnBiller");
+    f.click("btnPrint");
+    auto *book = f.w->findChild<TfrmF1Book *>();
+    QVERIFY(book);
+    QVERIFY(book->isFilled());
+    const Sheet *s = book->sheet();
+    QCOMPARE(book->SheetTitle, QStringLiteral("华陶建材----产品入仓单"));
+    QCOMPARE(s->text(2, 2), QStringLiteral("地址：佛山         电话：0757-1"));
+    QCOMPARE(s->text(2, 12), QStringLiteral("单 据 号：1001"));
+    QCOMPARE(s->text(3, 2), QStringLiteral("供应商：佛山一厂"));
+    QCOMPARE(s->text(3, 8), QStringLiteral("存放仓库：成品一仓"));
+    const int n = book->fillResult().totalsRow;
+    QVERIFY(n > 4);
+    QCOMPARE(s->text(n + 1, 12), QStringLiteral("金额合计：335.25"));
+    QCOMPARE(s->text(n + 1, 2), QStringLiteral("箱数合计：") + AmountInCapitalsYuan(15) + QStringLiteral("箱"));
+    QCOMPARE(s->text(n + 2, 12), QStringLiteral("￥") + AmountInCapitals(335.25));
+    QCOMPARE(s->text(n + 3, 2), QStringLiteral("仓管员：王仓管　　财务："));
+    book->close();
 }
 
 QTEST_MAIN(TestReceiptWindow)

@@ -1,0 +1,190 @@
+// Finance figures: a customer's statement over a year holding 2 000 receipts and 5 000
+// entered sales bills of that customer (among the bills of 40 other customers), and a
+// month-end close stamping 20 000 bills, with the reopen that removes the stamps again.
+// Median of several runs, on SQLite and PostgreSQL.
+//
+//   bench_finance [--engine sqlite|postgres|both] [--runs 7]
+// PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
+#include "BenchDb.h"
+#include "Connections.h"
+#include "Dialect.h"
+#include "MonthEndStore.h"
+#include "SchemaInstaller.h"
+#include "Sql.h"
+#include "Statements.h"
+#include "Transaction.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+constexpr int kReceipts = 2000;
+constexpr int kSales = 5000;
+constexpr int kOtherCustomers = 40;
+constexpr int kCloseBills = 20000; // 5 000 on each stamped table
+const QDate kYearStart(2025, 1, 1);
+
+QString series(Engine e, int n)
+{
+    return e == Engine::SQLite
+        ? QStringLiteral("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) g").arg(n)
+        : QStringLiteral("generate_series(1, %1) AS g(i)").arg(n);
+}
+
+// A date the given number of minutes after the start of 2025, computed by the engine.
+QString dateExpr(Engine e, const QString &minutes)
+{
+    return e == Engine::SQLite
+        ? QStringLiteral("datetime('2025-01-01 00:00:00', '+' || (%1) || ' minutes')").arg(minutes)
+        : QStringLiteral("TIMESTAMP '2025-01-01 00:00:00' + (%1) * INTERVAL '1 minute'").arg(minutes);
+}
+
+void load(const QSqlDatabase &db)
+{
+    const Engine e = Dialect::engineOf(db);
+    const QString text = e == Engine::SQLite ? QStringLiteral("CAST(i AS TEXT)") : QStringLiteral("CAST(i AS VARCHAR)");
+    // The bills are spread evenly over the year (524 000 of its 525 600 minutes).
+    RunInTransaction(db, [&] {
+        Sql::run(db, QStringLiteral("INSERT INTO STAFF (ID, NUMCODE, NAME, ROLE) VALUES (1, '001', '出纳', 'AB')"));
+        Sql::run(db, QStringLiteral("INSERT INTO CUSTOMER (ID, NUMCODE, NAME) SELECT i, 'C' || %1, '客户' || %1 FROM %2")
+                         .arg(text, series(e, kOtherCustomers + 1)));
+        Sql::run(db, QStringLiteral("INSERT INTO BILLPAY (BILLNO, BILLDATE, BILLER, CUSID, BILLKD, AMT) "
+                                    "SELECT %1, %2, 1, 1 + i % %3, 0, 100 + i % 900 FROM %4")
+                         .arg(QStringLiteral("CAST(100000 + i AS VARCHAR(10))"), dateExpr(e, QStringLiteral("CAST(i AS BIGINT) * 524000 / %1").arg(kReceipts * (kOtherCustomers + 1))),
+                              QString::number(kOtherCustomers + 1), series(e, kReceipts * (kOtherCustomers + 1))));
+        const int sales = kSales * (kOtherCustomers + 1);
+        Sql::run(db, QStringLiteral("INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, SELLAMT, PACKAMT, INACNTDATE, INACNTER) "
+                                    "SELECT %1, %2, 1, 30, 1 + i % %3, 200 + i % 700, 5, %2, 1 FROM %4")
+                         .arg(QStringLiteral("CAST(1000000 + i AS VARCHAR(10))"), dateExpr(e, QStringLiteral("CAST(i AS BIGINT) * 524000 / %1").arg(sales)),
+                              QString::number(kOtherCustomers + 1), series(e, sales)));
+    });
+    if (e == Engine::PostgreSQL)
+        Sql::runScript(db, QStringLiteral("ANALYZE"));
+}
+
+// 5 000 open bills on each stamped table, dated in 2027 so only the close bench sees them.
+void loadCloseBills(const QSqlDatabase &db)
+{
+    const Engine e = Dialect::engineOf(db);
+    const int each = kCloseBills / 4;
+    RunInTransaction(db, [&] {
+        for (const QString &t : MonthEndStore::stampedTables())
+            Sql::run(db, QStringLiteral("INSERT INTO %1 (BILLNO, BILLDATE, BILLSTATE) SELECT %2, %3, 10 FROM %4")
+                             .arg(t, QStringLiteral("CAST(5000000 + i AS VARCHAR(10))"),
+                                  dateExpr(e, QStringLiteral("CAST(i AS BIGINT) * 40320 / %1 + 1051200").arg(each)), series(e, each)));
+    });
+    if (e == Engine::PostgreSQL)
+        Sql::runScript(db, QStringLiteral("ANALYZE"));
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+// Median wall-clock milliseconds of the runs, and the median processor time this
+// process spent (for SQLite that is all of the work; it shows the figure apart from
+// other programs competing for the machine).
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timing measure(int runs, const std::function<void()> &fn, const std::function<void()> &between = {})
+{
+    QList<double> wall, cpu;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        const std::clock_t c0 = std::clock();
+        t.start();
+        fn();
+        wall << t.nsecsElapsed() / 1e6;
+        cpu << double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC;
+        if (between)
+            between();
+    }
+    return {median(wall), median(cpu)};
+}
+
+void run(const QSqlDatabase &db, int runs)
+{
+    int rows = 0;
+    const Timing statement = measure(runs, [&] {
+        const Statement s = Statements::customer(db, 1, kYearStart, QDate(2025, 12, 31));
+        rows = s.rows.rowCount();
+    });
+    std::printf("  customer statement over a year (%d rows)          %8.1f ms   (limit 100; %.1f ms processor time)\n", rows,
+                statement.wall, statement.cpu);
+    if (Dialect::isSqlite(db)) {
+        // The connection's default page cache (2 MB) is far smaller than the bill tables;
+        // the same statement with a larger one shows what that costs.
+        Sql::exec(db, QStringLiteral("PRAGMA cache_size = -65536"));
+        const Timing cached = measure(runs, [&] { Statements::customer(db, 1, kYearStart, QDate(2025, 12, 31)); });
+        Sql::exec(db, QStringLiteral("PRAGMA cache_size = -2000"));
+        std::printf("    the same with a 64 MB page cache                  %8.1f ms   (%.1f ms processor time)\n", cached.wall, cached.cpu);
+    }
+
+    // The close stamps every bill before 2028; the reopen clears exactly those stamps.
+    const QDateTime closeDate(QDate(2028, 1, 1), QTime(0, 0));
+    int stamped = 0;
+    QList<double> reopenMs;
+    const Timing close = measure(runs, [&] { stamped = MonthEndStore::close(db, closeDate, 1).total(); }, [&] {
+        QElapsedTimer t;
+        t.start();
+        MonthEndStore::reopen(db, closeDate);
+        reopenMs << t.nsecsElapsed() / 1e6;
+    });
+    std::printf("  month-end close stamping %d bills             %8.1f ms   (limit 2000; %.1f ms processor time)\n", stamped,
+                close.wall, close.cpu);
+    std::printf("  reopen of that close                              %8.1f ms\n", median(reopenMs));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addOption({QStringLiteral("engine"), QStringLiteral("sqlite, postgres or both"), QStringLiteral("engine"), QStringLiteral("both")});
+    p.addOption({QStringLiteral("runs"), QStringLiteral("runs per figure"), QStringLiteral("n"), QStringLiteral("7")});
+    p.process(app);
+    const QString which = p.value(QStringLiteral("engine"));
+    const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
+
+    try {
+        QTemporaryDir dir;
+        // The year of receipts and sales is closed already, as it would be in a running
+        // firm; the close being measured then stamps the 20 000 bills of the next month.
+        auto prepare = [](const QSqlDatabase &db) {
+            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+            load(db);
+            MonthEndStore::close(db, QDateTime(QDate(2026, 2, 1), QTime(0, 0)), 1);
+            loadCloseBills(db);
+        };
+        if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
+            QSqlDatabase db = Connections::openSqlite(dir.path() + QStringLiteral("/server.db"), QStringLiteral("bench-sqlite"), true);
+            prepare(db);
+            std::printf("SQLite\n");
+            run(db, runs);
+        }
+        if (which == QLatin1String("postgres") || which == QLatin1String("both")) {
+            const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_finance"));
+            QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
+            prepare(db);
+            std::printf("PostgreSQL (%s:%d)\n", qPrintable(s.host), s.port);
+            run(db, runs);
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_finance: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

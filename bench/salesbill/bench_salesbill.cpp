@@ -1,0 +1,175 @@
+// Sales bill figures: saving a 20-line bill in network mode through the window (post on
+// the local file, upload to the server, reopen from the server), and rendering the
+// printed bill of 20 lines to PDF. The server already holds 20 000 bills. Median of
+// several runs, on SQLite and PostgreSQL.
+//
+//   bench_salesbill [--engine sqlite|postgres|both] [--runs 7]
+// PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
+#include "BenchDb.h"
+#include "Connections.h"
+#include "DataModule.h"
+#include "Dialect.h"
+#include "SchemaInstaller.h"
+#include "SellBillStore.h"
+#include "Sql.h"
+#include "Transaction.h"
+#include "frmBillSell.h"
+#include "qrpBillSell.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kServerBills = 20000;
+constexpr int kLines = 20;
+
+QString series(Engine e, int n)
+{
+    return e == Engine::SQLite
+        ? QStringLiteral("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) g").arg(n)
+        : QStringLiteral("generate_series(1, %1) AS g(i)").arg(n);
+}
+
+void loadBase(const QSqlDatabase &db)
+{
+    const Engine e = Dialect::engineOf(db);
+    const QString text = e == Engine::SQLite ? QStringLiteral("CAST(i AS TEXT)") : QStringLiteral("CAST(i AS VARCHAR)");
+    RunInTransaction(db, [&] {
+        Sql::run(db, QStringLiteral("INSERT INTO STAFF (ID, NUMCODE, NAME, ROLE) VALUES (1, '001', '张三', 'ABCDE'), (2, '002', '李四', 'E')"));
+        Sql::run(db, QStringLiteral("INSERT INTO CUSTOMER (ID, NUMCODE, NAME, PYCODE) VALUES (1, 'C001', '散客', 'SK')"));
+        Sql::run(db, QStringLiteral("INSERT INTO PRODUCT (ID, NUMCODE, NAME, SPEC, SELLUNIT, PIECE2BOX, FIRSTPRICE, SECONDPRICE, THIRDPRICE) "
+                                    "SELECT i, 'P' || %1, '抛光砖' || %1, '800x800', '片', 6, 96.5, 88, 70 FROM %2")
+                         .arg(text, series(e, 200)));
+    });
+}
+
+void loadServerBills(const QSqlDatabase &db)
+{
+    const Engine e = Dialect::engineOf(db);
+    const QString text = e == Engine::SQLite ? QStringLiteral("CAST(1000 + i AS TEXT)") : QStringLiteral("CAST(1000 + i AS VARCHAR)");
+    RunInTransaction(db, [&] {
+        Sql::run(db, QStringLiteral("INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, STOREID, SELLAMT) "
+                                    "SELECT %1, :D, 1, 10, 1, 1, 100 FROM %2")
+                         .arg(text, series(e, kServerBills)),
+                 {{"D", Dialect::bindDate(QDateTime::currentDateTime().addDays(-3))}});
+        Sql::run(db, QStringLiteral("INSERT INTO BILLSELLC (BILLNO, SNO, INVID, PRODCLS, QTY, PRICE, SHOWQTY, SHOWUNIT, SHOWPRICE, P2B) "
+                                    "SELECT %1, 1, 1 + i % 200, 10, 1, 96.5, 1, '箱', 96.5, 6 FROM %2")
+                         .arg(text, series(e, kServerBills)));
+    });
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+void run(const QSqlDatabase &server, const QSqlDatabase &local, int runs)
+{
+    TDM dm;
+    dm.setConnections(server, local);
+    dm.Operator.StfID = 1;
+    dm.Operator.StfName = QStringLiteral("张三");
+    dm.Cashier.StfID = 2;
+    dm.Cashier.StfName = QStringLiteral("李四");
+    dm.RefreshBaseData();
+    SellBillStore store(dm);
+
+    TfrmBillSell w;
+    w.resize(1200, 600);
+    w.show();
+    QCoreApplication::processEvents();
+    QList<double> save;
+    QString last;
+    for (int r = 0; r < runs; ++r) {
+        w.btnInsertClick();
+        const QString localNo = w.qryParent()->value(QStringLiteral("BILLNO")).toString().trimmed();
+        for (int i = 0; i < kLines; ++i) {
+            SellBillRules::LineDraft l;
+            l.invId = 1 + i;
+            l.prodCls = 10;
+            l.showQty = 7 + i;
+            l.showPrice = 16.083;
+            l.showUnit = QStringLiteral("片");
+            store.postLine(BillPlace::Local, localNo, l);
+        }
+        w.qryChild()->reload();
+        QElapsedTimer t;
+        t.start();
+        w.btnOKClick();
+        save << t.nsecsElapsed() / 1e6;
+        last = w.findChild<QLineEdit *>(QStringLiteral("edBillNo"))->text();
+    }
+    if (w.qryChild()->rowCount() != kLines)
+        std::fprintf(stderr, "  unexpected: bill %s reopened with %d lines\n", qPrintable(last), w.qryChild()->rowCount());
+    std::printf("  save of a %d-line bill: local post, upload, reopen   %8.1f ms   (limit %d)\n", kLines, median(save),
+                Dialect::isSqlite(server) ? 150 : 300);
+
+    QTemporaryDir dir;
+    QList<double> pdf;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        TqrpBillSell form(server, local, last, dm.Company);
+        QString error;
+        if (!form.savePdf(dir.filePath(QStringLiteral("bill.pdf")), &error))
+            std::fprintf(stderr, "  pdf: %s\n", qPrintable(error));
+        pdf << t.nsecsElapsed() / 1e6;
+    }
+    std::printf("  printed bill of %d lines to PDF                      %8.1f ms   (limit 200)\n", kLines, median(pdf));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addOption({QStringLiteral("engine"), QStringLiteral("sqlite, postgres or both"), QStringLiteral("engine"), QStringLiteral("both")});
+    p.addOption({QStringLiteral("runs"), QStringLiteral("runs per figure"), QStringLiteral("n"), QStringLiteral("7")});
+    p.process(app);
+    const QString which = p.value(QStringLiteral("engine"));
+    const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
+
+    try {
+        QTemporaryDir dir;
+        auto localFile = [&](const QString &name) {
+            QSqlDatabase local = Connections::openLocal(dir.path() + u'/' + name, name);
+            SchemaInstaller::install(local, SchemaInstaller::Target::Local);
+            loadBase(local);
+            Sql::run(local, QStringLiteral("INSERT INTO STORE (ID, NUMCODE, NAME) VALUES (1, '01', '成品一仓')"));
+            Sql::run(local, QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, VALUE2, ISWAS) VALUES (1, 'LOCALBILLNO_SELL', '0', 0)"));
+            return local;
+        };
+        if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
+            QSqlDatabase db = Connections::openSqlite(dir.path() + QStringLiteral("/server.db"), QStringLiteral("bench-sqlite"), true);
+            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+            loadBase(db);
+            loadServerBills(db);
+            std::printf("SQLite\n");
+            run(db, localFile(QStringLiteral("local-sqlite.db")), runs);
+        }
+        if (which == QLatin1String("postgres") || which == QLatin1String("both")) {
+            const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_salesbill"));
+            QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
+            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+            loadBase(db);
+            loadServerBills(db);
+            std::printf("PostgreSQL (%s:%d)\n", qPrintable(s.host), s.port);
+            run(db, localFile(QStringLiteral("local-pg.db")), runs);
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_salesbill: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

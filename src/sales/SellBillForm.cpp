@@ -1,0 +1,185 @@
+#include "SellBillForm.h"
+
+#include "BillGrid.h"
+#include "DataModule.h"
+#include "LookupCombo.h"
+#include "MsgBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+
+using namespace SellBillRules;
+
+TfrmSellBillForm::TfrmSellBillForm(const QString &formName, const QString &tableStem, CustomerBillStore &store,
+                                   BillKind kind, QWidget *parent)
+    : TfrmPrtBillCus(formName, tableStem, parent), m_billStore(store), m_kind(kind), m_units(new QStandardItemModel(this))
+{
+    for (const QString &u : units())
+        m_units->appendRow(new QStandardItem(u));
+    m_units->setHorizontalHeaderLabels({QStringLiteral("NAME")});
+}
+
+bool TfrmSellBillForm::showRefusal(const BillOutcome &out)
+{
+    if (out.ok)
+        return false;
+    MsgBox(out.refusalKind, out.refusal);
+    if (QWidget *w = findChild<QWidget *>(out.focus))
+        w->setFocus();
+    return true;
+}
+
+void TfrmSellBillForm::showNumber(bool shown)
+{
+    edBillNo->setVisible(shown);
+    lbBillNo->setVisible(shown);
+}
+
+void TfrmSellBillForm::editStoredBill(const QString &no)
+{
+    SetBrowseState(false);
+    reopenDatasets(no);
+    qryParent()->edit();
+    enableHeaderEdits(true);
+    btnSumClick();
+}
+
+void TfrmSellBillForm::browseStored(BillPlace where, const QString &no)
+{
+    if (qryParent()->isEditing())
+        qryParent()->cancel();
+    qryChild()->cancel();
+    Browsing = true;
+    bindDatabase(m_billStore.db(where));
+    showNumber(true);
+    SetBrowseState(true);
+    enableHeaderEdits(false);
+    OpenBill(no);
+}
+
+void TfrmSellBillForm::showBill(const QString &no)
+{
+    ensureCreated();
+    if (Browsing && !no.trimmed().isEmpty()) {
+        bindDatabase(DM().LocalMode ? DM().dbLocal() : DM().dbMain());
+        showNumber(true);
+    }
+    OpenBill(no);
+}
+
+void TfrmSellBillForm::btnDeleteClick()
+{
+    const QString no = billNo();
+    if (no.isEmpty())
+        return;
+    if (showRefusal(m_billStore.checkDelete(place(), no)))
+        return;
+    if (MsgBox(mbOkCancel, QStringLiteral("删除当前单据吗?")) != mrOk)
+        return;
+    qryChild()->cancel();
+    if (showRefusal(m_billStore.remove(place(), no)))
+        return;
+    browseStored(place(), QString());
+}
+
+void TfrmSellBillForm::btnPriorClick()
+{
+    showNumber(true);
+    TfrmPrtBillCus::btnPriorClick();
+}
+
+void TfrmSellBillForm::btnNextClick()
+{
+    showNumber(true);
+    TfrmPrtBillCus::btnNextClick();
+}
+
+TBillGrid::Editor TfrmSellBillForm::lineEditor(QWidget *parent, const QString &field, int row)
+{
+    const QString f = field.toUpper();
+    if (f == QLatin1String("SHOWUNIT")) {
+        // Only the four units.
+        auto *combo = new TLookupCombo(parent);
+        combo->setObjectName(QStringLiteral("cbUnit"));
+        combo->setList(m_units, QStringLiteral("NAME"), QStringLiteral("NAME"), {{QStringLiteral("NAME"), QStringLiteral("单位")}});
+        return {combo, QStringLiteral("SHOWUNIT")};
+    }
+    TBillGrid::Editor e = TfrmPrtBillCus::lineEditor(parent, field, row);
+    // A grade may be typed as its code as well as chosen.
+    if (auto *combo = qobject_cast<TLookupCombo *>(e.widget); combo && f == QLatin1String("PRODCLSNM"))
+        combo->setAcceptsTypedValues(true);
+    return e;
+}
+
+void TfrmSellBillForm::qryChildNewRecord(int row)
+{
+    TfrmPrtBillCus::qryChildNewRecord(row);
+    qryChild()->setValue(row, QStringLiteral("SHOWUNIT"), QStringLiteral("箱"));
+}
+
+void TfrmSellBillForm::shownPriceFollows(int row)
+{
+    BillLines *l = qryChild();
+    const QVariant price = l->value(row, QStringLiteral("PRICE"));
+    if (price.isNull() || !price.isValid())
+        return;
+    const double p2b = productField(l->value(row, QStringLiteral("INVID")), QStringLiteral("PIECE2BOX")).toDouble();
+    l->setValue(row, QStringLiteral("SHOWPRICE"), shownPrice(l->value(row, QStringLiteral("SHOWUNIT")).toString(), price.toDouble(), p2b));
+}
+
+void TfrmSellBillForm::qryChildFieldChange(int row, const QString &field)
+{
+    if (m_posting)
+        return;
+    BillLines *l = qryChild();
+    const QString f = field.toUpper();
+    if (f == QLatin1String("INVID") || f == QLatin1String("PRODCLS")) {
+        TfrmPrtBillCus::qryChildFieldChange(row, field);
+        if (l->hasField(QStringLiteral("PACKFEE")))
+            l->setValue(row, QStringLiteral("PACKFEE"), 0);
+        if (f == QLatin1String("INVID") && unitFromProduct()) {
+            const QString unit = productField(l->value(row, QStringLiteral("INVID")), QStringLiteral("SELLUNIT")).toString().trimmed();
+            if (units().contains(unit))
+                l->setValue(row, QStringLiteral("SHOWUNIT"), unit);
+        }
+        shownPriceFollows(row);
+    } else if (f == QLatin1String("SHOWUNIT")) {
+        shownPriceFollows(row);
+    }
+}
+
+bool TfrmSellBillForm::qryChildBeforePost(int row)
+{
+    BillLines *l = qryChild();
+    LineDraft d;
+    d.invNo = l->value(row, QStringLiteral("InvNo")).toString();
+    d.invName = l->value(row, QStringLiteral("InvName")).toString();
+    d.piece2box = l->value(row, QStringLiteral("Piece2Box"));
+    d.prodCls = l->value(row, QStringLiteral("PRODCLS"));
+    d.colorNo = l->value(row, QStringLiteral("COLORNO")).toString();
+    d.sizeNo = l->value(row, QStringLiteral("SIZENO")).toString();
+    d.showUnit = l->value(row, QStringLiteral("SHOWUNIT")).toString();
+    d.showQty = l->value(row, QStringLiteral("SHOWQTY"));
+    d.showPrice = l->value(row, QStringLiteral("SHOWPRICE"));
+    QString column;
+    const QString refusal = prepareLine(m_kind, d, &column);
+    if (!refusal.isEmpty()) {
+        static const QHash<QString, QString> fields{{QStringLiteral("INVNO"), QStringLiteral("InvNo")},
+                                                    {QStringLiteral("INVCODE"), QStringLiteral("InvNo")},
+                                                    {QStringLiteral("PRODCLS"), QStringLiteral("ProdClsNm")}};
+        refuseLine(row, fields.value(column, column), refusal);
+        return false;
+    }
+    // The converted values are written as they are: no price rule runs again here.
+    m_posting = true;
+    l->setValue(row, QStringLiteral("PRODCLS"), d.prodCls);
+    l->setValue(row, QStringLiteral("COLORNO"), d.colorNo);
+    l->setValue(row, QStringLiteral("SIZENO"), d.sizeNo);
+    l->setValue(row, QStringLiteral("SHOWUNIT"), d.showUnit);
+    l->setValue(row, QStringLiteral("P2B"), d.p2b);
+    l->setValue(row, QStringLiteral("QTY"), d.qty);
+    l->setValue(row, QStringLiteral("PRICE"), d.price);
+    m_posting = false;
+    return true;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "SellBillBase.h"
+#include "frmPrtBillCus.h"
+
+class QStandardItemModel;
+
+// What the sales and order windows share beyond the customer-bill framework: lines
+// entered in a unit of the clerk's choice and converted to boxes when posted, the unit
+// drop-down, bills kept in the local file until saved, and the store that changes them.
+class TfrmSellBillForm : public TfrmPrtBillCus
+{
+    Q_OBJECT
+public:
+    TfrmSellBillForm(const QString &formName, const QString &tableStem, CustomerBillStore &store,
+                     SellBillRules::BillKind kind, QWidget *parent = nullptr);
+
+    BillPlace place() const { return boundToLocal() ? BillPlace::Local : BillPlace::Server; }
+
+    // Opens a bill of the bound database, or of the server (local file in local mode)
+    // when called with a number from elsewhere.
+    void showBill(const QString &billNo);
+
+    void btnDeleteClick() override;
+    void btnPriorClick() override;
+    void btnNextClick() override;
+
+protected:
+    void qryChildNewRecord(int row) override;
+    bool qryChildBeforePost(int row) override;
+    void qryChildFieldChange(int row, const QString &field) override;
+    TBillGrid::Editor lineEditor(QWidget *parent, const QString &field, int row) override;
+
+    // The product's sales unit becomes the line's unit when the product is chosen.
+    virtual bool unitFromProduct() const { return false; }
+    // The header controls that are editable only while a bill is edited.
+    virtual void enableHeaderEdits(bool on) { (void)on; }
+
+    // Opens a bill stored in state 0 for editing.
+    void editStoredBill(const QString &billNo);
+    // Back to browsing after the store changed the bill; opens billNo where it now lives.
+    void browseStored(BillPlace place, const QString &billNo);
+    void showNumber(bool shown);
+    // Shows a refused outcome and focuses the control it names; true when refused.
+    bool showRefusal(const BillOutcome &out);
+    // The line's shown price from its box price, in its unit.
+    void shownPriceFollows(int row);
+
+    CustomerBillStore &m_billStore;
+    SellBillRules::BillKind m_kind;
+
+private:
+    QStandardItemModel *m_units;
+    bool m_posting = false;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "OrderBillStore.h"
+#include "SellBillForm.h"
+
+class TDatePicker;
+
+// "订货单": a customer's order with a deposit and a pick-up date, at most four lines.
+// Like a sale it is entered in the local file and goes to the server when saved.
+class TfrmBillOrder : public TfrmSellBillForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmBillOrder(QWidget *parent = nullptr);
+
+    int maxLines() const override { return 4; }
+
+    void btnInsertClick() override;
+    void btnModifyClick() override;
+    void btnOKClick() override;
+    void btnPrintClick() override;
+    void btnCancelClick();
+
+protected:
+    void FormCreate() override;
+    bool qryChildBeforeInsert() override;
+    QString billStateName(int state) const override;
+    void enableHeaderEdits(bool on) override;
+
+private:
+    OrderBillStore m_store;
+    TDatePicker *dtpExpDate;
+    TLookupCombo *lcAmter;
+    QLineEdit *edOrderATM;
+    TLookupCombo *lcStore;
+    QPushButton *btnCancel;
+};
+
+// Shows the order window and opens order billNo (none for an empty number).
+TfrmBillOrder *ShowOrderBill(const QString &billNo);

@@ -1,0 +1,24 @@
+#include "ReceiptQueryWindows.h"
+
+#include "BillQryModel.h"
+
+namespace ReceiptQueryWindows {
+
+void colourAccountedRows(TBillQryModel *model)
+{
+    model->setRowColours([model](int row) -> QPair<QColor, QColor> {
+        if (model->value(row, QStringLiteral("BILLSTATE")).toInt() == 20)
+            return {QColor(Qt::blue), QColor()};
+        return {QColor(), QColor()};
+    });
+}
+
+QCheckBox *check(QWidget *parent, const char *name, const char *caption, bool ticked)
+{
+    auto *c = new QCheckBox(QString::fromUtf8(caption), parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setChecked(ticked);
+    return c;
+}
+
+} // namespace ReceiptQueryWindows
