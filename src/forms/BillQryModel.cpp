@@ -16,15 +16,24 @@ void TBillQryModel::setColumnKind(const QString &field, Kind kind, const QString
     queryChange();
 }
 
+void TBillQryModel::setComputed(const QString &field, Computed compute)
+{
+    m_computed.insert(field.toUpper(), std::move(compute));
+    queryChange();
+}
+
 void TBillQryModel::queryChange()
 {
     m_fieldIndex.clear();
     m_byColumn.clear();
+    m_computedAt.clear();
     const QSqlRecord rec = record();
     for (int c = 0; c < rec.count(); ++c) {
         const QString name = rec.fieldName(c).toUpper();
         if (!m_fieldIndex.contains(name))
             m_fieldIndex.insert(name, c);
+        if (m_computed.contains(name))
+            m_computedAt.insert(c, m_computed.value(name));
         auto it = m_kinds.constFind(name);
         m_byColumn.append(it == m_kinds.constEnd() ? nullptr : &it.value());
     }
@@ -44,6 +53,8 @@ QVariant TBillQryModel::value(int row, int column) const
 {
     if (column < 0 || row < 0)
         return {};
+    if (auto it = m_computedAt.constFind(column); it != m_computedAt.constEnd())
+        return it.value()(*this, row);
     return QSqlQueryModel::data(index(row, column), Qt::DisplayRole);
 }
 

@@ -33,6 +33,11 @@ public:
     using RowColours = std::function<QPair<QColor, QColor>(int row)>;
     void setRowColours(RowColours colours) { m_colours = std::move(colours); }
 
+    // A field whose value the model computes from other fields of the row (the query
+    // returns a placeholder column of that name).
+    using Computed = std::function<QVariant(const TBillQryModel &model, int row)>;
+    void setComputed(const QString &field, Computed compute);
+
     // Column of a field in the current result (letter case ignored), -1 when absent.
     int fieldIndex(const QString &field) const;
     // Raw value of a field in a row, fetching further rows when needed.
@@ -56,6 +61,8 @@ protected:
 
 private:
     const Column *columnAt(int column) const;
+    QHash<QString, Computed> m_computed; // upper-case field -> value
+    QHash<int, Computed> m_computedAt;   // column -> value
     QHash<QString, Column> m_kinds;      // upper-case field -> display
     QHash<QString, int> m_fieldIndex;    // upper-case field -> column
     QList<const Column *> m_byColumn;

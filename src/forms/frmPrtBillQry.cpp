@@ -179,6 +179,8 @@ void TfrmPrtBillQry::buildUi()
     dbgBill->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgBill->verticalHeader()->setDefaultSectionSize(22);
     dbgBill->verticalHeader()->setVisible(false);
+    // Widths from the rows on screen: measuring further rows would fetch them.
+    dbgBill->horizontalHeader()->setResizeContentsPrecision(0);
     dbgBill->setContextMenuPolicy(Qt::DefaultContextMenu);
     dbgBill->installEventFilter(this);
     connect(dbgBill->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -439,10 +441,16 @@ void TfrmPrtBillQry::reopen()
 
 QVariantList TfrmPrtBillQry::totals(const QString &expressions) const
 {
+    if (m_lastSql.isEmpty() || !qryBill->isOpen())
+        return {};
+    return totalsOf(QStringLiteral("SELECT %1 FROM (%2) T").arg(expressions, m_lastSql));
+}
+
+QVariantList TfrmPrtBillQry::totalsOf(const QString &text) const
+{
     QVariantList out;
     if (m_lastSql.isEmpty() || !qryBill->isOpen())
         return out;
-    const QString text = QStringLiteral("SELECT %1 FROM (%2) T").arg(expressions, m_lastSql);
     QSqlQuery q(DM().dbMain());
     q.setForwardOnly(true);
     if (!q.prepare(text))
