@@ -396,17 +396,7 @@ void TfrmPrtBillQry::openResult(const QString &sql, const QVariantMap &binds, co
     m_lastSql = sql;
     m_lastOrder = orderBy;
     m_lastBinds = binds;
-    const QString text = sql + u' ' + orderBy;
-    QSqlQuery q(DM().dbMain());
-    if (!q.prepare(text))
-        throw DbError::fromSql(q.lastError(), text);
-    for (auto it = binds.constBegin(); it != binds.constEnd(); ++it)
-        q.bindValue(u':' + it.key(), it.value());
-    if (!q.exec())
-        throw DbError::fromSql(q.lastError(), text);
-    qryBill->setQuery(std::move(q));
-    if (qryBill->lastError().isValid())
-        throw DbError::fromSql(qryBill->lastError(), text);
+    qryBill->open(DM().dbMain(), sql + u' ' + orderBy, binds);
     applyColumns();
 
     int target = qryBill->rowCount() > 0 ? 0 : -1;
