@@ -1,8 +1,8 @@
 // Sales query figures over 200 000 sales bills with 1 000 000 lines spread over two
 // years: the sales bill query for one month, the line query for one month, one customer
-// over a year, and the footer totals over a result of 10 000 rows. Each figure is the
-// click on " 查  询" until the grid shows its first rows (footers included), median of
-// several runs, on SQLite and PostgreSQL.
+// over a year, and the footer totals over a result of 10 000 rows. Each query figure is
+// the click on " 查  询" until the grid shows its first page of rows and the footers
+// (also given without the footers), median of several runs, on SQLite and PostgreSQL.
 //
 //   bench_salesqry [--engine sqlite|postgres|both] [--runs 5]
 // PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
@@ -131,6 +131,11 @@ void run(const QSqlDatabase &db, int runs)
     const double sellMonth = measure(runs, [&] { query(sell); });
     std::printf("  sales bill query, one month (%d bills)          %8.1f ms   (limit 200)\n",
                 int(sell.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), sellMonth);
+    // The same without the footers: an operator without the role letter C.
+    Sql::run(db, QStringLiteral("UPDATE STAFF SET ROLE = 'E' WHERE ID = 1"));
+    const double sellRows = measure(runs, [&] { query(sell); });
+    std::printf("    of which the first rows on screen               %8.1f ms\n", sellRows);
+    Sql::run(db, QStringLiteral("UPDATE STAFF SET ROLE = 'ABCDE' WHERE ID = 1"));
 
     LineWindow lines;
     lines.show();
@@ -139,6 +144,10 @@ void run(const QSqlDatabase &db, int runs)
     const double lineMonth = measure(runs, [&] { query(lines); });
     std::printf("  line query, one month (%d lines)                %8.1f ms   (limit 300)\n",
                 int(lines.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), lineMonth);
+    Sql::run(db, QStringLiteral("UPDATE STAFF SET ROLE = 'E' WHERE ID = 1"));
+    const double lineRows = measure(runs, [&] { query(lines); });
+    std::printf("    of which the first rows on screen               %8.1f ms\n", lineRows);
+    Sql::run(db, QStringLiteral("UPDATE STAFF SET ROLE = 'ABCDE' WHERE ID = 1"));
 
     setPeriod(sell, QDate(2025, 6, 1), QDate(2026, 5, 31));
     sell.chkDep->setChecked(true);
