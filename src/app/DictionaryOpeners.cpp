@@ -2,6 +2,7 @@
 
 #include "Dictionaries.h"
 #include "frmMain.h"
+#include "frmPrtBillInp.h"
 
 void WireDictionaryOpeners(TfrmMain &main)
 {
@@ -11,4 +12,9 @@ void WireDictionaryOpeners(TfrmMain &main)
         const QString name = QString::fromLatin1(item);
         main.setOpener(name, [name, &main] { OpenDictionary(name, &main); });
     }
+    // "查找" in every bill window picks a product from the product browser.
+    TfrmPrtBillInp::setProductPicker([](QWidget *parent) {
+        TInventory product;
+        return PickProduct(product, {}, parent) ? product.InvNo : QString();
+    });
 }

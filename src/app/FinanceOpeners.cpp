@@ -1,9 +1,19 @@
 #include "AppOpeners.h"
 
+#include "frmBillPay.h"
+#include "frmBillQryPay.h"
 #include "frmMain.h"
+#include "frmMonEnd.h"
+#include "frmTBillPayOut.h"
+#include "frmTBillQryPayOut.h"
 
 // Menu items of the receipts, payments and month-end.
 void WireFinanceOpeners(TfrmMain &main)
 {
-    (void)main;
+    main.setOpener(QStringLiteral("nBillPay"), [] { OpenBillPay(QString()); });
+    main.setOpener(QStringLiteral("nBillQryPay"), [] { OpenBillQryPay(); });
+    main.setOpener(QStringLiteral("N15"), [] { OpenBillPayOut(QString()); });
+    main.setOpener(QStringLiteral("N16"), [] { OpenBillQryPayOut(); });
+    main.setOpener(QStringLiteral("nMon"), [&main] { TfrmMonEnd::ShowMonEnd(&main); });
+    main.setOpener(QStringLiteral("nCanMon"), [] { CancelMonthEnd(); });
 }

@@ -34,6 +34,8 @@ TLookupCombo::TLookupCombo(QWidget *parent) : QComboBox(parent), m_view(new QTab
     m_view->verticalHeader()->hide();
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->horizontalHeader()->setStretchLastSection(true);
+    // Widths from the first rows only: a product list has thousands.
+    m_view->horizontalHeader()->setResizeContentsPrecision(50);
     setView(m_view);
     setInsertPolicy(QComboBox::NoInsert);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -102,9 +104,9 @@ void TLookupCombo::reloadList()
 void TLookupCombo::setAcceptsTypedValues(bool on)
 {
     setEditable(on);
-    if (on) {
-        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { emit keyChanged(keyValue()); },
-                Qt::UniqueConnection);
+    if (on && !lineEdit()->property("lookupHooked").toBool()) {
+        lineEdit()->setProperty("lookupHooked", true);
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { emit keyChanged(keyValue()); });
     }
 }
 
@@ -166,4 +168,11 @@ void TLookupCombo::showPopup()
 {
     reloadList();
     QComboBox::showPopup();
+}
+
+QVariant TLookupCombo::keyOfRow(int row) const
+{
+    if (!model() || row < 0 || row >= model()->rowCount())
+        return {};
+    return model()->index(row, fieldColumn(m_keyField)).data(Qt::EditRole);
 }

@@ -37,6 +37,8 @@ public:
     // The row of the record with that key, or -1.
     int rowOfKey(const QVariant &key) const;
     int fieldColumn(const QString &name) const;
+    // The key of the record in that row of the list.
+    QVariant keyOfRow(int row) const;
 
     QTableView *listView() const { return m_view; }
 

@@ -27,10 +27,14 @@ QString format(double value, const QString &mask)
     const bool percent = mask.contains(QLatin1Char('%'));
     const bool grouping = mask.contains(QLatin1Char(','));
     int decimals = 0;
+    int required = 0; // '0' places always shown; '#' places only when not zero
     const int dot = mask.indexOf(QLatin1Char('.'));
     if (dot >= 0)
-        for (int i = dot + 1; i < mask.size() && (mask[i] == QLatin1Char('0') || mask[i] == QLatin1Char('#')); ++i)
+        for (int i = dot + 1; i < mask.size() && (mask[i] == QLatin1Char('0') || mask[i] == QLatin1Char('#')); ++i) {
             ++decimals;
+            if (mask[i] == QLatin1Char('0'))
+                required = decimals;
+        }
     double v = percent ? value * 100 : value;
     // Half away from zero, as spreadsheets show it; the epsilon keeps 2.675 from
     // turning into 2.67 through its binary form.
@@ -39,6 +43,13 @@ QString format(double value, const QString &mask)
     if (v == 0)
         v = 0; // no "-0.00"
     QString text = QString::number(std::fabs(v), 'f', decimals);
+    if (decimals > required) {
+        int keep = text.size() - (decimals - required);
+        while (text.size() > keep && text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
     if (grouping) {
         const int end = text.indexOf(QLatin1Char('.')) >= 0 ? text.indexOf(QLatin1Char('.')) : text.size();
         for (int i = end - 3; i > 0; i -= 3)

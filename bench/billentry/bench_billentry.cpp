@@ -1,0 +1,192 @@
+// Bill window figures over 200 000 bills and 1 000 000 lines: opening a 20-line bill,
+// stepping to the previous and next bill, and posting a line. Median of several runs,
+// on SQLite and PostgreSQL.
+//
+//   bench_billentry [--engine sqlite|postgres|both] [--runs 31]
+// PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
+#include "BenchDb.h"
+#include "BillGrid.h"
+#include "Connections.h"
+#include "DataModule.h"
+#include "Dialect.h"
+#include "SchemaInstaller.h"
+#include "Sql.h"
+#include "Transaction.h"
+#include "frmPrtBillCus.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kBills = 200000;
+constexpr int kLinesPerBill = 5;   // 1 000 000 lines
+constexpr int kProducts = 10000;
+
+QString series(Engine e, int n)
+{
+    return e == Engine::SQLite
+        ? QStringLiteral("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) g").arg(n)
+        : QStringLiteral("generate_series(1, %1) AS g(i)").arg(n);
+}
+
+void load(const QSqlDatabase &db)
+{
+    const Engine e = Dialect::engineOf(db);
+    const QString text = e == Engine::SQLite ? QStringLiteral("CAST(i AS TEXT)") : QStringLiteral("CAST(i AS VARCHAR)");
+    const QString day = Dialect::bindDate(QDateTime::currentDateTime()).toString();
+    RunInTransaction(db, [&] {
+        Sql::run(db, QStringLiteral("INSERT INTO STAFF (ID, NUMCODE, NAME, ROLE) VALUES (1, '001', '开单员', 'ABCDEF')"));
+        Sql::run(db, QStringLiteral("INSERT INTO CUSTOMER (ID, NUMCODE, NAME, PYCODE) SELECT i, 'C' || %1, '建材店' || %1, 'jcd' "
+                                    "FROM %2").arg(text, series(e, 2000)));
+        Sql::run(db, QStringLiteral("INSERT INTO PRODUCT (ID, NUMCODE, NAME, SPEC, SELLUNIT, FIRSTPRICE, SECONDPRICE, THIRDPRICE, "
+                                    "PIECE2BOX, KG2PIECE) SELECT i, 'P' || %1, '抛光砖' || %1, '800x800', '箱', 96.5, 88, 70, 3, 12 FROM %2")
+                         .arg(text, series(e, kProducts)));
+        Sql::run(db, QStringLiteral("INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, SELLER, STOREID) "
+                                    "SELECT %1, '%2', 1, 10, 1 + i % 2000, 1, 1 FROM %3").arg(text, day, series(e, kBills)));
+        // Line n of bill b; bill 100000 gets the 20 lines of the opened bill instead.
+        Sql::run(db, QStringLiteral("INSERT INTO BILLSELLC (BILLNO, SNO, INVID, PRODCLS, QTY, PRICE, SHOWQTY, SHOWUNIT) "
+                                    "SELECT %1, n, 1 + (i * 7 + n) % %2, 10, 10 + n, 96.5, 10 + n, '箱' FROM %3, "
+                                    "(SELECT 1 AS n UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL SELECT 5) k "
+                                    "WHERE i <> 100000")
+                         .arg(text).arg(kProducts).arg(series(e, kBills)));
+        for (int n = 1; n <= 20; ++n)
+            Sql::run(db, QStringLiteral("INSERT INTO BILLSELLC (BILLNO, SNO, INVID, PRODCLS, QTY, PRICE, SHOWQTY, SHOWUNIT) "
+                                        "VALUES ('100000', :N, :N, 10, 5, 96.5, 5, '箱')"),
+                     {{QStringLiteral("N"), n}});
+    });
+    if (e == Engine::PostgreSQL)
+        Sql::runScript(db, QStringLiteral("VACUUM ANALYZE"));
+    else
+        Sql::runScript(db, QStringLiteral("ANALYZE"));
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+double measure(int runs, const std::function<void()> &fn)
+{
+    QList<double> ms;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    return median(ms);
+}
+
+// The customer-bill base with the sales tables, numbered like a server bill.
+class BenchBill : public TfrmPrtBillCus
+{
+public:
+    BenchBill() : TfrmPrtBillCus(QStringLiteral("frmBenchBill"), QStringLiteral("BILLSELL")) {}
+
+protected:
+    void qryParentNewRecord() override
+    {
+        TfrmPrtBillCus::qryParentNewRecord();
+        qryParent()->setValue(QStringLiteral("BILLNO"), DM().NextBillNo(QStringLiteral("BILLSELLP")));
+    }
+};
+
+void run(const QSqlDatabase &db, const QSqlDatabase &local, int runs)
+{
+    TDM dm;
+    dm.setConnections(db, local);
+    dm.Operator.StfID = 1;
+    dm.RefreshBaseData();
+
+    BenchBill w;
+    w.resize(1100, 600);
+    w.show();
+    QCoreApplication::processEvents();
+    const double open = measure(runs, [&] {
+        w.OpenBill(QStringLiteral("100000"));
+        QCoreApplication::processEvents();
+    });
+    if (w.qryChild()->rowCount() != 20)
+        std::fprintf(stderr, "  unexpected line count %d\n", w.qryChild()->rowCount());
+    std::printf("  OpenBill of a 20-line bill                     %8.2f ms   (limit 30)\n", open);
+
+    bool back = true;
+    const double step = measure(runs, [&] {
+        back ? w.btnPriorClick() : w.btnNextClick();
+        back = !back;
+        QCoreApplication::processEvents();
+    });
+    std::printf("  previous / next bill                           %8.2f ms   (limit 10)\n", step);
+
+    // Posting lines of a new bill (a fresh bill for every 19 lines).
+    w.btnInsertClick();
+    int product = 1;
+    const double post = measure(runs, [&] {
+        BillLines *l = w.qryChild();
+        if (l->rowCount() >= 19) {
+            w.btnOKClick();
+            w.btnInsertClick();
+        }
+        l = w.qryChild();
+        l->insertLine();
+        const int row = l->rowCount() - 1;
+        l->setValue(row, QStringLiteral("INVID"), product++);
+        l->setValue(row, QStringLiteral("QTY"), 12);
+        w.dbgBill()->postLine();
+        QCoreApplication::processEvents();
+    });
+    std::printf("  posting a line                                 %8.2f ms   (limit %d)\n", post,
+                Dialect::engineOf(db) == Engine::SQLite ? 10 : 20);
+    w.btnOKClick();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addOption({QStringLiteral("engine"), QStringLiteral("sqlite, postgres or both"), QStringLiteral("engine"), QStringLiteral("both")});
+    p.addOption({QStringLiteral("runs"), QStringLiteral("runs per figure"), QStringLiteral("n"), QStringLiteral("31")});
+    p.process(app);
+    const QString which = p.value(QStringLiteral("engine"));
+    const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
+
+    try {
+        QTemporaryDir dir;
+        QSqlDatabase local = Connections::openSqlite(dir.path() + QStringLiteral("/local.db"), QStringLiteral("bench-local"), true);
+        SchemaInstaller::install(local, SchemaInstaller::Target::Local);
+        if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
+            QSqlDatabase db = Connections::openSqlite(dir.path() + QStringLiteral("/server.db"), QStringLiteral("bench-sqlite"), true);
+            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+            QElapsedTimer t;
+            t.start();
+            load(db);
+            std::printf("SQLite (%d bills, %d lines loaded in %.1f s)\n", kBills, kBills * kLinesPerBill, t.elapsed() / 1000.0);
+            run(db, local, runs);
+        }
+        if (which == QLatin1String("postgres") || which == QLatin1String("both")) {
+            const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_billentry"));
+            QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
+            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+            QElapsedTimer t;
+            t.start();
+            load(db);
+            std::printf("PostgreSQL (%s:%d; loaded in %.1f s)\n", qPrintable(s.host), s.port, t.elapsed() / 1000.0);
+            run(db, local, runs);
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_billentry: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

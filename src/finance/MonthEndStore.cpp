@@ -1,0 +1,70 @@
+#include "MonthEndStore.h"
+
+#include "Dialect.h"
+#include "Sql.h"
+#include "Transaction.h"
+
+namespace MonthEndStore {
+
+const QStringList &stampedTables()
+{
+    static const QStringList tables = {QStringLiteral("TBILLINP"), QStringLiteral("BILLSELLP"),
+                                       QStringLiteral("BILLPRODOUTP"), QStringLiteral("BILLORDERP")};
+    return tables;
+}
+
+int Outcome::total() const
+{
+    int n = 0;
+    for (int r : rows)
+        n += r;
+    return n;
+}
+
+Outcome close(const QSqlDatabase &db, const QDateTime &closeDate, int staffId)
+{
+    Outcome out;
+    RunInTransaction(db, [&] {
+        out.rows.clear();
+        for (const QString &t : stampedTables())
+            out.rows << Sql::run(db, QStringLiteral("UPDATE %1 SET MONDATE = :IDATE, MONSTF = :ISTF "
+                                                    "WHERE BILLDATE < :IDATE AND MONDATE IS NULL AND MONSTF IS NULL")
+                                         .arg(t),
+                                 {{QStringLiteral("IDATE"), Dialect::bindDate(closeDate)},
+                                  {QStringLiteral("ISTF"), staffId}});
+    });
+    return out;
+}
+
+Outcome reopen(const QSqlDatabase &db, const QDateTime &closeDate)
+{
+    Outcome out;
+    RunInTransaction(db, [&] {
+        out.rows.clear();
+        for (const QString &t : stampedTables())
+            out.rows << Sql::run(db, QStringLiteral("UPDATE %1 SET MONDATE = NULL, MONSTF = NULL WHERE MONDATE = :IDATE").arg(t),
+                                 {{QStringLiteral("IDATE"), Dialect::bindDate(closeDate)}});
+    });
+    return out;
+}
+
+QDateTime latestClose(const QSqlDatabase &db)
+{
+    // Every table is asked: a close that stamped only, say, outbound bills is still the
+    // latest close, and the reopen must find it rather than peel off an older one.
+    QStringList parts;
+    for (const QString &t : stampedTables())
+        parts << QStringLiteral("SELECT MAX(MONDATE) D FROM %1").arg(t);
+    return Dialect::readDate(Sql::scalar(db, QStringLiteral("SELECT MAX(D) FROM (%1) A").arg(parts.join(QStringLiteral(" UNION ALL ")))));
+}
+
+QDateTime lastCloseDate(const QSqlDatabase &db)
+{
+    const QDateTime last = latestClose(db);
+    if (last.isValid())
+        return last;
+    const QDateTime now = Dialect::readDate(Sql::scalar(db, QStringLiteral("SELECT %1").arg(Dialect::nowExpr(db))));
+    return now.addDays(-10000);
+}
+
+} // namespace MonthEndStore

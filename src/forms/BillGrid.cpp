@@ -1,0 +1,318 @@
+#include "BillGrid.h"
+
+#include "BillLines.h"
+#include "Guard.h"
+#include "LookupCombo.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+const char *kTargetProperty = "billTargetField";
+}
+
+TBillGridDelegate::TBillGridDelegate(TBillGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+QWidget *TBillGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const BillLines *lines = m_grid->lines();
+    const QString field = lines->fieldName(index.column());
+    if (m_grid->editorFactory()) {
+        TBillGrid::Editor e = m_grid->editorFactory()(parent, field, index.row());
+        if (e.widget) {
+            e.widget->setProperty(kTargetProperty, e.target.isEmpty() ? field : e.target);
+            m_grid->m_openEditor = e.widget;
+            return e.widget;
+        }
+    }
+    QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
+    // Numbers are typed as text so that a wrong entry reaches the window's check.
+    if (!qobject_cast<QLineEdit *>(w)) {
+        delete w;
+        w = new QLineEdit(parent);
+    }
+    w->setProperty(kTargetProperty, field);
+    m_grid->m_openEditor = w;
+    return w;
+}
+
+void TBillGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const BillLines *lines = m_grid->lines();
+    const QString target = editor->property(kTargetProperty).toString();
+    const QVariant v = lines->value(index.row(), target);
+    if (auto *combo = qobject_cast<TLookupCombo *>(editor)) {
+        combo->setKeyValue(v);
+        if (combo->isEditable() && combo->currentIndex() < 0)
+            combo->setEditText(index.data(Qt::DisplayRole).toString());
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        edit->setText(v.isNull() ? QString() : index.model()->index(index.row(), lines->fieldIndex(target)).data(Qt::EditRole).toString());
+        edit->selectAll();
+    } else {
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+}
+
+void TBillGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    BillLines *lines = m_grid->lines();
+    const QString target = editor->property(kTargetProperty).toString();
+    const QModelIndex at = model->index(index.row(), lines->fieldIndex(target));
+    QVariant v;
+    if (auto *combo = qobject_cast<TLookupCombo *>(editor)) {
+        if (combo->isEditable()) {
+            // A typed value picks the record it names; a typed code that names nothing
+            // stays visible (without an ID) so the line check can name the fault.
+            const QString typed = combo->currentText().trimmed();
+            const int row = typed.isEmpty() ? -1 : combo->findText(typed, Qt::MatchFixedString);
+            if (row >= 0) {
+                v = combo->keyOfRow(row);
+            } else if (target != lines->fieldName(index.column())) {
+                m_accepted = model->setData(at, QVariant(), Qt::EditRole);
+                lines->setComputed(index.row(), lines->fieldName(index.column()), typed.isEmpty() ? QVariant() : QVariant(typed));
+                return;
+            } else {
+                v = typed.isEmpty() ? QVariant() : QVariant(typed);
+            }
+        } else {
+            v = combo->keyValue();
+        }
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        const QString text = edit->text().trimmed();
+        v = text.isEmpty() ? QVariant() : QVariant(text);
+    } else {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        m_accepted = true;
+        return;
+    }
+    const QVariant before = lines->value(index.row(), target);
+    if (v.isValid() == before.isValid() && v.toString() == before.toString() && !lines->isInserting()) {
+        m_accepted = true;
+        return;
+    }
+    m_accepted = model->setData(at, v, Qt::EditRole);
+}
+
+TBillGrid::TBillGrid(QWidget *parent) : TFooterGrid(parent)
+{
+    setItemDelegate(new TBillGridDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void TBillGrid::setLines(BillLines *lines)
+{
+    m_lines = lines;
+    setModel(lines);
+    connect(lines, &BillLines::focusField, this, [this](int row, const QString &field) {
+        // Let the refused editor close first, then put the cursor back on the field.
+        QTimer::singleShot(0, this, [this, row, field] { goTo(row, field); });
+    });
+    connect(lines, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_openEditor.clear(); });
+    connect(lines, &QAbstractItemModel::modelReset, this, [this] { showFields(m_shown); });
+}
+
+void TBillGrid::setEditing(bool on)
+{
+    m_editing = on;
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+void TBillGrid::showFields(const QStringList &fields)
+{
+    m_shown = fields;
+    if (!m_lines)
+        return;
+    QHeaderView *h = horizontalHeader();
+    for (int c = 0; c < m_lines->columnCount(); ++c)
+        setColumnHidden(c, true);
+    int visual = 0;
+    for (const QString &f : fields) {
+        const int c = m_lines->fieldIndex(f);
+        if (c < 0)
+            continue;
+        setColumnHidden(c, false);
+        h->moveSection(h->visualIndex(c), visual++);
+    }
+}
+
+int TBillGrid::columnOf(const QString &field) const
+{
+    return m_lines ? m_lines->fieldIndex(field) : -1;
+}
+
+void TBillGrid::setFooter(const QString &field, const QString &text)
+{
+    const int c = columnOf(field);
+    if (c >= 0)
+        setFooterText(c, text);
+}
+
+QWidget *TBillGrid::openEditor() const
+{
+    return m_openEditor.data();
+}
+
+bool TBillGrid::commitEditor()
+{
+    QWidget *ed = m_openEditor.data();
+    // An editor the view already released (a reload, a closed cell) is hidden.
+    if (!ed || ed->isHidden()) {
+        m_openEditor.clear();
+        return true;
+    }
+    auto *d = static_cast<TBillGridDelegate *>(itemDelegate());
+    commitData(ed);
+    const bool accepted = d->lastAccepted();
+    m_closingQuietly = true;
+    closeEditor(ed, QAbstractItemDelegate::NoHint);
+    m_closingQuietly = false;
+    return accepted;
+}
+
+void TBillGrid::commitData(QWidget *editor)
+{
+    if (editor == m_openEditor.data())
+        TFooterGrid::commitData(editor);
+}
+
+void TBillGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // A late close of an editor the view already let go of (it moved on) does nothing.
+    if (editor != m_openEditor.data())
+        return;
+    m_openEditor.clear();
+    TFooterGrid::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
+    // Enter in a cell moves on to the next cell, as it does without an editor.
+    if (!m_closingQuietly && hint == QAbstractItemDelegate::SubmitModelCache &&
+        static_cast<TBillGridDelegate *>(itemDelegate())->lastAccepted())
+        Guarded([this] { moveToNextCell(); });
+}
+
+int TBillGrid::firstEditableColumn() const
+{
+    for (const QString &f : m_shown)
+        if (m_lines->isFieldEditable(f) || m_lines->isFieldEditable(QString()))
+            return m_lines->fieldIndex(f);
+    return m_shown.isEmpty() ? 0 : m_lines->fieldIndex(m_shown.first());
+}
+
+void TBillGrid::goTo(int row, const QString &field, bool openEditor)
+{
+    if (!m_lines || row < 0 || row >= m_lines->rowCount())
+        return;
+    const int c = field.isEmpty() ? firstEditableColumn() : m_lines->fieldIndex(field);
+    m_moving = true;
+    setCurrentIndex(m_lines->index(row, qMax(0, c)));
+    m_moving = false;
+    setFocus();
+    if (openEditor && m_editing && (m_lines->flags(currentIndex()) & Qt::ItemIsEditable))
+        edit(currentIndex());
+}
+
+bool TBillGrid::addLine()
+{
+    if (!m_editing || !m_lines)
+        return false;
+    if (!postLine())
+        return false;
+    if (!m_lines->insertLine())
+        return false;
+    goTo(m_lines->rowCount() - 1, QString());
+    return true;
+}
+
+bool TBillGrid::deleteCurrentLine()
+{
+    if (!m_editing || !m_lines || !currentIndex().isValid())
+        return false;
+    return m_lines->deleteLine(currentIndex().row());
+}
+
+bool TBillGrid::postLine()
+{
+    if (!commitEditor())
+        return false;
+    if (!m_lines || !m_lines->isEditingLine())
+        return true;
+    return m_lines->post();
+}
+
+void TBillGrid::moveToNextCell()
+{
+    const QModelIndex cur = currentIndex();
+    if (!cur.isValid())
+        return;
+    // The next shown editable column of the line; after the last, the line is posted.
+    const int at = m_shown.indexOf(m_lines->fieldName(cur.column()));
+    for (int i = at + 1; i < m_shown.size(); ++i) {
+        const int c = m_lines->fieldIndex(m_shown[i]);
+        if (c >= 0 && m_lines->isFieldEditable(m_shown[i])) {
+            goTo(cur.row(), m_shown[i]);
+            return;
+        }
+    }
+    postLine();
+}
+
+void TBillGrid::keyPressEvent(QKeyEvent *event)
+{
+    emit keyPressedInGrid(event);
+    if (event->isAccepted() && event->key() == Qt::Key_F3)
+        return;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (m_editing) {
+        if (event->key() == Qt::Key_Insert) {
+            Guarded([this] { addLine(); });
+            return;
+        }
+        if (event->key() == Qt::Key_Delete && ctrl) {
+            Guarded([this] { deleteCurrentLine(); });
+            return;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            // Enter inside a cell editor: the editor's own close moves on.
+            if (state() != QAbstractItemView::EditingState)
+                Guarded([this] { moveToNextCell(); });
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && m_lines->isEditingLine()) {
+            m_lines->cancel();
+            return;
+        }
+        if (event->key() == Qt::Key_Down && currentIndex().row() == m_lines->rowCount() - 1) {
+            Guarded([this] { addLine(); });
+            return;
+        }
+    }
+    TFooterGrid::keyPressEvent(event);
+}
+
+void TBillGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // Moving the cursor closes the open editor; that close is not an Enter.
+    m_closingQuietly = true;
+    TFooterGrid::currentChanged(current, previous);
+    m_closingQuietly = false;
+    if (m_moving || !m_lines || !m_lines->isEditingLine())
+        return;
+    if (current.isValid() && current.row() == m_lines->editRow())
+        return;
+    // Leaving the line under edit posts it; a refusal brings the cursor back.
+    const int editRow = m_lines->editRow();
+    bool posted = false;
+    Guarded([this, &posted] { posted = postLine(); });
+    if (!posted)
+        QTimer::singleShot(0, this, [this, editRow] {
+            if (m_lines->isEditingLine())
+                goTo(editRow, QString());
+        });
+}

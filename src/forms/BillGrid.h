@@ -1,0 +1,94 @@
+#pragma once
+
+#include "FooterGrid.h"
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <functional>
+
+class BillLines;
+
+// The line grid of a bill window. In browse state it only shows; in edit state cells
+// are edited in place, Insert adds a line, Ctrl+Del deletes one, Enter moves to the
+// next cell, Escape gives up the line being typed, Down on the last line adds one, and
+// leaving a line posts it (a refused line keeps the cursor until corrected).
+class TBillGrid : public TFooterGrid
+{
+    Q_OBJECT
+public:
+    // An editor for a field and the stored field it writes (a code column writes the
+    // item's ID); nullptr for the default editor.
+    struct Editor {
+        QWidget *widget = nullptr;
+        QString target;
+    };
+    using EditorFactory = std::function<Editor(QWidget *parent, const QString &field, int row)>;
+
+    explicit TBillGrid(QWidget *parent = nullptr);
+
+    void setLines(BillLines *lines);
+    BillLines *lines() const { return m_lines; }
+    void setEditorFactory(EditorFactory f) { m_factory = std::move(f); }
+    EditorFactory editorFactory() const { return m_factory; }
+
+    void setEditing(bool on);
+    bool isEditing() const { return m_editing; }
+
+    // Shows the visible fields in this order; the others are hidden.
+    void showFields(const QStringList &fields);
+    QStringList shownFields() const { return m_shown; }
+    int columnOf(const QString &field) const;
+    void setFooter(const QString &field, const QString &text);
+
+    // Moves to a field of a line (and opens its editor while editing, when asked).
+    void goTo(int row, const QString &field, bool openEditor = true);
+    // Commits the open editor into the line; false when its value was refused.
+    bool commitEditor();
+    // Adds a line and puts the cursor on its first editable field.
+    bool addLine();
+    bool deleteCurrentLine();
+    // Posts the line under edit; false (cursor on the refused field) when refused.
+    bool postLine();
+
+    QWidget *openEditor() const;
+
+signals:
+    void keyPressedInGrid(QKeyEvent *event);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget *editor) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    friend class TBillGridDelegate;
+    void moveToNextCell();
+    int firstEditableColumn() const;
+
+    BillLines *m_lines = nullptr;
+    EditorFactory m_factory;
+    QStringList m_shown;
+    bool m_editing = false;
+    bool m_moving = false;
+    bool m_closingQuietly = false;
+    QPointer<QWidget> m_openEditor;
+};
+
+// Creates the window's editors and writes their values through the line model.
+class TBillGridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit TBillGridDelegate(TBillGrid *grid);
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+    // False when the last value written was refused.
+    bool lastAccepted() const { return m_accepted; }
+
+private:
+    TBillGrid *m_grid;
+    mutable bool m_accepted = true;
+};

@@ -1,0 +1,165 @@
+#include "OrderBillStore.h"
+
+#include "DataModule.h"
+#include "Dialect.h"
+#include "Sql.h"
+#include "Transaction.h"
+
+using namespace SellBillRules;
+
+namespace {
+
+// The copy is dated at the moment of voiding; the deposit and quantities change sign.
+const QString kCopyHeader = QStringLiteral(
+    "INSERT INTO BILLORDERP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, SELLER, BILLSELLNO, BILLPAYNO, EXPECDATE, "
+    "PAYSTATE, DISCONT, APPSTF, ORDERATM, STOREID, DSPT, AMTER, AMTDATE, INACNTER, INACNTDATE) "
+    "SELECT :COPYNO, :BILLDATE, :BILLER, 50, CUSID, SELLER, BILLSELLNO, BILLPAYNO, EXPECDATE, PAYSTATE, DISCONT, "
+    "APPSTF, -ORDERATM, STOREID, :DSPT, AMTER, AMTDATE, INACNTER, INACNTDATE FROM BILLORDERP WHERE BILLNO = :BILLNO");
+const QString kCopyLines = QStringLiteral(
+    "INSERT INTO BILLORDERC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY, PRICE, DSPT, SHOWQTY, SHOWUNIT, "
+    "SHOWPRICE, P2B) "
+    "SELECT :COPYNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, -QTY, PRICE, DSPT, -SHOWQTY, SHOWUNIT, SHOWPRICE, P2B "
+    "FROM BILLORDERC WHERE BILLNO = :BILLNO");
+
+const QString kUpdateOnSave = QStringLiteral(
+    "UPDATE BILLORDERP SET BILLSTATE = :STATE, CUSID = :CUSID, SELLER = :SELLER, STOREID = :STOREID, "
+    "BILLDATE = :BILLDATE, EXPECDATE = :EXPECDATE, ORDERATM = :ORDERATM, DSPT = :DSPT, "
+    "AMTER = COALESCE(AMTER, :AMTER), AMTDATE = CASE WHEN AMTER IS NULL THEN :AMTDATE ELSE AMTDATE END "
+    "WHERE BILLNO = :BILLNO");
+
+bool isBlank(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+} // namespace
+
+OrderBillStore::OrderBillStore(TDM &dm) : CustomerBillStore(dm, BillKind::Order) {}
+
+QSqlDatabase OrderBillStore::productDb() const
+{
+    return m_dm.commandDb();
+}
+
+QString OrderBillStore::stateName(int state)
+{
+    switch (state) {
+    case 0: return QStringLiteral("编辑态");
+    case 10: return QStringLiteral("浏览态");
+    case 20: return QStringLiteral("已开销售单");
+    case 50: return QStringLiteral("已作废");
+    default: return {};
+    }
+}
+
+QString OrderBillStore::NewBill()
+{
+    const QDateTime t = now();
+    return createLocal({{"BILLDATE", Dialect::bindDate(t)},
+                        {"BILLER", m_dm.Operator.StfID},
+                        {"BILLSTATE", 0},
+                        {"AMTER", m_dm.Cashier.StfID},
+                        {"AMTDATE", Dialect::bindDate(t)}});
+}
+
+BillOutcome OrderBillStore::Save(BillPlace place, const QString &billNo, const OrderHeaderInput &in)
+{
+    if (isBlank(in.orderAtm))
+        return BillOutcome::refused(QStringLiteral("没有填写订金！"), QStringLiteral("edOrderATM"));
+    bool numeric = false;
+    const double deposit = in.orderAtm.toString().trimmed().toDouble(&numeric);
+    if (!numeric)
+        return BillOutcome::refused(QStringLiteral("订金必须是数字！"), QStringLiteral("edOrderATM"));
+    const BillHead h = head(place, billNo);
+    if (!h.exists)
+        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+    if (h.monDate.isValid())
+        return BillOutcome::refused(kMonthClosed);
+    const QDateTime billDate = in.billDate.isValid() ? in.billDate : h.billDate;
+    if (const QString r = closedDateRefusal(billDate, m_dm.LastCloseDate); !r.isEmpty())
+        return BillOutcome::refused(r, QStringLiteral("dtpBillDate"));
+    if (daysBetween(billDate, m_dm.ServerNow()) > 30)
+        return BillOutcome::refused(QStringLiteral("为了不影响以往的报表和统计数据，不能录入30天前的单据。"),
+                                    QStringLiteral("dtpBillDate"));
+
+    const QSqlDatabase d = db(place);
+    RunInTransaction(d, [&] {
+        const int state = lineCount(place, billNo) > 0 ? 10 : 0;
+        Sql::run(d, kUpdateOnSave,
+                 {{"STATE", state},
+                  {"CUSID", in.cusId},
+                  {"SELLER", in.seller},
+                  {"STOREID", in.storeId},
+                  {"BILLDATE", Dialect::bindDate(billDate)},
+                  {"EXPECDATE", Dialect::bindDate(in.expecDate)},
+                  {"ORDERATM", deposit},
+                  {"DSPT", in.dspt.trimmed().left(remarkWidth(place))},
+                  {"AMTER", m_dm.Cashier.StfID},
+                  {"AMTDATE", Dialect::bindDate(now())},
+                  {"BILLNO", billNo}});
+    });
+    // An order without lines goes up as well, still in state 0.
+    if (place == BillPlace::Local && !m_dm.LocalMode)
+        return uploadSaved(billNo);
+    return BillOutcome::done(billNo, place);
+}
+
+BillOutcome OrderBillStore::CheckModify(BillPlace place, const QString &billNo) const
+{
+    const BillHead h = head(place, billNo);
+    if (!h.exists)
+        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+    if (h.monDate.isValid())
+        return BillOutcome::refused(kMonthClosed);
+    // Reopening a voided order would count it again beside its negated copy.
+    if (h.state == 50)
+        return BillOutcome::refused(QStringLiteral("已作废的订货单不允许修改。"));
+    BillOutcome out = checkModifyCommon(h);
+    out.place = place;
+    return out;
+}
+
+BillOutcome OrderBillStore::Modify(BillPlace place, const QString &billNo)
+{
+    const BillOutcome check = CheckModify(place, billNo);
+    if (!check.ok)
+        return check;
+    const int hit = Sql::run(db(place),
+                             QStringLiteral("UPDATE BILLORDERP SET BILLSTATE = 0 WHERE BILLNO = :BILLNO "
+                                            "AND BILLSTATE <> 50 AND MONDATE IS NULL"),
+                             {{"BILLNO", billNo}});
+    if (hit != 1)
+        return BillOutcome::refused(QStringLiteral("已作废的订货单不允许修改。"));
+    return BillOutcome::done(billNo, place);
+}
+
+BillOutcome OrderBillStore::CheckVoid(BillPlace place, const QString &billNo) const
+{
+    const BillHead h = head(place, billNo);
+    if (!h.exists)
+        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+    if (!m_dm.StaffHasRole(QStringLiteral("B")))
+        return BillOutcome::refused(QStringLiteral("你没有权限！"));
+    if (h.monDate.isValid())
+        return BillOutcome::refused(kMonthClosed);
+    return BillOutcome::done(billNo, place);
+}
+
+BillOutcome OrderBillStore::Void(BillPlace place, const QString &billNo)
+{
+    const BillOutcome check = CheckVoid(place, billNo);
+    if (!check.ok)
+        return check;
+    const QString refusal = QStringLiteral("该单据不是“未开销售单”状态，不能进行作废!");
+    if (head(place, billNo).state > 10)
+        return BillOutcome::refused(refusal);
+    return voidWithCopy(place, billNo, 50, refusal, [&](const QSqlDatabase &d, const QString &copyNo) {
+        Sql::run(d, kCopyHeader,
+                 {{"COPYNO", copyNo},
+                  {"BILLDATE", Dialect::bindDate(now())},
+                  {"BILLER", m_dm.Operator.StfID},
+                  {"DSPT", QStringLiteral("此作废单对应原订货单单号：") + billNo.trimmed()},
+                  {"BILLNO", billNo}});
+        Sql::run(d, kCopyLines, {{"COPYNO", copyNo}, {"BILLNO", billNo}});
+    });
+}

@@ -1,0 +1,279 @@
+#include "SellBillStore.h"
+
+#include "DataModule.h"
+#include "DbError.h"
+#include "Dialect.h"
+#include "Sql.h"
+#include "Transaction.h"
+
+#include <QSqlQuery>
+
+using namespace SellBillRules;
+
+namespace {
+
+const QString kUpdateOnSave = QStringLiteral(
+    "UPDATE BILLSELLP SET BILLSTATE = 10, CUSID = :CUSID, STOREID = :STOREID, BILLDATE = :BILLDATE, "
+    "DISCONT = :DISCONT, DSPT = :DSPT, DSPT2 = :DSPT2, PAYSTATE = :PAYSTATE, SELLAMT = :SELLAMT, PACKAMT = 0, "
+    "AMTER = :AMTER, AMTDATE = :AMTDATE WHERE BILLNO = :BILLNO");
+
+// The negated copy keeps date, customer, warehouse, cashier and accounting stamps; the
+// amounts and quantities change sign, prices stay, so both rows sum to nothing.
+const QString kCopyHeader = QStringLiteral(
+    "INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, SELLER, BILLORDNO, BILLOUTNO, BILLPAYNO, "
+    "PAYSTATE, DISCONT, APPSTF, SELLAMT, PACKAMT, STOREID, DSPT, AMTER, AMTDATE, INACNTER, INACNTDATE) "
+    "SELECT :COPYNO, BILLDATE, :BILLER, 60, CUSID, SELLER, BILLORDNO, BILLOUTNO, BILLPAYNO, PAYSTATE, DISCONT, "
+    "APPSTF, -SELLAMT, -PACKAMT, STOREID, :DSPT, AMTER, AMTDATE, INACNTER, INACNTDATE FROM BILLSELLP "
+    "WHERE BILLNO = :BILLNO");
+const QString kCopyLines = QStringLiteral(
+    "INSERT INTO BILLSELLC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY, PRICE, PACKFEE, STOREID, DSPT, "
+    "SHOWQTY, SHOWUNIT, SHOWPRICE, P2B) "
+    "SELECT :COPYNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, -QTY, PRICE, -PACKFEE, STOREID, DSPT, -SHOWQTY, "
+    "SHOWUNIT, SHOWPRICE, P2B FROM BILLSELLC WHERE BILLNO = :BILLNO");
+
+const QString kConfirmPayment = QStringLiteral(
+    "UPDATE BILLSELLP SET PAYSTATE = 0, AMTER = :AMTER, AMTDATE = :AMTDATE WHERE BILLNO = :BILLNO AND MONDATE IS NULL");
+
+const QString kMarkOrder = QStringLiteral("UPDATE BILLORDERP SET BILLSTATE = 20 WHERE BILLNO = :BILLNO AND BILLSTATE = 10");
+
+const QString kOrderRefused = QStringLiteral("该订货单据不是“没开销售单”状态，不能进行单据导入!");
+
+QVariant nullInt()
+{
+    return QVariant(QMetaType::fromType<int>());
+}
+
+bool isBlank(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+} // namespace
+
+SellBillStore::SellBillStore(TDM &dm) : CustomerBillStore(dm, BillKind::Sell) {}
+
+QSqlDatabase SellBillStore::productDb() const
+{
+    // The sales window names products from the local copies, in both modes.
+    return m_dm.dbLocal();
+}
+
+QString SellBillStore::stateName(int state)
+{
+    switch (state) {
+    case 0: return QStringLiteral("编辑态");
+    case 10: return QStringLiteral("未发货");
+    case 30: return QStringLiteral("已发货");
+    case 60: return QStringLiteral("已作废");
+    default: return {};
+    }
+}
+
+QString SellBillStore::NewBill()
+{
+    return createLocal({{"BILLDATE", Dialect::bindDate(now())},
+                        {"BILLER", m_dm.Operator.StfID},
+                        {"BILLSTATE", 0},
+                        {"CUSID", 1},
+                        {"STOREID", 1},
+                        {"DISCONT", 1.0},
+                        {"PAYSTATE", 0}});
+}
+
+BillOutcome SellBillStore::Save(BillPlace place, const QString &billNo, const SellHeaderInput &in)
+{
+    if (isBlank(in.cusId))
+        return BillOutcome::refused(QStringLiteral("未录入销售客户！"), QStringLiteral("lcDep"));
+    if (isBlank(in.storeId))
+        return BillOutcome::refused(QStringLiteral("未录入提货仓库！"), QStringLiteral("lcStore"));
+    const BillHead h = head(place, billNo);
+    if (!h.exists)
+        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+    if (h.monDate.isValid())
+        return BillOutcome::refused(kMonthClosed);
+    const QDateTime billDate = in.billDate.isValid() ? in.billDate : h.billDate;
+    if (const QString r = closedDateRefusal(billDate, m_dm.LastCloseDate); !r.isEmpty())
+        return BillOutcome::refused(r, QStringLiteral("dtpBillDate"));
+    const double factor = in.discount ? discountFactor(in.discountText) : 1.0;
+    if (const QString r = discountRefusal(factor); in.discount && !r.isEmpty())
+        return BillOutcome::refused(r, QStringLiteral("edtDiscount"));
+
+    const QSqlDatabase d = db(place);
+    bool empty = false;
+    RunInTransaction(d, [&] {
+        const QList<TotalLine> lines = totalLines(place, billNo);
+        empty = lines.isEmpty();
+        if (empty) {
+            Sql::run(d, QStringLiteral("DELETE FROM BILLSELLP WHERE BILLNO = :BILLNO"), {{"BILLNO", billNo}});
+            return;
+        }
+        const Totals t = totals(lines, in.discount, factor);
+        // The discount note appears once and states the factor of this save; the other
+        // notes (order import, void, upload) stay.
+        QString remark = withoutDiscountNote(h.dspt.toString()).trimmed();
+        if (in.discount)
+            remark = appendNote(remark, discountNote(factor), remarkWidth(place));
+        QVariant amter = h.amter;
+        QVariant amtDate;
+        const bool stampCashier = isBlank(h.amter);
+        if (stampCashier) {
+            amter = in.unpaid ? nullInt() : QVariant(m_dm.Cashier.StfID);
+            amtDate = in.unpaid ? Dialect::bindDate(QDateTime()) : Dialect::bindDate(now());
+        }
+        QString sql = kUpdateOnSave;
+        if (!stampCashier)
+            sql.replace(QStringLiteral("AMTER = :AMTER, AMTDATE = :AMTDATE"), QStringLiteral("AMTER = AMTER"));
+        QVariantMap binds{{"CUSID", in.cusId},
+                          {"STOREID", in.storeId},
+                          {"BILLDATE", Dialect::bindDate(billDate)},
+                          {"DISCONT", factor},
+                          {"DSPT", remark},
+                          {"DSPT2", in.dspt2.trimmed().left(60)},
+                          {"PAYSTATE", in.unpaid ? 1 : 0},
+                          {"SELLAMT", t.amount},
+                          {"BILLNO", billNo}};
+        if (stampCashier) {
+            binds.insert("AMTER", amter);
+            binds.insert("AMTDATE", amtDate);
+        }
+        Sql::exec(d, sql, binds);
+    });
+    if (empty)
+        return BillOutcome::done(QString(), place);
+    if (place == BillPlace::Local && !m_dm.LocalMode)
+        return uploadSaved(billNo);
+    return BillOutcome::done(billNo, place);
+}
+
+BillOutcome SellBillStore::CheckModify(BillPlace place, const QString &billNo) const
+{
+    const BillHead h = head(place, billNo);
+    if (!h.exists)
+        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+    if (h.state >= 30)
+        return BillOutcome::refused(QStringLiteral("已经发货或已作废的销售单不允许修改，只能冲单."));
+    if (h.monDate.isValid())
+        return BillOutcome::refused(kMonthClosed);
+    BillOutcome out = checkModifyCommon(h);
+    out.place = place;
+    return out;
+}
+
+BillOutcome SellBillStore::Modify(BillPlace place, const QString &billNo)
+{
+    const BillOutcome check = CheckModify(place, billNo);
+    if (!check.ok)
+        return check;
+    // Shipped, voided or closed meanwhile on another workstation: not reopened.
+    const int hit = Sql::run(db(place),
+                             QStringLiteral("UPDATE BILLSELLP SET BILLSTATE = 0 WHERE BILLNO = :BILLNO "
+                                            "AND BILLSTATE IN (0, 10) AND MONDATE IS NULL"),
+                             {{"BILLNO", billNo}});
+    if (hit != 1)
+        return BillOutcome::refused(QStringLiteral("已经发货或已作废的销售单不允许修改，只能冲单."));
+    return BillOutcome::done(billNo, place);
+}
+
+BillOutcome SellBillStore::CheckVoid(BillPlace place, const QString &billNo) const
+{
+    const BillHead h = head(place, billNo);
+    if (!h.exists)
+        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+    if (h.monDate.isValid())
+        return BillOutcome::refused(QStringLiteral("已经月结的单据不允许作废."));
+    if (!m_dm.StaffHasRole(QStringLiteral("D")))
+        return BillOutcome::refused(QStringLiteral("你没有权限！"));
+    return BillOutcome::done(billNo, place);
+}
+
+BillOutcome SellBillStore::Void(BillPlace place, const QString &billNo)
+{
+    const BillOutcome check = CheckVoid(place, billNo);
+    if (!check.ok)
+        return check;
+    const QString refusal = QStringLiteral("该单据不是“未发货”状态，不能进行作废!");
+    if (head(place, billNo).state > 10)
+        return BillOutcome::refused(refusal);
+    return voidWithCopy(place, billNo, 60, refusal, [&](const QSqlDatabase &d, const QString &copyNo) {
+        Sql::run(d, kCopyHeader,
+                 {{"COPYNO", copyNo},
+                  {"BILLER", m_dm.Operator.StfID},
+                  {"DSPT", QStringLiteral("此作废单对应销售单：") + billNo.trimmed()},
+                  {"BILLNO", billNo}});
+        Sql::run(d, kCopyLines, {{"COPYNO", copyNo}, {"BILLNO", billNo}});
+    });
+}
+
+BillOutcome SellBillStore::ConfirmPayment(BillPlace place, const QString &billNo)
+{
+    const BillHead h = head(place, billNo);
+    if (!h.exists)
+        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+    if (h.monDate.isValid())
+        return BillOutcome::refused(kMonthClosed);
+    const QSqlDatabase d = db(place);
+    int hit = 0;
+    RunInTransaction(d, [&] {
+        hit = Sql::run(d, kConfirmPayment,
+                       {{"AMTER", m_dm.Cashier.StfID}, {"AMTDATE", Dialect::bindDate(now())}, {"BILLNO", billNo}});
+    });
+    if (hit != 1)
+        return BillOutcome::refused(kMonthClosed);
+    return BillOutcome::done(billNo, place);
+}
+
+BillOutcome SellBillStore::ImportOrder(const QString &orderNo)
+{
+    const QString no = orderNo.trimmed();
+    const QSqlDatabase orders = m_dm.commandDb();
+    QSqlQuery o = Sql::exec(orders, QStringLiteral("SELECT BILLSTATE, CUSID, SELLER, STOREID FROM BILLORDERP WHERE BILLNO = :BILLNO"),
+                            {{"BILLNO", no}});
+    if (no.isEmpty() || !o.next())
+        return BillOutcome::refused(QStringLiteral("没有找到订货单：") + no);
+    if (o.value(0).toInt() > 10)
+        return BillOutcome::refused(kOrderRefused);
+    const QVariant cusId = o.value(1), seller = o.value(2), storeId = o.value(3);
+    o.finish();
+
+    QList<LineDraft> drafts;
+    QSqlQuery l = Sql::exec(orders,
+                            QStringLiteral("SELECT INVID, PRODCLS, COLORNO, SIZENO, SHOWQTY, SHOWUNIT, SHOWPRICE, DSPT "
+                                           "FROM BILLORDERC WHERE BILLNO = :BILLNO ORDER BY SNO"),
+                            {{"BILLNO", no}});
+    while (l.next()) {
+        LineDraft d;
+        d.invId = l.value(0).toInt();
+        d.prodCls = l.value(1);
+        d.colorNo = l.value(2).toString();
+        d.sizeNo = l.value(3).toString();
+        d.showQty = l.value(4);
+        d.showUnit = l.value(5).toString().trimmed();
+        d.showPrice = l.value(6);
+        drafts << d;
+    }
+    l.finish();
+
+    const QString sellNo = createLocal({{"BILLDATE", Dialect::bindDate(now())},
+                                        {"BILLER", m_dm.Operator.StfID},
+                                        {"BILLSTATE", 0},
+                                        {"CUSID", cusId},
+                                        {"SELLER", seller},
+                                        {"STOREID", storeId},
+                                        {"BILLORDNO", no},
+                                        {"DISCONT", 1.0},
+                                        {"PAYSTATE", 0},
+                                        {"DSPT", QStringLiteral("此销售单的订货单号为：") + no}});
+    QStringList skipped;
+    for (const LineDraft &d : drafts) {
+        const BillOutcome r = postLine(BillPlace::Local, sellNo, d);
+        if (!r.ok)
+            skipped << r.refusal;
+    }
+    // Marked at once: the order counts as converted even if this bill is dropped.
+    Sql::run(orders, kMarkOrder, {{"BILLNO", no}});
+
+    BillOutcome out = BillOutcome::done(sellNo, BillPlace::Local);
+    if (!skipped.isEmpty())
+        out.notice = QStringLiteral("订货单中有%1项物品没有导入：\n").arg(skipped.size()) + skipped.join(u'\n');
+    return out;
+}

@@ -1,0 +1,199 @@
+#include "ReceiptStore.h"
+
+#include "Dialect.h"
+#include "Sql.h"
+#include "Transaction.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kHeader = QStringLiteral(
+    "SELECT STOREID, SUPPID, BILLSTATE, BILLDATE, MONDATE FROM TBILLINP WHERE BILLNO = :BILLNO");
+const QString kLineCount = QStringLiteral("SELECT COUNT(*) FROM TBILLINC WHERE BILLNO = :BILLNO");
+const QString kKindFee = QStringLiteral(
+    "SELECT K.PACKFEE FROM PRODUCT D JOIN PRODKIND K ON K.ID = D.PRODKINDID WHERE D.ID = :PRODID");
+const QString kLines = QStringLiteral("SELECT SNO, INVID, QTY FROM TBILLINC WHERE BILLNO = :BILLNO ORDER BY SNO");
+const QString kSetLineFee = QStringLiteral(
+    "UPDATE TBILLINC SET PACKFEE = :PACKFEE WHERE BILLNO = :BILLNO AND SNO = :SNO AND INVID = :INVID");
+// Amounts are taken from the stored lines inside the same transaction as the state.
+const QString kKeeperConfirm = QStringLiteral(
+    "UPDATE TBILLINP SET BILLSTATE = 10,"
+    " SELLAMT = (SELECT COALESCE(SUM(QTY * PRICE), 0) FROM TBILLINC C WHERE C.BILLNO = TBILLINP.BILLNO),"
+    " PACKAMT = CASE WHEN :NOFEE = 1 THEN 0 ELSE"
+    " (SELECT COALESCE(SUM(PACKFEE), 0) FROM TBILLINC C WHERE C.BILLNO = TBILLINP.BILLNO) END"
+    " WHERE BILLNO = :BILLNO AND BILLSTATE = 0");
+const QString kFinanceConfirm = QStringLiteral(
+    "UPDATE TBILLINP SET BILLSTATE = 20, APPSTF = :APPSTF, APPDATE = %1,"
+    " SELLAMT = (SELECT COALESCE(SUM(QTY * PRICE), 0) FROM TBILLINC C WHERE C.BILLNO = TBILLINP.BILLNO),"
+    " PACKAMT = (SELECT COALESCE(SUM(PACKFEE), 0) FROM TBILLINC C WHERE C.BILLNO = TBILLINP.BILLNO)"
+    " WHERE BILLNO = :BILLNO AND BILLSTATE = 10 AND MONDATE IS NULL");
+const QString kApprove = QStringLiteral(
+    "UPDATE TBILLINP SET APPDATE = %1, APPSTF = :APPSTF, BILLSTATE = 20"
+    " WHERE BILLNO = :BILLNO AND BILLSTATE = 10 AND MONDATE IS NULL");
+const QString kUnapprove = QStringLiteral(
+    "UPDATE TBILLINP SET APPDATE = NULL, APPSTF = NULL, BILLSTATE = 10"
+    " WHERE BILLNO = :BILLNO AND BILLSTATE = 20 AND MONDATE IS NULL");
+
+const QString kMonthClosed = QStringLiteral("已经月结的单据不允许修改.");
+
+bool isBlank(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+} // namespace
+
+QString ReceiptStore::StateText(int state)
+{
+    switch (state) {
+    case Editing: return QStringLiteral("编辑态");
+    case KeeperConfirmed: return QStringLiteral("仓管确认");
+    case FinanceConfirmed: return QStringLiteral("财务确认");
+    default: return {};
+    }
+}
+
+QString ReceiptStore::CheckLinePrice(const QVariant &price)
+{
+    if (price.isNull() || price.toDouble() < 0.000001)
+        return QStringLiteral("单价字段要大于0！");
+    return {};
+}
+
+QString ReceiptStore::CheckModify(int state)
+{
+    return state == FinanceConfirmed ? QStringLiteral("单据已进行入帐确认，不能再进行修改！") : QString();
+}
+
+double ReceiptStore::LineFee(int prodId, double qty, bool noPackFee) const
+{
+    if (noPackFee)
+        return 0;
+    const double perBox = Sql::scalar(m_db, kKindFee, {{QStringLiteral(":PRODID"), prodId}}).toDouble();
+    // Cents are first cleared of binary noise, so that 0.245 rounds up as written.
+    const double cents = std::round(qty * perBox * 100.0 * 1e6) / 1e6;
+    return std::round(cents) / 100.0;
+}
+
+int ReceiptStore::RepostLineFees(const QString &billNo, bool noPackFee) const
+{
+    int written = 0;
+    RunInTransaction(m_db, [&] {
+        written = 0;
+        const Header h = readHeader(billNo);
+        if (!h.found || h.state != Editing)
+            return;
+        struct Line { QVariant sno, invId; double qty; };
+        QList<Line> lines;
+        QSqlQuery q = Sql::exec(m_db, kLines, {{QStringLiteral(":BILLNO"), billNo}});
+        while (q.next())
+            lines.append({q.value(0), q.value(1), q.value(2).toDouble()});
+        for (const Line &l : lines) {
+            Sql::run(m_db, kSetLineFee,
+                     {{QStringLiteral(":PACKFEE"), LineFee(l.invId.toInt(), l.qty, noPackFee)},
+                      {QStringLiteral(":BILLNO"), billNo}, {QStringLiteral(":SNO"), l.sno},
+                      {QStringLiteral(":INVID"), l.invId}});
+            ++written;
+        }
+    });
+    return written;
+}
+
+ReceiptStore::Header ReceiptStore::readHeader(const QString &billNo) const
+{
+    Header h;
+    QSqlQuery q = Sql::exec(m_db, kHeader, {{QStringLiteral(":BILLNO"), billNo}});
+    if (q.next()) {
+        h.found = true;
+        h.storeId = q.value(0);
+        h.suppId = q.value(1);
+        h.state = q.value(2).toInt();
+        h.billDate = Dialect::readDate(q.value(3));
+        h.monDate = q.value(4);
+    }
+    return h;
+}
+
+int ReceiptStore::lineCount(const QString &billNo) const
+{
+    return Sql::scalar(m_db, kLineCount, {{QStringLiteral(":BILLNO"), billNo}}).toInt();
+}
+
+ReceiptStore::Outcome ReceiptStore::KeeperConfirm(const QString &billNo, bool noPackFee,
+                                                  const QDateTime &lastCloseDate) const
+{
+    Outcome out;
+    RunInTransaction(m_db, [&] {
+        out = Outcome();
+        const Header h = readHeader(billNo);
+        if (h.found && isBlank(h.storeId)) {
+            out.refusal = QStringLiteral("未录入存放地点！");
+            out.focus = Field::Store;
+        } else if (h.found && isBlank(h.suppId)) {
+            out.refusal = QStringLiteral("未录入供应商！");
+            out.focus = Field::Supplier;
+        } else if (!h.found || h.state != Editing) {
+            out.refusal = QStringLiteral("单据不是编辑状态不能进行仓管确认！");
+        } else if (lastCloseDate.isValid() && h.billDate <= lastCloseDate) {
+            out.refusal = QStringLiteral("单据日期不能在上次月结日期") + Dialect::dateText(lastCloseDate)
+                + QStringLiteral("之前.");
+        } else if (lineCount(billNo) > 0) {
+            out.changed = Sql::run(m_db, kKeeperConfirm,
+                                   {{QStringLiteral(":NOFEE"), noPackFee ? 1 : 0},
+                                    {QStringLiteral(":BILLNO"), billNo}}) > 0;
+        }
+    });
+    return out;
+}
+
+ReceiptStore::Outcome ReceiptStore::FinanceConfirm(const QString &billNo, int staffId) const
+{
+    Outcome out;
+    RunInTransaction(m_db, [&] {
+        out = Outcome();
+        const Header h = readHeader(billNo);
+        if (!h.found || h.state != KeeperConfirmed)
+            out.refusal = QStringLiteral("未进行仓管确认不能进行财务确认，请先进行仓管确认！");
+        else if (!h.monDate.isNull())
+            // A stamped month is frozen, here as in the receipt query.
+            out.refusal = kMonthClosed;
+        else if (lineCount(billNo) > 0)
+            out.changed = Sql::run(m_db, kFinanceConfirm.arg(Dialect::nowExpr(m_db)),
+                                   {{QStringLiteral(":APPSTF"), staffId}, {QStringLiteral(":BILLNO"), billNo}}) > 0;
+    });
+    return out;
+}
+
+ReceiptStore::Outcome ReceiptStore::Approve(const QString &billNo, int staffId) const
+{
+    Outcome out;
+    RunInTransaction(m_db, [&] {
+        out = Outcome();
+        const Header h = readHeader(billNo);
+        if (!h.found || h.state != KeeperConfirmed)
+            out.refusal = QStringLiteral("单据不是仓管确认状态,不能进行入帐确认！");
+        else if (!h.monDate.isNull())
+            out.refusal = kMonthClosed;
+        else
+            out.changed = Sql::run(m_db, kApprove.arg(Dialect::nowExpr(m_db)),
+                                   {{QStringLiteral(":APPSTF"), staffId}, {QStringLiteral(":BILLNO"), billNo}}) > 0;
+    });
+    return out;
+}
+
+ReceiptStore::Outcome ReceiptStore::Unapprove(const QString &billNo) const
+{
+    Outcome out;
+    RunInTransaction(m_db, [&] {
+        out = Outcome();
+        const Header h = readHeader(billNo);
+        if (!h.found || h.state != FinanceConfirmed)
+            out.refusal = QStringLiteral("单据不是入帐确认状态,不能进行取消入帐！");
+        else if (!h.monDate.isNull())
+            out.refusal = kMonthClosed;
+        else
+            out.changed = Sql::run(m_db, kUnapprove, {{QStringLiteral(":BILLNO"), billNo}}) > 0;
+    });
+    return out;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "BillGrid.h"
+#include "frmPrtBillInp.h"
+
+#include <memory>
+
+class QCheckBox;
+class QSqlQueryModel;
+class RowList;
+
+// The warehouse receipt: finished goods received from a supplier into a store, by
+// product, grade, colour and size, with a loading fee per line. It leaves the edit
+// state only through the warehouse keeper's confirmation (10) and finance's (20).
+class TfrmTBillIn : public TfrmPrtBillInp
+{
+    Q_OBJECT
+public:
+    explicit TfrmTBillIn(QWidget *parent = nullptr);
+    ~TfrmTBillIn() override;
+
+    void OpenBill(const QString &billNo) override;
+    void SetBrowseState(bool browsing) override;
+    void btnInsertClick() override;
+    void btnModifyClick() override;
+    void btnSumClick() override;
+    void btnPrintClick() override;
+    void btnBillerClick();
+    void btnAppClick();
+    void chkNoPackAmtClick();
+
+    struct Totals {
+        double Amount = 0;
+        double Qty = 0;
+        double PackFee = 0;
+    };
+    Totals totals() const { return m_totals; }
+
+protected:
+    void FormCreate() override;
+    void qryParentNewRecord() override;
+    void qryParentCalcFields(BillRecord &header) override;
+    QString billStateName(int state) const override;
+    void qryChildNewRecord(int row) override;
+    bool qryChildBeforePost(int row) override;
+    void qryChildCalcFields(int row) override;
+    bool allowsNegative(const QString &field) const override;
+
+private:
+    TBillGrid::Editor lineEditor(QWidget *parent, const QString &field, int row);
+    void lcColorNoEnter(int row);
+    void showHeaderColour();
+    void afterConfirmation(const QString &billNo);
+    QVariant productField(const QVariant &prodId, const QString &field) const;
+
+    QLabel *lbSupp;
+    TLookupCombo *lcSupp;
+    QLabel *lbTranSp;
+    TLookupCombo *lcTranSp;
+    QLabel *lbApp;
+    QLineEdit *edtApp;
+    QCheckBox *chkNoPackAmt;
+    QPushButton *btnBiller;
+    QPushButton *btnApp;
+    QSqlQueryModel *qryColorNo;
+    QSqlQueryModel *qrySizeNo;
+    Totals m_totals;
+    std::unique_ptr<RowList> m_printRows;
+};
+
+// Shows the receipt window (one at most) with that receipt; an empty number shows none.
+TfrmTBillIn *ShowReceiptBill(const QString &billNo);

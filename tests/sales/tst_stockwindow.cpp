@@ -1,0 +1,348 @@
+// The stock query window as the operator uses it: loading a product into the six
+// grids, searching by code, the unit converter, and adding and editing products.
+#include "DataModule.h"
+#include "FooterGrid.h"
+#include "LookupCombo.h"
+#include "MsgBoxSpy.h"
+#include "Screenshot.h"
+#include "StockFixture.h"
+#include "StockQuery.h"
+#include "TestStaff.h"
+#include "frmProdDtl.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct Fixture {
+    TestDatabase db;
+    TDM dm;
+    StockBills bills{db};
+    std::shared_ptr<MsgBoxSpy> spy = MsgBoxSpy::install();
+
+    explicit Fixture(const QString &role = QStringLiteral("C"))
+    {
+        dm.setConnections(db.server(), db.local());
+        bills.run("INSERT INTO PRODKIND (ID, NUMCODE, NAME, PACKFEE) VALUES (1, '01', '抛光砖', 0.35), (2, '02', '仿古砖', 0.3)");
+        bills.product(7, "P7", 1);
+        bills.product(9, "P9", 2);
+        const TStaff s = TestStaff::add(db.server(), 1, QStringLiteral("001"), QStringLiteral("仓管员"), role);
+        TestStaff::login(dm, s, s);
+    }
+    QVariant scalar(const QString &sql) const { return Sql::scalar(db.server(), sql); }
+};
+
+template <typename T>
+T *child(QWidget *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qFatal("no child %s", qPrintable(name));
+    return c;
+}
+
+void click(QWidget *w, const char *button)
+{
+    QTest::mouseClick(child<QPushButton>(w, QString::fromLatin1(button)), Qt::LeftButton);
+}
+
+void type(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+QStringList rows(QWidget *w, const QString &grid)
+{
+    auto *g = child<TFooterGrid>(w, grid);
+    QStringList out;
+    for (int r = 0; r < g->model()->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            cells << g->model()->index(r, c).data().toString();
+        out << cells.join(u' ');
+    }
+    return out;
+}
+
+QString footer(QWidget *w, const QString &grid)
+{
+    auto *g = child<TFooterGrid>(w, grid);
+    return QStringList({g->footerText(2), g->footerText(3), g->footerText(4)}).join(u' ');
+}
+
+} // namespace
+
+class TestStockWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sixGridsAndFooters();
+    void searchByCode();
+    void converter_data();
+    void converter();
+    void newProductSavedWithMisc();
+    void editProductAndRefusals();
+    void withoutKeeperRoleNothingChanges();
+    void cancelWhileEditing();
+    void showStockQueryNeedsRole();
+};
+
+void TestStockWindow::sixGridsAndFooters()
+{
+    Fixture f;
+    const StockBills &b = f.bills;
+    b.bill("TBILLINP", "1001", 10, 1);
+    b.line("TBILLINC", "1001", 1, 7, 10, "A1", "S1", 100);
+    b.line("TBILLINC", "1001", 2, 7, 20, "B2", "S1", 40);
+    b.bill("TBILLINP", "1002", 20, 2);
+    b.line("TBILLINC", "1002", 1, 7, 10, "A1", "S2", 25);
+    b.bill("TBILLINP", "1003", 20, 3);
+    b.line("TBILLINC", "1003", 1, 7, 30, "C3", "S1", 12);
+    b.bill("BILLSELLP", "2001", 10, 1);
+    b.line("BILLSELLC", "2001", 1, 7, 20, "B2", "S1", 1.4);
+    b.bill("BILLSELLP", "2002", 10, 3);
+    b.line("BILLSELLC", "2002", 1, 7, 30, "C3", "S1", 0.4);
+    b.bill("BILLSELLP", "2003", 10, 1);
+    b.line("BILLSELLC", "2003", 1, 7, 10, "A1", "S1", 30);
+
+    TfrmProdDtl w;
+    w.LoadProduct(7);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(child<QLineEdit>(&w, "edProdNo")->text(), QStringLiteral("P7"));
+    QCOMPARE(child<QLineEdit>(&w, "edName")->text(), QStringLiteral("釉面砖P7"));
+    QCOMPARE(rows(&w, "dbgStock"), QStringList({"A1 S1 100 0 0", "B2 S1 0 40 0"}));
+    QCOMPARE(rows(&w, "dbgStock2"), QStringList({"A1 S2 25 0 0"}));
+    QCOMPARE(rows(&w, "dbgStock3"), QStringList({"C3 S1 0 0 12"}));
+    QCOMPARE(footer(&w, "dbgStock"), QStringLiteral("125 40 12")); // every warehouse
+    QCOMPARE(footer(&w, "dbgStock2"), QStringLiteral("  "));
+    QCOMPARE(rows(&w, "dbgSellStock"), QStringList({"A1 S1 70 0 0", "B2 S1 0 38.6 0"}));
+    QCOMPARE(footer(&w, "dbgSellStock"), QStringLiteral("70 39 0"));
+    QCOMPARE(rows(&w, "dbgSellStock3"), QStringList({"C3 S1 0 0 11.6"}));
+    QCOMPARE(footer(&w, "dbgSellStock3"), QStringLiteral("0 0 12"));
+    QCOMPARE(child<QLabel>(&w, "lbTitle")->text(), QStringLiteral("产品库存查询"));
+    QVERIFY(w.findChildren<QLabel *>().size() > 6);
+    bool labelled = false;
+    for (QLabel *l : w.findChildren<QLabel *>())
+        labelled |= l->text() == QStringLiteral("销售库存(箱)——厂提");
+    QVERIFY(labelled);
+
+    // Moving in a stock grid moves the sellable grid of that warehouse to the same goods.
+    auto *stock = child<TFooterGrid>(&w, "dbgStock");
+    auto *sell = child<TFooterGrid>(&w, "dbgSellStock");
+    stock->setCurrentIndex(stock->model()->index(1, 0));
+    QCOMPARE(sell->currentIndex().row(), 1);
+    stock->setCurrentIndex(stock->model()->index(0, 0));
+    QCOMPARE(sell->currentIndex().row(), 0);
+    QVERIFY(f.spy->messages.isEmpty());
+    SaveScreenshot(&w, QStringLiteral("stockquery-%1").arg(TestDatabase::engineName()));
+}
+
+void TestStockWindow::searchByCode()
+{
+    Fixture f;
+    f.bills.bill("TBILLINP", "1001", 10, 2);
+    f.bills.line("TBILLINC", "1001", 1, 9, 10, "A1", "S1", 5);
+    TfrmProdDtl w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *code = child<QLineEdit>(&w, "edProdNo");
+    type(code, "P9");
+    QTest::keyClick(code, Qt::Key_Return);
+    QCOMPARE(w.productId(), 9);
+    QCOMPARE(rows(&w, "dbgStock2"), QStringList({"A1 S1 5 0 0"}));
+    QCOMPARE(QApplication::focusWidget(), code);
+    QCOMPARE(code->selectedText(), QStringLiteral("P9"));
+
+    type(code, "NOSUCH");
+    click(&w, "btnQry");
+    QCOMPARE(w.productId(), 0);
+    QVERIFY(rows(&w, "dbgStock2").isEmpty());
+    QVERIFY(rows(&w, "dbgSellStock2").isEmpty());
+    QCOMPARE(footer(&w, "dbgStock"), QStringLiteral("  "));
+    QVERIFY(f.spy->messages.isEmpty());
+}
+
+void TestStockWindow::converter_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("shown"); // boxes, pieces, ㎡, kg
+    // 6 pieces per box, 0.36 ㎡ per piece, 25 kg per box.
+    QTest::newRow("boxes") << "edBox" << "2" << QStringList({"2", "12", "4.3", "50"});
+    QTest::newRow("pieces") << "edPiece" << "15" << QStringList({"2.5", "15", "5.4", "62.5"});
+    QTest::newRow("square metres") << "edM2" << "4.32" << QStringList({"2", "12", "4.32", "50"});
+    QTest::newRow("kilograms") << "edKg" << "100" << QStringList({"4", "24", "8.6", "100"});
+    QTest::newRow("thousands grouped") << "edBox" << "60" << QStringList({"60", "360", "129.6", "1,500"});
+}
+
+void TestStockWindow::converter()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, input);
+    QFETCH(QStringList, shown);
+    Fixture f;
+    TfrmProdDtl w;
+    w.LoadProduct(7);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *src = child<QLineEdit>(&w, source);
+    type(src, input);
+    QTest::keyClick(src, Qt::Key_Return);
+    QStringList got;
+    for (const char *n : {"edBox", "edPiece", "edM2", "edKg"})
+        got << child<QLineEdit>(&w, QString::fromLatin1(n))->text();
+    QCOMPARE(got, shown);
+    QVERIFY(f.spy->messages.isEmpty());
+
+    // Not a number: a message, the fields stay as they are.
+    type(src, "abc");
+    click(&w, "btnConvert");
+    QCOMPARE(f.spy->messages.size(), 1);
+    QCOMPARE(child<QLineEdit>(&w, "edKg")->text(), source == u"edKg" ? QStringLiteral("abc") : shown[3]);
+}
+
+void TestStockWindow::newProductSavedWithMisc()
+{
+    Fixture f;
+    TfrmProdDtl w;
+    w.LoadProduct(7);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(child<QLineEdit>(&w, "edName")->isReadOnly());
+    QTest::keyClick(&w, Qt::Key_F2);
+    QVERIFY(!w.browsing());
+    QCOMPARE(child<QLineEdit>(&w, "edId")->text(), QStringLiteral("10"));
+    QCOMPARE(child<QLineEdit>(&w, "edUnit")->text(), QStringLiteral("件"));
+    QCOMPARE(child<QLineEdit>(&w, "edSellUnit")->text(), QStringLiteral("箱"));
+    for (const char *n : {"edFirstPrice", "edSecondPrice", "edThirdPrice"})
+        QCOMPARE(child<QLineEdit>(&w, QString::fromLatin1(n))->text(), QStringLiteral("0"));
+    QCOMPARE(child<QLineEdit>(&w, "edProdNo")->text(), QString());
+    QVERIFY(rows(&w, "dbgStock").isEmpty());
+    QVERIFY(!child<QPushButton>(&w, "btnConvert")->isEnabled());
+
+    // Checks in order, each focusing its field.
+    click(&w, "btnSave");
+    QCOMPARE(f.spy->lastText(), QStringLiteral("产品编码未录入！"));
+    type(child<QLineEdit>(&w, "edProdNo"), "N10");
+    type(child<QLineEdit>(&w, "edName"), "Name");
+    type(child<QLineEdit>(&w, "edSpec"), "800x800");
+    child<QLineEdit>(&w, "edThirdPrice")->clear();
+    click(&w, "btnSave");
+    QCOMPARE(f.spy->lastText(), QStringLiteral("合格品单价未录入！"));
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(&w, "edThirdPrice"));
+    type(child<QLineEdit>(&w, "edThirdPrice"), "30");
+    click(&w, "btnSave");
+    QCOMPARE(f.spy->lastText(), QStringLiteral("产品分类未录入！"));
+    QCOMPARE(f.scalar("SELECT COUNT(*) FROM PRODUCT").toInt(), 2);
+
+    auto *kind = child<TLookupCombo>(&w, "lcProdKind");
+    kind->setKeyValue(2);
+    QTest::keyClick(&w, Qt::Key_F3);
+    QVERIFY(w.browsing());
+    QCOMPARE(f.scalar("SELECT NAME || '/' || NUMCODE || '/' || UNIT || '/' || SELLUNIT || '/' || PRODKINDID "
+                      "|| '/' || CAST(THIRDPRICE AS INTEGER) FROM PRODUCT WHERE ID = 10").toString(),
+             QStringLiteral("Name/N10/件/箱/2/30"));
+    QCOMPARE(f.scalar("SELECT COUNT(*) FROM PRODMISC WHERE PRODID = 10").toInt(), 1);
+    QCOMPARE(f.spy->messages.size(), 3);
+}
+
+void TestStockWindow::editProductAndRefusals()
+{
+    Fixture f;
+    f.bills.run("INSERT INTO PRODMISC (PRODID) VALUES (7)");
+    TfrmProdDtl w;
+    w.LoadProduct(7);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    click(&w, "btnDelete");
+    QCOMPARE(f.spy->messages.last().kind, int(mbInformation));
+    QCOMPARE(f.spy->lastText(), QStringLiteral("为了保证数据的正确性和避免误操作，暂时不允许删除代码表的记录！"));
+    QCOMPARE(f.scalar("SELECT COUNT(*) FROM PRODUCT WHERE ID = 7").toInt(), 1);
+
+    click(&w, "btnModify");
+    QVERIFY(!w.browsing());
+    QVERIFY(!child<QLineEdit>(&w, "edName")->isReadOnly());
+    type(child<QLineEdit>(&w, "edName"), "Renamed");
+    type(child<QLineEdit>(&w, "edId"), "17"); // the ID is the keeper's to change; its misc row follows
+    click(&w, "btnSave");
+    QVERIFY(w.browsing());
+    QCOMPARE(f.scalar("SELECT NAME FROM PRODUCT WHERE ID = 17").toString(), QStringLiteral("Renamed"));
+    QCOMPARE(f.scalar("SELECT COUNT(*) FROM PRODUCT").toInt(), 2);
+    QCOMPARE(f.scalar("SELECT COUNT(*) FROM PRODMISC").toInt(), 1);
+    QCOMPARE(f.scalar("SELECT PRODID FROM PRODMISC").toInt(), 17);
+
+    // A duplicate ID is refused by the database and the dialog stays in edit state.
+    click(&w, "btnModify");
+    type(child<QLineEdit>(&w, "edId"), "9");
+    click(&w, "btnSave");
+    QVERIFY(!w.browsing());
+    QCOMPARE(f.spy->messages.last().kind, int(mbError));
+    QCOMPARE(f.scalar("SELECT COUNT(*) FROM PRODUCT WHERE ID IN (9, 17)").toInt(), 2);
+}
+
+void TestStockWindow::withoutKeeperRoleNothingChanges()
+{
+    Fixture f(QStringLiteral("AB"));
+    TfrmProdDtl w;
+    w.LoadProduct(7);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (const char *b : {"btnInsert", "btnModify", "btnDelete"}) {
+        f.spy->clear();
+        click(&w, b);
+        QCOMPARE(f.spy->lastText(), QStringLiteral("你没有权限修改产品编码表！"));
+        QVERIFY(w.browsing());
+    }
+    QCOMPARE(f.scalar("SELECT COUNT(*) FROM PRODUCT").toInt(), 2);
+}
+
+void TestStockWindow::cancelWhileEditing()
+{
+    Fixture f;
+    TfrmProdDtl w;
+    w.LoadProduct(7);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    click(&w, "btnModify");
+    type(child<QLineEdit>(&w, "edName"), "Unsaved");
+    f.spy->answer(mrCancel);
+    click(&w, "btnCancel");
+    QCOMPARE(f.spy->lastText(), QStringLiteral("真的要取消当前记录的录入吗？"));
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.browsing());
+    f.spy->answer(mrOk);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(f.scalar("SELECT NAME FROM PRODUCT WHERE ID = 7").toString(), QStringLiteral("釉面砖P7"));
+}
+
+void TestStockWindow::showStockQueryNeedsRole()
+{
+    {
+        Fixture f(QStringLiteral("DE"));
+        ShowStockQuery(7);
+        QCOMPARE(f.spy->lastText(), QStringLiteral("你没有权限查看产品库存！"));
+    }
+    Fixture f(QStringLiteral("B"));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto *d = qobject_cast<TfrmProdDtl *>(QApplication::activeModalWidget())) {
+            shown = d->findChild<QLineEdit *>(QStringLiteral("edProdNo"))->text();
+            d->close();
+        }
+    });
+    ShowStockQuery(9);
+    QCOMPARE(shown, QStringLiteral("P9"));
+    QVERIFY(f.spy->messages.isEmpty());
+}
+
+QTEST_MAIN(TestStockWindow)
+#include "tst_stockwindow.moc"

@@ -1,0 +1,238 @@
+// The warehouse receipt as a document: loading fees, the keeper's and finance's
+// confirmations with their refusals, and the receipt query's approval and its undo.
+#include "DbError.h"
+#include "Dialect.h"
+#include "ReceiptStore.h"
+#include "Sql.h"
+#include "TestDatabase.h"
+
+#include <QTest>
+#include <memory>
+
+class TestReceiptStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { db.reset(); }
+
+    void lineFee_data();
+    void lineFee();
+    void feeBoxFollowsStoredPackAmt_data();
+    void feeBoxFollowsStoredPackAmt();
+    void keeperConfirmRefusals_data();
+    void keeperConfirmRefusals();
+    void receiptWithoutLinesStaysEdited();
+    void repostLineFeesOnlyWhileEdited();
+    void financeConfirm();
+    void approveAndUndo();
+    void linePriceAndModifyRules();
+
+private:
+    void run(const QString &sql, Sql::Bindings binds = {}) { Sql::run(db->server(), sql, binds); }
+    QVariant value(const QString &col, const QString &no = QStringLiteral("1001"))
+    {
+        return Sql::scalar(db->server(), QStringLiteral("SELECT %1 FROM TBILLINP WHERE BILLNO = :NO").arg(col),
+                           {{":NO", no}});
+    }
+    void receipt(const QString &no, int state, const QDateTime &date = QDateTime::currentDateTime())
+    {
+        run("INSERT INTO TBILLINP (BILLNO, BILLDATE, BILLER, BILLSTATE, STOREID, SUPPID, PACKAMT) "
+            "VALUES (:NO, :D, 1, :S, 1, 1, 0.0001)",
+            {{":NO", no}, {":D", Dialect::bindDate(date)}, {":S", state}});
+    }
+    void line(const QString &no, int sno, int prod, double qty, double price, double fee)
+    {
+        run("INSERT INTO TBILLINC (BILLNO, SNO, INVID, PRODCLS, QTY, PRICE, PACKFEE) VALUES (:NO, :SNO, :P, 10, :Q, :PR, :F)",
+            {{":NO", no}, {":SNO", sno}, {":P", prod}, {":Q", qty}, {":PR", price}, {":F", fee}});
+    }
+    ReceiptStore store() const { return ReceiptStore(db->server()); }
+    std::unique_ptr<TestDatabase> db;
+};
+
+void TestReceiptStore::init()
+{
+    db = std::make_unique<TestDatabase>();
+    run("INSERT INTO PRODKIND (ID, NUMCODE, NAME, PACKFEE) VALUES (1, '01', '抛光砖', 0.35), (2, '02', '散货', NULL)");
+    run("INSERT INTO PRODUCT (ID, NUMCODE, NAME, PRODKINDID) VALUES (1, 'P1', '抛光砖', 1), (2, 'P2', '散货', 2), "
+        "(3, 'P3', '无分类', NULL), (4, 'P4', '分类已删', 9)");
+}
+
+void TestReceiptStore::lineFee_data()
+{
+    QTest::addColumn<int>("product");
+    QTest::addColumn<double>("qty");
+    QTest::addColumn<bool>("noFee");
+    QTest::addColumn<double>("fee");
+    QTest::newRow("12 boxes at 0.35") << 1 << 12.0 << false << 4.20;
+    QTest::newRow("rounded to the cent") << 1 << 0.7 << false << 0.25;
+    QTest::newRow("no loading fee ticked") << 1 << 12.0 << true << 0.0;
+    QTest::newRow("kind without fee") << 2 << 12.0 << false << 0.0;
+    QTest::newRow("product without kind") << 3 << 12.0 << false << 0.0;
+    QTest::newRow("kind not in the table") << 4 << 12.0 << false << 0.0;
+}
+
+void TestReceiptStore::lineFee()
+{
+    QFETCH(int, product);
+    QFETCH(double, qty);
+    QFETCH(bool, noFee);
+    QFETCH(double, fee);
+    QCOMPARE(store().LineFee(product, qty, noFee), fee);
+}
+
+void TestReceiptStore::feeBoxFollowsStoredPackAmt_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<double>("fee");     // loading fee of the only line
+    QTest::addColumn<double>("packAmt"); // stored by the keeper's confirmation
+    QTest::newRow("ticked") << true << 4.2 << 0.0;
+    QTest::newRow("clear with fees") << false << 4.2 << 4.2;
+    QTest::newRow("clear without fees") << false << 0.0 << 0.0;
+}
+
+void TestReceiptStore::feeBoxFollowsStoredPackAmt()
+{
+    QFETCH(bool, ticked);
+    QFETCH(double, fee);
+    QFETCH(double, packAmt);
+    receipt("1001", 0);
+    QVERIFY(!ReceiptStore::NoPackFee(value("PACKAMT").toDouble())); // a new receipt starts clear
+    line("1001", 1, 1, 12, 25.5, fee);
+    const auto out = store().KeeperConfirm("1001", ticked, QDateTime::currentDateTime().addDays(-40));
+    QVERIFY2(out.ok(), qPrintable(out.refusal));
+    QVERIFY(out.changed);
+    QCOMPARE(value("BILLSTATE").toInt(), 10);
+    QCOMPARE(value("SELLAMT").toDouble(), 306.0);
+    QCOMPARE(value("PACKAMT").toDouble(), packAmt);
+    QCOMPARE(ReceiptStore::NoPackFee(value("PACKAMT").toDouble()), packAmt == 0);
+}
+
+void TestReceiptStore::keeperConfirmRefusals_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<int>("focus");
+    QTest::newRow("no store") << "UPDATE TBILLINP SET STOREID = NULL" << "未录入存放地点！"
+                              << int(ReceiptStore::Field::Store);
+    QTest::newRow("no supplier") << "UPDATE TBILLINP SET SUPPID = NULL" << "未录入供应商！"
+                                 << int(ReceiptStore::Field::Supplier);
+    QTest::newRow("already confirmed") << "UPDATE TBILLINP SET BILLSTATE = 10"
+                                       << "单据不是编辑状态不能进行仓管确认！" << int(ReceiptStore::Field::None);
+    QTest::newRow("dated on the close date") << "UPDATE TBILLINP SET BILLDATE = :D"
+                                             << "单据日期不能在上次月结日期2026-11-30 00:00:00之前."
+                                             << int(ReceiptStore::Field::None);
+}
+
+void TestReceiptStore::keeperConfirmRefusals()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, refusal);
+    QFETCH(int, focus);
+    const QDateTime close(QDate(2026, 11, 30), QTime(0, 0));
+    receipt("1001", 0, close.addDays(1));
+    line("1001", 1, 1, 12, 25.5, 4.2);
+    if (change.contains(":D"))
+        run(change, {{":D", Dialect::bindDate(close)}});
+    else
+        run(change);
+    const QVariant stateBefore = value("BILLSTATE");
+    const auto out = store().KeeperConfirm("1001", false, close);
+    QCOMPARE(out.refusal, refusal);
+    QCOMPARE(int(out.focus), focus);
+    QCOMPARE(value("BILLSTATE"), stateBefore);
+    QVERIFY(value("SELLAMT").isNull());
+}
+
+void TestReceiptStore::receiptWithoutLinesStaysEdited()
+{
+    receipt("1001", 0);
+    const auto keeper = store().KeeperConfirm("1001", false, {});
+    QVERIFY(keeper.ok());
+    QVERIFY(!keeper.changed);
+    QCOMPARE(value("BILLSTATE").toInt(), 0);
+    QCOMPARE(value("PACKAMT").toDouble(), 0.0001);
+}
+
+void TestReceiptStore::repostLineFeesOnlyWhileEdited()
+{
+    receipt("1001", 0);
+    line("1001", 1, 1, 12, 10, 0);
+    line("1001", 2, 3, 5, 10, 0);
+    QCOMPARE(store().RepostLineFees("1001", false), 2);
+    auto fees = [this] {
+        return Sql::scalar(db->server(), "SELECT SUM(PACKFEE) FROM TBILLINC WHERE BILLNO = '1001'").toDouble();
+    };
+    QCOMPARE(fees(), 4.2);
+    QCOMPARE(store().RepostLineFees("1001", true), 2);
+    QCOMPARE(fees(), 0.0);
+
+    store().RepostLineFees("1001", false);
+    QVERIFY(store().KeeperConfirm("1001", false, {}).changed);
+    QCOMPARE(store().RepostLineFees("1001", true), 0); // confirmed: nothing stored changes
+    QCOMPARE(fees(), 4.2);
+}
+
+void TestReceiptStore::financeConfirm()
+{
+    receipt("1001", 0);
+    line("1001", 1, 1, 10, 20, 3.5);
+    QCOMPARE(store().FinanceConfirm("1001", 5).refusal,
+             QStringLiteral("未进行仓管确认不能进行财务确认，请先进行仓管确认！"));
+    QVERIFY(store().KeeperConfirm("1001", true, {}).changed); // stored PACKAMT 0
+    QVERIFY(value("APPSTF").isNull());
+
+    // Finance takes the lines' fees whatever the box showed.
+    QVERIFY(store().FinanceConfirm("1001", 5).changed);
+    QCOMPARE(value("BILLSTATE").toInt(), 20);
+    QCOMPARE(value("APPSTF").toInt(), 5);
+    QVERIFY(Dialect::readDate(value("APPDATE")).isValid());
+    QCOMPARE(value("SELLAMT").toDouble(), 200.0);
+    QCOMPARE(value("PACKAMT").toDouble(), 3.5);
+
+    // A month-end stamp freezes a keeper-confirmed receipt in the entry window too.
+    receipt("1002", 10);
+    run("UPDATE TBILLINP SET MONDATE = :D WHERE BILLNO = '1002'", {{":D", Dialect::bindDate(QDate(2026, 11, 30))}});
+    line("1002", 1, 1, 1, 1, 0);
+    QCOMPARE(store().FinanceConfirm("1002", 5).refusal, QStringLiteral("已经月结的单据不允许修改."));
+    QCOMPARE(value("BILLSTATE", "1002").toInt(), 10);
+}
+
+void TestReceiptStore::approveAndUndo()
+{
+    receipt("1001", 0);
+    QCOMPARE(store().Approve("1001", 5).refusal, QStringLiteral("单据不是仓管确认状态,不能进行入帐确认！"));
+    QCOMPARE(store().Unapprove("1001").refusal, QStringLiteral("单据不是入帐确认状态,不能进行取消入帐！"));
+    QCOMPARE(value("BILLSTATE").toInt(), 0);
+
+    run("UPDATE TBILLINP SET BILLSTATE = 10");
+    QVERIFY(store().Approve("1001", 5).changed);
+    QCOMPARE(value("BILLSTATE").toInt(), 20);
+    QCOMPARE(value("APPSTF").toInt(), 5);
+    QVERIFY(!value("APPDATE").isNull());
+    QVERIFY(store().Unapprove("1001").changed);
+    QCOMPARE(value("BILLSTATE").toInt(), 10);
+    QVERIFY(value("APPSTF").isNull());
+    QVERIFY(value("APPDATE").isNull());
+
+    run("UPDATE TBILLINP SET MONDATE = :D", {{":D", Dialect::bindDate(QDate(2026, 11, 30))}});
+    QCOMPARE(store().Approve("1001", 5).refusal, QStringLiteral("已经月结的单据不允许修改."));
+    run("UPDATE TBILLINP SET BILLSTATE = 20");
+    QCOMPARE(store().Unapprove("1001").refusal, QStringLiteral("已经月结的单据不允许修改."));
+    QCOMPARE(value("BILLSTATE").toInt(), 20);
+}
+
+void TestReceiptStore::linePriceAndModifyRules()
+{
+    QCOMPARE(ReceiptStore::CheckLinePrice(0.0), QStringLiteral("单价字段要大于0！"));
+    QCOMPARE(ReceiptStore::CheckLinePrice(QVariant()), QStringLiteral("单价字段要大于0！"));
+    QCOMPARE(ReceiptStore::CheckLinePrice(-3.0), QStringLiteral("单价字段要大于0！"));
+    QCOMPARE(ReceiptStore::CheckLinePrice(0.01), QString());
+    QCOMPARE(ReceiptStore::CheckModify(20), QStringLiteral("单据已进行入帐确认，不能再进行修改！"));
+    QCOMPARE(ReceiptStore::CheckModify(10), QString());
+    QCOMPARE(ReceiptStore::StateText(20), QStringLiteral("财务确认"));
+    QCOMPARE(ReceiptStore::StateText(30), QString());
+}
+
+QTEST_GUILESS_MAIN(TestReceiptStore)
+#include "tst_receiptstore.moc"
