@@ -1,30 +1,183 @@
 #include "BillQryModel.h"
 
+#include "DbError.h"
 #include "Dialect.h"
 
-#include <QSqlRecord>
+#include <QSqlError>
+
 #include <cmath>
 
 TBillQryModel::TBillQryModel(QObject *parent)
-    : QSqlQueryModel(parent)
+    : QAbstractTableModel(parent)
 {
+}
+
+void TBillQryModel::clear()
+{
+    beginResetModel();
+    m_stream = QSqlQuery();
+    m_rows.clear();
+    m_record = QSqlRecord();
+    m_headers.clear();
+    m_open = false;
+    m_atEnd = true;
+    indexFields();
+    endResetModel();
+}
+
+QSqlQuery TBillQryModel::execPage(int limit, int offset)
+{
+    QString text = m_sql;
+    if (m_paged && limit >= 0)
+        text += QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
+    else if (m_paged && offset > 0)
+        text += QStringLiteral(" OFFSET %1").arg(offset);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(text))
+        throw DbError::fromSql(q.lastError(), text);
+    for (auto it = m_binds.constBegin(); it != m_binds.constEnd(); ++it)
+        q.bindValue(u':' + it.key(), it.value());
+    if (!q.exec())
+        throw DbError::fromSql(q.lastError(), text);
+    return q;
+}
+
+void TBillQryModel::open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
+{
+    clear();
+    m_db = db;
+    m_sql = sql;
+    m_binds = binds;
+    m_paged = !Dialect::isSqlite(db);
+    beginResetModel();
+    try {
+        m_stream = execPage(PageSize, 0);
+        m_record = m_stream.record();
+        m_open = true;
+        m_atEnd = false;
+        indexFields();
+        m_rows = readRows(PageSize);
+    } catch (...) {
+        m_stream = QSqlQuery();
+        m_rows.clear();
+        m_record = QSqlRecord();
+        m_open = false;
+        m_atEnd = true;
+        indexFields();
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+std::vector<QVariantList> TBillQryModel::readRows(int limit)
+{
+    // PostgreSQL runs one statement per page (the first page's has run already).
+    if (m_paged && !m_stream.isActive())
+        m_stream = execPage(limit, int(m_rows.size()));
+    std::vector<QVariantList> rows;
+    const int cols = m_record.count();
+    int n = 0;
+    while ((limit < 0 || n < limit) && m_stream.next()) {
+        QVariantList row;
+        row.reserve(cols);
+        for (int c = 0; c < cols; ++c)
+            row << m_stream.value(c);
+        rows.push_back(std::move(row));
+        ++n;
+    }
+    if (limit < 0 || n < limit)
+        m_atEnd = true;
+    if (m_paged || m_atEnd)
+        m_stream = QSqlQuery();
+    return rows;
+}
+
+void TBillQryModel::append(std::vector<QVariantList> rows)
+{
+    if (rows.empty())
+        return;
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    for (auto &r : rows)
+        m_rows.push_back(std::move(r));
+    endInsertRows();
+}
+
+bool TBillQryModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_open && !m_atEnd;
+}
+
+void TBillQryModel::fetchMore(const QModelIndex &parent)
+{
+    if (canFetchMore(parent))
+        append(readRows(PageSize));
+}
+
+void TBillQryModel::fetchAll()
+{
+    if (canFetchMore())
+        append(readRows(-1));
+}
+
+int TBillQryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TBillQryModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_record.count();
+}
+
+QVariant TBillQryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_record.count())
+        return m_headers.value(section, m_record.fieldName(section));
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool TBillQryModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole) || section < 0
+        || section >= m_record.count())
+        return false;
+    m_headers.insert(section, value.toString());
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }
 
 void TBillQryModel::setColumnKind(const QString &field, Kind kind, const QString &mask, const QVariant &checkedWhen)
 {
     m_kinds.insert(field.toUpper(), Column{kind, mask, checkedWhen});
-    queryChange();
+    indexFields();
 }
 
-void TBillQryModel::queryChange()
+void TBillQryModel::clearColumnKinds()
+{
+    m_kinds.clear();
+    indexFields();
+}
+
+void TBillQryModel::setComputed(const QString &field, Computed compute)
+{
+    m_computed.insert(field.toUpper(), std::move(compute));
+    indexFields();
+}
+
+void TBillQryModel::indexFields()
 {
     m_fieldIndex.clear();
     m_byColumn.clear();
-    const QSqlRecord rec = record();
-    for (int c = 0; c < rec.count(); ++c) {
-        const QString name = rec.fieldName(c).toUpper();
+    m_computedAt.clear();
+    for (int c = 0; c < m_record.count(); ++c) {
+        const QString name = m_record.fieldName(c).toUpper();
         if (!m_fieldIndex.contains(name))
             m_fieldIndex.insert(name, c);
+        if (m_computed.contains(name))
+            m_computedAt.insert(c, m_computed.value(name));
         auto it = m_kinds.constFind(name);
         m_byColumn.append(it == m_kinds.constEnd() ? nullptr : &it.value());
     }
@@ -42,20 +195,16 @@ const TBillQryModel::Column *TBillQryModel::columnAt(int column) const
 
 QVariant TBillQryModel::value(int row, int column) const
 {
-    if (column < 0 || row < 0)
+    if (column < 0 || row < 0 || row >= int(m_rows.size()) || column >= m_record.count())
         return {};
-    return QSqlQueryModel::data(index(row, column), Qt::DisplayRole);
+    if (auto it = m_computedAt.constFind(column); it != m_computedAt.constEnd())
+        return it.value()(*this, row);
+    return m_rows[size_t(row)].at(column);
 }
 
 QVariant TBillQryModel::value(int row, const QString &field) const
 {
     return value(row, fieldIndex(field));
-}
-
-void TBillQryModel::fetchAll()
-{
-    while (canFetchMore())
-        fetchMore();
 }
 
 QString TBillQryModel::formatNumber(double value, const QString &mask)
@@ -137,7 +286,7 @@ QVariant TBillQryModel::data(const QModelIndex &item, int role) const
         }
         return {};
     default:
-        return QSqlQueryModel::data(item, role);
+        return {};
     }
 }
 

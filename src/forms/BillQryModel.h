@@ -1,16 +1,23 @@
 #pragma once
 
+#include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
+#include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
+#include <vector>
 
-// The result set of a query window: a read-only SQL model that fetches rows as the grid
-// asks for them, shows numbers and dates in their display masks, renders flag columns as
-// check boxes and lets the window colour whole rows.
-class TBillQryModel : public QSqlQueryModel
+// The result set of a query window: read-only rows that arrive a page at a time as the
+// grid scrolls, so a large result shows its first rows at once. SQLite steps one open
+// statement; PostgreSQL (whose driver would read the whole result before returning)
+// reads each page with LIMIT/OFFSET, which also lets the server pick a fast-start plan.
+// Numbers and dates show in their display masks, flag columns as check boxes, and the
+// window may colour whole rows.
+class TBillQryModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
@@ -20,42 +27,75 @@ public:
         QString mask;          // "0.00" for numbers
         QVariant checkedWhen;  // a check column is ticked when the value equals this
     };
+    static constexpr int PageSize = 256;
 
     explicit TBillQryModel(QObject *parent = nullptr);
+
+    // Runs sql (ORDER BY included) with the bound values and reads the first page.
+    // Throws DbError; the result is then closed.
+    void open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds);
+    void clear();
+    bool isOpen() const { return m_open; }
+    // The result's fields (names as the engine returns them).
+    QSqlRecord record() const { return m_record; }
 
     // Display of a field (by name, letter case ignored); kept across queries.
     void setColumnKind(const QString &field, Kind kind, const QString &mask = {},
                        const QVariant &checkedWhen = {});
-    void clearColumnKinds() { m_kinds.clear(); queryChange(); }
+    void clearColumnKinds();
 
     // Colour of a row's text and background: (row) -> {text, background}; invalid
     // colours leave the grid's own.
     using RowColours = std::function<QPair<QColor, QColor>(int row)>;
     void setRowColours(RowColours colours) { m_colours = std::move(colours); }
 
+    // A field whose value the model computes from other fields of the row (the query
+    // returns a placeholder column of that name).
+    using Computed = std::function<QVariant(const TBillQryModel &model, int row)>;
+    void setComputed(const QString &field, Computed compute);
+
     // Column of a field in the current result (letter case ignored), -1 when absent.
     int fieldIndex(const QString &field) const;
-    // Raw value of a field in a row, fetching further rows when needed.
+    // Raw value of a field in a fetched row.
     QVariant value(int row, const QString &field) const;
     QVariant value(int row, int column) const;
     // Text as the grid shows it.
     QString displayText(int row, int column) const;
 
-    bool isOpen() const { return query().isActive(); }
-    // Fetches every remaining row (print, locate); rowCount() is then the real count.
+    // Reads every remaining row (print, locate); rowCount() is then the real count.
     void fetchAll();
 
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &item, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
 
     // Mask formatting shared with the footers: "0.00", "0.##".
     static QString formatNumber(double value, const QString &mask);
 
-protected:
-    void queryChange() override;
-
 private:
+    std::vector<QVariantList> readRows(int limit); // limit < 0: all
+    void append(std::vector<QVariantList> rows);
+    QSqlQuery execPage(int limit, int offset);
+    void indexFields();
     const Column *columnAt(int column) const;
+
+    QSqlDatabase m_db;
+    QString m_sql;
+    QVariantMap m_binds;
+    QSqlQuery m_stream;      // SQLite: the open statement
+    bool m_paged = false;    // PostgreSQL: one statement per page
+    bool m_open = false;
+    bool m_atEnd = true;
+    QSqlRecord m_record;
+    std::vector<QVariantList> m_rows;
+    QHash<int, QString> m_headers;
+    QHash<QString, Computed> m_computed; // upper-case field -> value
+    QHash<int, Computed> m_computedAt;   // column -> value
     QHash<QString, Column> m_kinds;      // upper-case field -> display
     QHash<QString, int> m_fieldIndex;    // upper-case field -> column
     QList<const Column *> m_byColumn;

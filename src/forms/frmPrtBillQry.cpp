@@ -179,6 +179,8 @@ void TfrmPrtBillQry::buildUi()
     dbgBill->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgBill->verticalHeader()->setDefaultSectionSize(22);
     dbgBill->verticalHeader()->setVisible(false);
+    // Widths from the rows on screen: measuring further rows would fetch them.
+    dbgBill->horizontalHeader()->setResizeContentsPrecision(0);
     dbgBill->setContextMenuPolicy(Qt::DefaultContextMenu);
     dbgBill->installEventFilter(this);
     connect(dbgBill->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -394,17 +396,7 @@ void TfrmPrtBillQry::openResult(const QString &sql, const QVariantMap &binds, co
     m_lastSql = sql;
     m_lastOrder = orderBy;
     m_lastBinds = binds;
-    const QString text = sql + u' ' + orderBy;
-    QSqlQuery q(DM().dbMain());
-    if (!q.prepare(text))
-        throw DbError::fromSql(q.lastError(), text);
-    for (auto it = binds.constBegin(); it != binds.constEnd(); ++it)
-        q.bindValue(u':' + it.key(), it.value());
-    if (!q.exec())
-        throw DbError::fromSql(q.lastError(), text);
-    qryBill->setQuery(std::move(q));
-    if (qryBill->lastError().isValid())
-        throw DbError::fromSql(qryBill->lastError(), text);
+    qryBill->open(DM().dbMain(), sql + u' ' + orderBy, binds);
     applyColumns();
 
     int target = qryBill->rowCount() > 0 ? 0 : -1;
@@ -439,10 +431,16 @@ void TfrmPrtBillQry::reopen()
 
 QVariantList TfrmPrtBillQry::totals(const QString &expressions) const
 {
+    if (m_lastSql.isEmpty() || !qryBill->isOpen())
+        return {};
+    return totalsOf(QStringLiteral("SELECT %1 FROM (%2) T").arg(expressions, m_lastSql));
+}
+
+QVariantList TfrmPrtBillQry::totalsOf(const QString &text) const
+{
     QVariantList out;
     if (m_lastSql.isEmpty() || !qryBill->isOpen())
         return out;
-    const QString text = QStringLiteral("SELECT %1 FROM (%2) T").arg(expressions, m_lastSql);
     QSqlQuery q(DM().dbMain());
     q.setForwardOnly(true);
     if (!q.prepare(text))

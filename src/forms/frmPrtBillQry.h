@@ -144,6 +144,9 @@ protected:
     // One row of aggregates over the last result (without its order), e.g.
     // "COUNT(*), SUM(SELLAMT)"; zeros/NULLs when the result is closed.
     QVariantList totals(const QString &expressions) const;
+    // One row of any aggregate statement bound with the last run's condition values
+    // (a leaner statement over the same conditions).
+    QVariantList totalsOf(const QString &sql) const;
     // The period of the date pickers: From at midnight, To at midnight.
     QDateTime fromDate() const;
     QDateTime toDate() const;

@@ -32,25 +32,24 @@ QString TfrmBillQrySell::stateNameSql(const QString &column)
                           "WHEN 60 THEN '已作废' ELSE '' END").arg(column);
 }
 
-// One row per bill that has lines; the names come from the master tables. Every
-// selected header column is grouped, so the sort entries may name any of them.
+// One row per bill that has lines, with the amount receivable summed from them; the
+// names come from the master tables. The sum is read through the lines' bill-number
+// key per bill, so a period of bills streams in date order without grouping the lines.
+// RAMT is a placeholder: the grid computes the difference from the row.
 const QString TfrmBillQrySell::SqlBase = QStringLiteral(
     "SELECT P.BILLDATE, P.BILLNO, %1 AS BillStateNm, P.PAYSTATE, "
     "CASE WHEN P.INACNTER IS NULL THEN 0 ELSE 1 END AS InAcntNm, CU.NAME AS CusNm, B.NAME AS BillerNm, "
-    "AM.NAME AS AMTERNM, P.SELLAMT, SUM(C.PRICE * C.QTY) AS YAMT, P.SELLAMT - SUM(C.PRICE * C.QTY) AS RAMT, "
+    "AM.NAME AS AMTERNM, P.SELLAMT, "
+    "(SELECT SUM(C.PRICE * C.QTY) FROM BILLSELLC C WHERE C.BILLNO = P.BILLNO) AS YAMT, P.SELLAMT AS RAMT, "
     "ST.NAME AS StoreNm, IA.NAME AS INACNTERNM, P.MONDATE, MS.NAME AS MonStfNm, "
     "P.BILLER, P.BILLSTATE, P.CUSID, P.SELLER, SE.NAME AS SellerNm, P.DISCONT, P.STOREID, P.DSPT, P.DSPT2, "
     "P.AMTER, P.AMTDATE, P.INACNTER, P.INACNTDATE, P.MONSTF "
-    "FROM BILLSELLP P JOIN BILLSELLC C ON P.BILLNO = C.BILLNO "
+    "FROM BILLSELLP P "
     "LEFT JOIN CUSTOMER CU ON CU.ID = P.CUSID LEFT JOIN STAFF B ON B.ID = P.BILLER "
     "LEFT JOIN STAFF AM ON AM.ID = P.AMTER LEFT JOIN STAFF IA ON IA.ID = P.INACNTER "
     "LEFT JOIN STAFF MS ON MS.ID = P.MONSTF LEFT JOIN STAFF SE ON SE.ID = P.SELLER "
     "LEFT JOIN STORE ST ON ST.ID = P.STOREID "
-    "WHERE 1=1 ").arg(stateNameSql(QStringLiteral("P.BILLSTATE")));
-const QString TfrmBillQrySell::SqlGroupBy = QStringLiteral(
-    "GROUP BY P.BILLNO, P.BILLDATE, P.BILLER, P.BILLSTATE, P.CUSID, P.SELLER, P.PAYSTATE, P.DISCONT, P.SELLAMT, "
-    "P.STOREID, P.DSPT, P.DSPT2, P.AMTDATE, P.AMTER, P.INACNTDATE, P.INACNTER, P.MONDATE, P.MONSTF, "
-    "CU.NAME, B.NAME, AM.NAME, IA.NAME, MS.NAME, SE.NAME, ST.NAME ");
+    "WHERE EXISTS (SELECT 1 FROM BILLSELLC X WHERE X.BILLNO = P.BILLNO) ").arg(stateNameSql(QStringLiteral("P.BILLSTATE")));
 
 void TfrmBillQrySell::setBillOpener(BillOpener o)
 {
@@ -139,6 +138,12 @@ TfrmBillQrySell::TfrmBillQrySell(QWidget *parent)
                 {QStringLiteral("MONDATE"), QStringLiteral("月结日期"), K::Date},
                 {QStringLiteral("MonStfNm"), QStringLiteral("月结人")}});
     highlightAccounts();
+    qryBill->setComputed(QStringLiteral("RAMT"), [](const TBillQryModel &m, int row) -> QVariant {
+        const QVariant yamt = m.value(row, QStringLiteral("YAMT"));
+        if (yamt.isNull())
+            return {};
+        return m.value(row, QStringLiteral("SELLAMT")).toDouble() - yamt.toDouble();
+    });
 
     // The cashier's strip under the grid.
     auto *strip = new QWidget(this);
@@ -203,19 +208,26 @@ void TfrmBillQrySell::runQuery()
     pairCondition(c, chkUndo, chkDone, QStringLiteral("AND P.BILLSTATE IN (0,10) "), QStringLiteral("AND P.BILLSTATE IN (30) "));
     pairCondition(c, chkAmt, chkAmt2, QStringLiteral("AND P.PAYSTATE = 1 "), QStringLiteral("AND P.PAYSTATE = 0 "));
     pairCondition(c, chkAcnt, chkAcnt2, QStringLiteral("AND P.INACNTER IS NULL "), QStringLiteral("AND P.INACNTER IS NOT  NULL "));
-    openResult(SqlBase + c.text + SqlGroupBy, c.binds, OrderByClause, current);
+    m_conditions = c.text;
+    openResult(SqlBase + c.text, c.binds, OrderByClause, current);
     if (DM().StaffHasRole(QStringLiteral("C")))
         GenSumamt();
 }
 
 void TfrmBillQrySell::GenSumamt()
 {
-    const QVariantList t = totals(QStringLiteral("COUNT(*), SUM(SELLAMT), SUM(YAMT), SUM(RAMT)"));
-    auto num = [&t](int i) { return TBillQryModel::formatNumber(t.value(i).toDouble(), QStringLiteral("0.00")); };
+    // One pass over the bills of the same conditions, without the names the rows carry;
+    // each bill's lines are summed through their bill-number key, as the rows do.
+    const QVariantList t = totalsOf(QStringLiteral(
+        "SELECT COUNT(*), SUM(P.SELLAMT), SUM((SELECT SUM(C.PRICE * C.QTY) FROM BILLSELLC C WHERE C.BILLNO = P.BILLNO)) "
+        "FROM BILLSELLP P WHERE EXISTS (SELECT 1 FROM BILLSELLC X WHERE X.BILLNO = P.BILLNO) %1").arg(m_conditions));
+    const double sell = t.value(1).toDouble();
+    const double receivable = t.value(2).toDouble();
+    auto num = [](double v) { return TBillQryModel::formatNumber(v, QStringLiteral("0.00")); };
     setFooter(QStringLiteral("AMTERNM"), QStringLiteral("记录数：") + QString::number(t.value(0).toInt()));
-    setFooter(QStringLiteral("SELLAMT"), num(1));
-    setFooter(QStringLiteral("YAMT"), num(2));
-    setFooter(QStringLiteral("RAMT"), num(3));
+    setFooter(QStringLiteral("SELLAMT"), num(sell));
+    setFooter(QStringLiteral("YAMT"), num(receivable));
+    setFooter(QStringLiteral("RAMT"), num(sell - receivable));
 }
 
 void TfrmBillQrySell::openBill(const QString &billNo)

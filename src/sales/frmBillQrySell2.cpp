@@ -180,6 +180,7 @@ void TfrmBillQrySell2::runQuery()
     pairCondition(c, chkAmt, chkAmt2, QStringLiteral("AND P.PAYSTATE = 1 "), QStringLiteral("AND P.PAYSTATE = 0 "));
     pairCondition(c, chkAcnt, chkAcnt2, QStringLiteral("AND P.INACNTER IS NULL "), QStringLiteral("AND P.INACNTER IS NOT  NULL "));
     OrderByClause = SqlOrder;
+    m_conditions = c.text;
     openResult(SqlBase + c.text, c.binds, OrderByClause, current);
     if (DM().StaffHasRole(QStringLiteral("C")))
         GenSumamt();
@@ -187,7 +188,10 @@ void TfrmBillQrySell2::runQuery()
 
 void TfrmBillQrySell2::GenSumamt()
 {
-    const QVariantList t = totals(QStringLiteral("COUNT(*), SUM(Amt), SUM(QTY)"));
+    // The lines of the same conditions, without the names the rows carry.
+    const QVariantList t = totalsOf(QStringLiteral(
+        "SELECT COUNT(*), SUM(C.QTY * C.PRICE), SUM(C.QTY) FROM BILLSELLP P JOIN BILLSELLC C ON P.BILLNO = C.BILLNO "
+        "WHERE 1=1 %1").arg(m_conditions));
     setFooter(QStringLiteral("InvNm"), QStringLiteral("记录数：") + QString::number(t.value(0).toInt()));
     setFooter(QStringLiteral("Amt"), TBillQryModel::formatNumber(t.value(1).toDouble(), QStringLiteral("0.00")));
     // An empty result still shows two decimals, as the amount does.

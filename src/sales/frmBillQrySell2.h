@@ -45,4 +45,7 @@ protected:
     void runQuery() override;
     void openBill(const QString &billNo) override;
     void GenSumamt() override;
+
+private:
+    QString m_conditions; // the condition lines of the last run, for the totals
 };

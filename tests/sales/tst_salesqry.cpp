@@ -404,10 +404,13 @@ void TestSalesQry::sortEntries()
     w->nOrderByBillDate->trigger();
     QCOMPARE(billNos(w.get()), (QStringList{"1001", "1002"}));
 
+    // The last seconds of the period's last day belong to it.
+    f.run("INSERT INTO BILLORDERP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, ORDERATM) VALUES ('5003', :D, 3, 10, 1, 5)",
+          {{"D", Dialect::bindDate(QDateTime(QDate::currentDate().addDays(1), QTime(23, 59, 50)))}});
     auto wo = f.open<TfrmBillQryOrd>();
     for (QAction *a : {wo->nOrderByDep, wo->nOrderByInvCode, wo->nOrderByBillDate}) {
         a->trigger();
-        QCOMPARE(billNos(wo.get()), (QStringList{"5001", "5002"}));
+        QCOMPARE(billNos(wo.get()), (QStringList{"5001", "5002", "5003"}));
     }
     auto w2 = f.open<TfrmBillQrySell2>();
     w2->nOrderByInvCode->trigger();
@@ -529,8 +532,18 @@ void TestSalesQry::receivedAmountRefusals()
     QCOMPARE(f.scalar("SELECT SELLAMT FROM BILLSELLP").toDouble(), 100.0);
     // A bill still being edited is refused by the store however it is reached.
     f.run("UPDATE BILLSELLP SET BILLSTATE = 0, MONDATE = NULL");
-    QCOMPARE(SellAccountStore(f.db.server()).CorrectRealAmt(QStringLiteral("1001"), QStringLiteral("80")).refusal,
+    const SellAccountStore store(f.db.server());
+    QCOMPARE(store.CorrectRealAmt(QStringLiteral("1001"), QStringLiteral("80")).refusal,
              QString::fromUtf8(SellAccountStore::NotSaved));
+    // A row shown before another workstation voided or entered the bill is judged by
+    // what is stored now.
+    f.run("UPDATE BILLSELLP SET BILLSTATE = 60");
+    QCOMPARE(store.CorrectRealAmt(QStringLiteral("1001"), QStringLiteral("80")).refusal,
+             QString::fromUtf8(SellAccountStore::VoidedBill));
+    f.run("UPDATE BILLSELLP SET BILLSTATE = 30, INACNTER = 3, INACNTDATE = BILLDATE");
+    QCOMPARE(store.CorrectRealAmt(QStringLiteral("1001"), QStringLiteral("80")).refusal,
+             QString::fromUtf8(SellAccountStore::AmountInAccounts));
+    QCOMPARE(f.scalar("SELECT SELLAMT FROM BILLSELLP").toDouble(), 100.0);
 }
 
 void TestSalesQry::receivedAmountSwitchFollowsRow()

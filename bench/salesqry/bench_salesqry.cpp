@@ -1,0 +1,219 @@
+// Sales query figures over 200 000 sales bills with 1 000 000 lines spread over two
+// years: the sales bill query for one month, the line query for one month, one customer
+// over a year, and the footer totals over a result of 10 000 rows. Each query figure is
+// the click on " 查  询" until the grid shows its first page of rows and the footers
+// (also given without the footers), median of several runs, on SQLite and PostgreSQL.
+//
+//   bench_salesqry [--engine sqlite|postgres|both] [--runs 5]
+// PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
+// On PostgreSQL the figures are printed three times: with the server's settings as they
+// are, with JIT compilation off for the session (compiling a per-bill sum plan costs
+// more than running it), and also with random_page_cost 1.1 (the planner then probes a
+// month's lines through their bill-number key instead of reading all lines).
+#include "BenchDb.h"
+#include "Connections.h"
+#include "DataModule.h"
+#include "DatePicker.h"
+#include "Dialect.h"
+#include "LookupCombo.h"
+#include "SchemaInstaller.h"
+#include "Sql.h"
+#include "Transaction.h"
+#include "frmBillQrySell.h"
+#include "frmBillQrySell2.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kBills = 200000;
+constexpr int kLinesPerBill = 5;
+constexpr int kDays = 730;
+constexpr int kCustomers = 2000;
+const QDate kStart(2025, 1, 1);
+
+QString series(Engine e, int n, const QString &alias = QStringLiteral("g"))
+{
+    return e == Engine::SQLite
+        ? QStringLiteral("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) %2").arg(n).arg(alias)
+        : QStringLiteral("generate_series(1, %1) AS %2(i)").arg(n).arg(alias);
+}
+
+void load(const QSqlDatabase &db)
+{
+    const Engine e = Dialect::engineOf(db);
+    const QString text = e == Engine::SQLite ? QStringLiteral("CAST(%1 AS TEXT)") : QStringLiteral("CAST(%1 AS VARCHAR)");
+    // Bills evenly over the days, at varying times of day.
+    const QString date = e == Engine::SQLite
+        ? QStringLiteral("datetime(julianday('2025-01-01') + i * %1.0 / %2)").arg(kDays).arg(kBills)
+        : QStringLiteral("CAST(TIMESTAMP '2025-01-01' + (i * %1.0 / %2) * INTERVAL '1 day' AS TIMESTAMP(0))").arg(kDays).arg(kBills);
+    RunInTransaction(db, [&] {
+        Sql::run(db, QStringLiteral("INSERT INTO STAFF (ID, NUMCODE, NAME, ROLE) SELECT i, %1, '员工' || %1, 'ABCDE' FROM %2")
+                         .arg(text.arg(QStringLiteral("i")), series(e, 20)));
+        Sql::run(db, QStringLiteral("INSERT INTO CUSTOMER (ID, NUMCODE, NAME) SELECT i, 'C' || %1, '华美建材' || %1 FROM %2")
+                         .arg(text.arg(QStringLiteral("i")), series(e, kCustomers)));
+        Sql::run(db, QStringLiteral("INSERT INTO PRODUCT (ID, NUMCODE, NAME, SPEC, SELLUNIT) "
+                                    "SELECT i, 'P' || %1, '抛光砖' || %1, '800x800', '箱' FROM %2")
+                         .arg(text.arg(QStringLiteral("i")), series(e, 1000)));
+        Sql::run(db, QStringLiteral("INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, SELLER, PAYSTATE, "
+                                    "DISCONT, SELLAMT, PACKAMT, STOREID, DSPT, AMTER, INACNTER) "
+                                    "SELECT %1, %2, 1 + i % 20, CASE WHEN i % 10 = 0 THEN 10 ELSE 30 END, 1 + i % %3, 2, "
+                                    "CASE WHEN i % 7 = 0 THEN 1 ELSE 0 END, 1, 500, 0, 1 + i % 3, '', 1 + i % 19, "
+                                    "CASE WHEN i % 3 = 0 THEN 5 ELSE NULL END FROM %4")
+                         .arg(text.arg(QStringLiteral("1000 + i")), date).arg(kCustomers).arg(series(e, kBills)));
+        Sql::run(db, QStringLiteral("INSERT INTO BILLSELLC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY, PRICE, PACKFEE) "
+                                    "SELECT %1, k.i, 1 + (g.i * 7 + k.i) % 1000, 10, 'A1', 'S1', 2, 50, 0 FROM %2, %3 "
+                                    // A bill's lines are stored together, as a save writes them.
+                                    "ORDER BY g.i, k.i")
+                         .arg(text.arg(QStringLiteral("1000 + g.i")), series(e, kBills), series(e, kLinesPerBill, QStringLiteral("k"))));
+    });
+    Sql::runScript(db, QStringLiteral("ANALYZE"));
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+double measure(int runs, const std::function<void()> &fn)
+{
+    QList<double> ms;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    return median(ms);
+}
+
+// Opens the footer step and the aggregate helper to the benchmark.
+struct SellWindow : TfrmBillQrySell {
+    using TfrmBillQrySell::GenSumamt;
+    using TfrmBillQrySell::totals;
+};
+struct LineWindow : TfrmBillQrySell2 {
+    using TfrmBillQrySell2::GenSumamt;
+    using TfrmBillQrySell2::totals;
+};
+
+void setPeriod(TfrmPrtBillQry &w, const QDate &from, const QDate &to)
+{
+    w.dtpFrom->setDate(from);
+    w.dtpTo->setDate(to);
+}
+
+void run(const QSqlDatabase &db, int runs)
+{
+    TDM dm;
+    dm.setConnections(db, db);
+    dm.Operator.StfID = 1;
+    dm.Operator.StfName = QStringLiteral("员工1");
+    const QDate month(2026, 3, 1);
+
+    SellWindow sell;
+    sell.show();
+    QCoreApplication::processEvents();
+    auto query = [](TfrmPrtBillQry &w) {
+        w.btnQuery->click();
+        QCoreApplication::processEvents();
+    };
+    setPeriod(sell, month, month.addMonths(1).addDays(-1));
+    const double sellMonth = measure(runs, [&] { query(sell); });
+    std::printf("  sales bill query, one month (%d bills)          %8.1f ms   (limit 200)\n",
+                int(sell.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), sellMonth);
+    // The same without the footers: an operator without the role letter C.
+    Sql::run(db, QStringLiteral("UPDATE STAFF SET ROLE = 'E' WHERE ID = 1"));
+    const double sellRows = measure(runs, [&] { query(sell); });
+    std::printf("    of which the first rows on screen               %8.1f ms\n", sellRows);
+    Sql::run(db, QStringLiteral("UPDATE STAFF SET ROLE = 'ABCDE' WHERE ID = 1"));
+
+    LineWindow lines;
+    lines.show();
+    QCoreApplication::processEvents();
+    setPeriod(lines, month, month.addMonths(1).addDays(-1));
+    const double lineMonth = measure(runs, [&] { query(lines); });
+    std::printf("  line query, one month (%d lines)                %8.1f ms   (limit 300)\n",
+                int(lines.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), lineMonth);
+    Sql::run(db, QStringLiteral("UPDATE STAFF SET ROLE = 'E' WHERE ID = 1"));
+    const double lineRows = measure(runs, [&] { query(lines); });
+    std::printf("    of which the first rows on screen               %8.1f ms\n", lineRows);
+    Sql::run(db, QStringLiteral("UPDATE STAFF SET ROLE = 'ABCDE' WHERE ID = 1"));
+
+    setPeriod(sell, QDate(2025, 6, 1), QDate(2026, 5, 31));
+    sell.chkDep->setChecked(true);
+    int customer = 17;
+    const double oneCustomer = measure(runs, [&] {
+        sell.lcDep->setKeyValue(customer++);
+        query(sell);
+    });
+    std::printf("  one customer over a year (%d bills)               %8.1f ms   (limit 100)\n",
+                int(sell.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), oneCustomer);
+    sell.chkDep->setChecked(false);
+
+    // About 274 bills a day: 36.5 days make 10 000 bills, two days 10 000 lines.
+    setPeriod(sell, QDate(2025, 9, 1), QDate(2025, 9, 1).addDays(36));
+    query(sell);
+    const double sellTotals = measure(runs, [&] { sell.GenSumamt(); });
+    std::printf("  bill totals over %d rows                        %8.1f ms   (limit 50)\n",
+                int(sell.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), sellTotals);
+    setPeriod(lines, QDate(2025, 9, 1), QDate(2025, 9, 7));
+    query(lines);
+    const double lineTotals = measure(runs, [&] { lines.GenSumamt(); });
+    std::printf("  line totals over %d rows                        %8.1f ms   (limit 50)\n",
+                int(lines.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), lineTotals);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addOption({QStringLiteral("engine"), QStringLiteral("sqlite, postgres or both"), QStringLiteral("engine"), QStringLiteral("both")});
+    p.addOption({QStringLiteral("runs"), QStringLiteral("runs per figure"), QStringLiteral("n"), QStringLiteral("5")});
+    p.process(app);
+    const QString which = p.value(QStringLiteral("engine"));
+    const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
+
+    try {
+        QTemporaryDir dir;
+        if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
+            QSqlDatabase db = Connections::openSqlite(dir.path() + QStringLiteral("/server.db"), QStringLiteral("bench-sqlite"), true);
+            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+            load(db);
+            std::printf("SQLite\n");
+            run(db, runs);
+        }
+        if (which == QLatin1String("postgres") || which == QLatin1String("both")) {
+            const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_salesqry"));
+            QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
+            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+            load(db);
+            std::printf("PostgreSQL (%s:%d), server settings as they are\n", qPrintable(s.host), s.port);
+            run(db, runs);
+            Sql::runScript(db, QStringLiteral("SET jit = off"));
+            std::printf("PostgreSQL, jit = off for the session\n");
+            run(db, runs);
+            // Cached tables make an index probe about as cheap as a sequential read.
+            Sql::runScript(db, QStringLiteral("SET random_page_cost = 1.1"));
+            std::printf("PostgreSQL, jit = off and random_page_cost = 1.1 for the session\n");
+            run(db, runs);
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_salesqry: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
