@@ -2,6 +2,7 @@
 
 #include "frmBillPay.h"
 #include "frmBillQryPay.h"
+#include "frmBillSell.h"
 #include "frmMain.h"
 #include "frmMonEnd.h"
 #include "frmTBillIn.h"
@@ -19,4 +20,6 @@ void WireFinanceOpeners(TfrmMain &main)
     main.setOpener(QStringLiteral("nCanMon"), [] { CancelMonthEnd(); });
     // The supplier statement opens an accepted warehouse receipt in its own window.
     TfrmTBillQryPayOut::setReceiptBillOpener([](const QString &billNo) { ShowReceiptBill(billNo); });
+    // The customer statement opens a sale in the sales bill window.
+    TfrmBillQryPay::setSellBillOpener([](const QString &billNo) { ShowSellBill(billNo); });
 }

@@ -4,6 +4,7 @@
 #include "frmBillQryTBillIn.h"
 #include "frmBillQryTBillIn2.h"
 #include "frmMain.h"
+#include "frmPrtBillCus.h"
 #include "frmProduct.h"
 #include "frmTBillIn.h"
 
@@ -17,4 +18,6 @@ void WireWarehouseOpeners(TfrmMain &main)
     main.setOpener(QStringLiteral("nBillQryProdIn2"), [] { TfrmBillQryTBillIn2::open(); });
     // Enter or a double click in the product list shows that product's stock.
     TfrmProduct::setStockOpener([](int productId, QWidget *parent) { ShowStockQuery(productId, parent); });
+    // F3 in the lines of a customer bill shows the stock of the line's product.
+    TfrmPrtBillCus::setStockQueryOpener([&main](int productId) { ShowStockQuery(productId, &main); });
 }

@@ -108,6 +108,9 @@ QSqlDatabase openSqlite(const QString &file, const QString &connectionName, bool
         throw DbError::fromSql(db.lastError());
     pragma(db, QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma(db, QStringLiteral("PRAGMA synchronous=FULL"));
+    // A statement reads one customer's or product's rows spread over large tables; the
+    // default 2 MB page cache would read them from disk again for every statement.
+    pragma(db, QStringLiteral("PRAGMA cache_size=-65536"));
     if (asServer)
         RegisterSqliteFunctions(db);
     return db;
@@ -131,6 +134,10 @@ QSqlDatabase openServer(const ServerSettings &s, const QString &connectionName)
     if (!db.open())
         throw DbError::fromSql(db.lastError());
     pragma(db, QStringLiteral("SET client_min_messages TO WARNING"));
+    // The program's statements are short: compiling them costs more than running them,
+    // and index reads on today's disks cost little more than sequential ones.
+    pragma(db, QStringLiteral("SET jit = off"));
+    pragma(db, QStringLiteral("SET random_page_cost = 1.1"));
     return db;
 }
 

@@ -50,7 +50,7 @@ public:
     QString NextBillNo(const QString &headerTable) const;
     QDateTime ServerNow() const;
     void RefreshBaseData();
-    // MAX(MONDATE) over the sales bills, or the server date minus 10000 days.
+    // The latest month-end close stamped on any bill, or the server date minus 10000 days.
     QDateTime ReadLastCloseDate() const;
 
     SharedLists *lists() const { return m_lists; }
