@@ -9,6 +9,7 @@
 #include "LookupCombo.h"
 #include "MsgBox.h"
 #include "NumberFormat.h"
+#include "ProductLines.h"
 #include "QueryList.h"
 #include "SharedLists.h"
 #include "Sql.h"
@@ -104,22 +105,13 @@ QVariant TfrmPrtBillCus::productField(const QVariant &prodId, const QString &fie
 TBillGrid::Editor TfrmPrtBillCus::lineEditor(QWidget *parent, const QString &field, int row)
 {
     const QString f = field.toUpper();
-    auto *combo = new TLookupCombo(parent);
-    if (f == QLatin1String("INVNO")) {
-        combo->setObjectName(QStringLiteral("lcInv"));
-        combo->setList(productList(), QStringLiteral("ID"), QStringLiteral("NUMCODE"),
-                       {{QStringLiteral("NUMCODE"), QStringLiteral("编码")}, {QStringLiteral("NAME"), QStringLiteral("名称")},
-                        {QStringLiteral("SPEC"), QStringLiteral("规格")}});
-        combo->setAcceptsTypedValues(true);
-        return {combo, QStringLiteral("INVID")};
-    }
-    if (f == QLatin1String("PRODCLSNM")) {
-        combo->setObjectName(QStringLiteral("lcProdCls"));
-        combo->setList(sharedList(QStringLiteral("qryProdCls1"), QStringLiteral("qryProdCls")), QStringLiteral("ID"),
-                       QStringLiteral("PRODCLS"), {{QStringLiteral("NUMCODE"), QStringLiteral("编码")}, {QStringLiteral("PRODCLS"), QStringLiteral("货品级别")}});
-        return {combo, QStringLiteral("PRODCLS")};
-    }
+    if (f == QLatin1String("INVNO"))
+        return {ProductLines::productCombo(parent, productList()), QStringLiteral("INVID")};
+    if (f == QLatin1String("PRODCLSNM"))
+        return {ProductLines::gradeCombo(parent, sharedList(QStringLiteral("qryProdCls1"), QStringLiteral("qryProdCls"))),
+                QStringLiteral("PRODCLS")};
     if (f == QLatin1String("PRICE")) {
+        auto *combo = new TLookupCombo(parent);
         combo->setObjectName(QStringLiteral("lcPrice"));
         Guarded([this, row] { lcPriceEnter(row); });
         combo->setList(qryPrice, QStringLiteral("PRICE"), QStringLiteral("PRICE"),
@@ -128,14 +120,9 @@ TBillGrid::Editor TfrmPrtBillCus::lineEditor(QWidget *parent, const QString &fie
         return {combo, QStringLiteral("PRICE")};
     }
     if (f == QLatin1String("COLORNO") || f == QLatin1String("SIZENO")) {
-        const bool color = f == QLatin1String("COLORNO");
-        combo->setObjectName(color ? QStringLiteral("lcColorNo") : QStringLiteral("lcSizeNo"));
         Guarded([this, row] { lcColorNoEnter(row); });
-        combo->setList(color ? qryColorNo : qrySizeNo, f, f, {{f, color ? QStringLiteral("色号") : QStringLiteral("尺码")}});
-        combo->setAcceptsTypedValues(colorSizeTyped());
-        return {combo, f};
+        return {ProductLines::colorSizeCombo(parent, f, f == QLatin1String("COLORNO") ? qryColorNo : qrySizeNo, colorSizeTyped()), f};
     }
-    delete combo;
     return {};
 }
 
@@ -161,13 +148,7 @@ void TfrmPrtBillCus::lcPriceEnter(int row)
 
 void TfrmPrtBillCus::lcColorNoEnter(int row)
 {
-    const QVariant prod = qryChild()->value(row, QStringLiteral("INVID"));
-    QSqlQuery colors = Sql::exec(DM().dbLocal(), QStringLiteral("SELECT DISTINCT COLORNO FROM PRODSTOCK WHERE PRODID = :PRODID ORDER BY COLORNO"),
-                                 {{QStringLiteral("PRODID"), prod}});
-    FillListModel(qryColorNo, colors);
-    QSqlQuery sizes = Sql::exec(DM().dbLocal(), QStringLiteral("SELECT DISTINCT SIZENO FROM PRODSTOCK WHERE PRODID = :PRODID ORDER BY SIZENO"),
-                                {{QStringLiteral("PRODID"), prod}});
-    FillListModel(qrySizeNo, sizes);
+    ProductLines::loadColorSize(DM().dbLocal(), qryChild()->value(row, QStringLiteral("INVID")), qryColorNo, qrySizeNo);
 }
 
 void TfrmPrtBillCus::dbgBillKeyDown(QKeyEvent *event)
@@ -190,20 +171,12 @@ void TfrmPrtBillCus::qryChildNewRecord(int row)
 
 bool TfrmPrtBillCus::qryChildBeforePost(int row)
 {
-    BillLines *l = qryChild();
-    if (l->value(row, QStringLiteral("InvNo")).toString().trimmed().isEmpty()) {
-        refuseLine(row, QStringLiteral("InvNo"), QStringLiteral("物料代码未填写!"));
-        return false;
-    }
-    if (l->value(row, QStringLiteral("InvName")).toString().trimmed().isEmpty()) {
-        refuseLine(row, QStringLiteral("InvNo"), QStringLiteral("物料代码填写错误!"));
-        return false;
-    }
-    if (l->value(row, QStringLiteral("QTY")).isNull()) {
-        refuseLine(row, QStringLiteral("QTY"), QStringLiteral("数量未填写!"));
-        return false;
-    }
-    return true;
+    QString field;
+    const QString refusal = ProductLines::checkLine(*qryChild(), row, &field);
+    if (refusal.isEmpty())
+        return true;
+    refuseLine(row, field, refusal);
+    return false;
 }
 
 void TfrmPrtBillCus::qryChildCalcFields(int row)

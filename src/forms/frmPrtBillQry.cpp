@@ -332,7 +332,7 @@ bool TfrmPrtBillQry::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmPrtBillQry::setProductList(bool withSpec)
 {
-    // The box shows the chosen product's code and name (and specification at line
+    // The box shows the chosen product's code and name (and its size, 规格, at line
     // level) while the condition binds its ID.
     const QString text = withSpec
         ? QStringLiteral("RTRIM(NUMCODE) || ' ' || RTRIM(NAME) || ' ' || RTRIM(COALESCE(SPEC, ''))")

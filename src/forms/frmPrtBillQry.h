@@ -115,7 +115,7 @@ protected:
     virtual void GenSumamt() {}
     // Another row became current (-1: none).
     virtual void currentRowChanged(int row) { (void)row; }
-    // Lists the products in lcInv, shown as code and name (and specification).
+    // Lists the products in lcInv, shown as code and name (and size, 规格).
     void setProductList(bool withSpec);
 
     // ---- building blocks of the run-query steps -----------------------------------

@@ -8,6 +8,7 @@
 #include "LookupCombo.h"
 #include "MsgBox.h"
 #include "NumberFormat.h"
+#include "ProductLines.h"
 #include "ReceiptStore.h"
 #include "Rows.h"
 #include "SharedLists.h"
@@ -20,7 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQueryModel>
+#include <QStandardItemModel>
 #include <cmath>
 
 namespace {
@@ -35,7 +36,7 @@ TfrmTBillIn *ShowReceiptBill(const QString &billNo)
 
 TfrmTBillIn::TfrmTBillIn(QWidget *parent)
     : TfrmPrtBillInp(QStringLiteral("frmTBillIn"), QStringLiteral("TBILLIN"), parent),
-      qryColorNo(new QSqlQueryModel(this)), qrySizeNo(new QSqlQueryModel(this))
+      qryColorNo(new QStandardItemModel(this)), qrySizeNo(new QStandardItemModel(this))
 {
     setWindowTitle(QStringLiteral("产品入仓单（产品调整单）"));
     lbFormTitle->setText(QStringLiteral("产品入仓单"));
@@ -128,44 +129,22 @@ QVariant TfrmTBillIn::productField(const QVariant &prodId, const QString &field)
 TBillGrid::Editor TfrmTBillIn::lineEditor(QWidget *parent, const QString &field, int row)
 {
     const QString f = field.toUpper();
-    auto *combo = new TLookupCombo(parent);
-    if (f == QLatin1String("INVNO")) {
-        combo->setObjectName(QStringLiteral("lcInv"));
-        combo->setList(DM().lists()->list(kProducts), QStringLiteral("ID"), QStringLiteral("NUMCODE"),
-                       {{QStringLiteral("NUMCODE"), QStringLiteral("编码")}, {QStringLiteral("NAME"), QStringLiteral("名称")},
-                        {QStringLiteral("SPEC"), QStringLiteral("规格")}});
-        combo->setAcceptsTypedValues(true);
-        return {combo, QStringLiteral("INVID")};
-    }
-    if (f == QLatin1String("PRODCLSNM")) {
-        combo->setObjectName(QStringLiteral("lcProdCls"));
-        combo->setList(DM().lists()->list(QStringLiteral("qryProdCls1")), QStringLiteral("ID"), QStringLiteral("PRODCLS"),
-                       {{QStringLiteral("NUMCODE"), QStringLiteral("编码")}, {QStringLiteral("PRODCLS"), QStringLiteral("货品级别")}});
-        return {combo, QStringLiteral("PRODCLS")};
-    }
+    if (f == QLatin1String("INVNO"))
+        return {ProductLines::productCombo(parent, DM().lists()->list(kProducts)), QStringLiteral("INVID")};
+    if (f == QLatin1String("PRODCLSNM"))
+        return {ProductLines::gradeCombo(parent, DM().lists()->list(QStringLiteral("qryProdCls1"))), QStringLiteral("PRODCLS")};
     if (f == QLatin1String("COLORNO") || f == QLatin1String("SIZENO")) {
-        const bool color = f == QLatin1String("COLORNO");
-        combo->setObjectName(color ? QStringLiteral("lcColorNo") : QStringLiteral("lcSizeNo"));
         Guarded([this, row] { lcColorNoEnter(row); });
-        combo->setList(color ? qryColorNo : qrySizeNo, f, f, {{f, color ? QStringLiteral("色号") : QStringLiteral("尺码")}});
         // New colours and sizes arrive with the goods: any value may be typed.
-        combo->setAcceptsTypedValues(true);
-        return {combo, f};
+        return {ProductLines::colorSizeCombo(parent, f, f == QLatin1String("COLORNO") ? qryColorNo : qrySizeNo, true), f};
     }
-    delete combo;
     return {};
 }
 
 void TfrmTBillIn::lcColorNoEnter(int row)
 {
     // The choices are what the server holds in stock of the line's product.
-    const QVariant prod = qryChild()->value(row, QStringLiteral("INVID"));
-    qryColorNo->setQuery(Sql::exec(DM().dbMain(),
-                                   QStringLiteral("SELECT DISTINCT COLORNO FROM PRODSTOCK WHERE PRODID = :PRODID ORDER BY COLORNO"),
-                                   {{QStringLiteral("PRODID"), prod}}));
-    qrySizeNo->setQuery(Sql::exec(DM().dbMain(),
-                                  QStringLiteral("SELECT DISTINCT SIZENO FROM PRODSTOCK WHERE PRODID = :PRODID ORDER BY SIZENO"),
-                                  {{QStringLiteral("PRODID"), prod}}));
+    ProductLines::loadColorSize(DM().dbMain(), qryChild()->value(row, QStringLiteral("INVID")), qryColorNo, qrySizeNo);
 }
 
 void TfrmTBillIn::qryParentNewRecord()
@@ -266,16 +245,9 @@ void TfrmTBillIn::qryChildNewRecord(int row)
 bool TfrmTBillIn::qryChildBeforePost(int row)
 {
     BillLines *l = qryChild();
-    if (l->value(row, QStringLiteral("InvNo")).toString().trimmed().isEmpty()) {
-        refuseLine(row, QStringLiteral("InvNo"), QStringLiteral("物料代码未填写!"));
-        return false;
-    }
-    if (l->value(row, QStringLiteral("InvName")).toString().trimmed().isEmpty()) {
-        refuseLine(row, QStringLiteral("InvNo"), QStringLiteral("物料代码填写错误!"));
-        return false;
-    }
-    if (l->value(row, QStringLiteral("QTY")).isNull()) {
-        refuseLine(row, QStringLiteral("QTY"), QStringLiteral("数量未填写!"));
+    QString field;
+    if (const QString refusal = ProductLines::checkLine(*l, row, &field); !refusal.isEmpty()) {
+        refuseLine(row, field, refusal);
         return false;
     }
     const QString price = ReceiptStore::CheckLinePrice(l->value(row, QStringLiteral("PRICE")));

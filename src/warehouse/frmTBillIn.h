@@ -6,7 +6,7 @@
 #include <memory>
 
 class QCheckBox;
-class QSqlQueryModel;
+class QStandardItemModel;
 class RowList;
 
 // The warehouse receipt: finished goods received from a supplier into a store, by
@@ -62,8 +62,8 @@ private:
     QCheckBox *chkNoPackAmt;
     QPushButton *btnBiller;
     QPushButton *btnApp;
-    QSqlQueryModel *qryColorNo;
-    QSqlQueryModel *qrySizeNo;
+    QStandardItemModel *qryColorNo;
+    QStandardItemModel *qrySizeNo;
     Totals m_totals;
     std::unique_ptr<RowList> m_printRows;
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+class BillLines;
+class QAbstractItemModel;
+class QStandardItemModel;
+class QWidget;
+class TLookupCombo;
+
+// What every bill with product lines shares: the drop-downs of the product, grade,
+// colour and size cells, the colour and size choices of a product, and the checks a
+// product line passes before it is posted.
+namespace ProductLines {
+
+// lcInv: the product list by code, name and specification; codes may be typed.
+TLookupCombo *productCombo(QWidget *parent, QAbstractItemModel *products);
+// lcProdCls: the grade list by code and name.
+TLookupCombo *gradeCombo(QWidget *parent, QAbstractItemModel *grades);
+// lcColorNo / lcSizeNo over their choices; typed values allowed when asked.
+TLookupCombo *colorSizeCombo(QWidget *parent, const QString &field, QAbstractItemModel *choices, bool typed);
+
+// The colour and size numbers held in stock (PRODSTOCK of that database) of a product.
+void loadColorSize(const QSqlDatabase &db, const QVariant &prodId, QStandardItemModel *colors, QStandardItemModel *sizes);
+
+// Code given, code naming a product, quantity given: the refusal text (empty when the
+// line passes) and the field to show.
+QString checkLine(const BillLines &lines, int row, QString *field);
+
+} // namespace ProductLines
