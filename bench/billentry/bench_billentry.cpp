@@ -5,6 +5,7 @@
 //   bench_billentry [--engine sqlite|postgres|both] [--runs 31]
 // PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
 #include "BenchDb.h"
+#include "BenchUtil.h"
 #include "BillGrid.h"
 #include "Connections.h"
 #include "DataModule.h"
@@ -24,16 +25,13 @@
 
 namespace {
 
+using Bench::measure;
+using Bench::median;
+using Bench::series;
+
 constexpr int kBills = 200000;
 constexpr int kLinesPerBill = 5;   // 1 000 000 lines
 constexpr int kProducts = 10000;
-
-QString series(Engine e, int n)
-{
-    return e == Engine::SQLite
-        ? QStringLiteral("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) g").arg(n)
-        : QStringLiteral("generate_series(1, %1) AS g(i)").arg(n);
-}
 
 void load(const QSqlDatabase &db)
 {
@@ -64,24 +62,6 @@ void load(const QSqlDatabase &db)
         Sql::runScript(db, QStringLiteral("VACUUM ANALYZE"));
     else
         Sql::runScript(db, QStringLiteral("ANALYZE"));
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
-double measure(int runs, const std::function<void()> &fn)
-{
-    QList<double> ms;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    return median(ms);
 }
 
 // The customer-bill base with the sales tables, numbered like a server bill.

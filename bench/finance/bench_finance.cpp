@@ -6,6 +6,7 @@
 //   bench_finance [--engine sqlite|postgres|both] [--runs 7]
 // PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
 #include "BenchDb.h"
+#include "BenchUtil.h"
 #include "Connections.h"
 #include "Dialect.h"
 #include "MonthEndStore.h"
@@ -25,18 +26,14 @@
 
 namespace {
 
+using Bench::median;
+using Bench::series;
+
 constexpr int kReceipts = 2000;
 constexpr int kSales = 5000;
 constexpr int kOtherCustomers = 40;
 constexpr int kCloseBills = 20000; // 5 000 on each stamped table
 const QDate kYearStart(2025, 1, 1);
-
-QString series(Engine e, int n)
-{
-    return e == Engine::SQLite
-        ? QStringLiteral("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) g").arg(n)
-        : QStringLiteral("generate_series(1, %1) AS g(i)").arg(n);
-}
 
 // A date the given number of minutes after the start of 2025, computed by the engine.
 QString dateExpr(Engine e, const QString &minutes)
@@ -82,12 +79,6 @@ void loadCloseBills(const QSqlDatabase &db)
     });
     if (e == Engine::PostgreSQL)
         Sql::runScript(db, QStringLiteral("ANALYZE"));
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 // Median wall-clock milliseconds of the runs, and the median processor time this

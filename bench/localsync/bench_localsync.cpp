@@ -7,6 +7,7 @@
 // table) and scaled up: run in full they take minutes. PostgreSQL is reached through
 // KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
 #include "BenchDb.h"
+#include "BenchUtil.h"
 #include "Connections.h"
 #include "DbError.h"
 #include "Dialect.h"
@@ -27,17 +28,12 @@
 
 namespace {
 
+using Bench::series;
+
 constexpr int kBills = 1000;
 constexpr int kLines = 5;
 struct Download { const char *table; int rows; };
 constexpr Download kDownload[] = {{"CUSTOMER", 20000}, {"PRODUCT", 10000}, {"PRODSTOCK", 200000}};
-
-QString series(Engine e, int n)
-{
-    return e == Engine::SQLite
-        ? QStringLiteral("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) g").arg(n)
-        : QStringLiteral("generate_series(1, %1) AS g(i)").arg(n);
-}
 
 QString asText(Engine e, const QString &expr)
 {

@@ -5,6 +5,7 @@
 //   bench_masterdata [--engine sqlite|postgres|both] [--runs 7]
 // PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
 #include "BenchDb.h"
+#include "BenchUtil.h"
 #include "Connections.h"
 #include "DataModule.h"
 #include "DictGrid.h"
@@ -28,15 +29,12 @@
 
 namespace {
 
+using Bench::measure;
+using Bench::median;
+using Bench::series;
+
 constexpr int kCustomers = 20000;
 constexpr int kProducts = 10000;
-
-QString series(Engine e, int n)
-{
-    return e == Engine::SQLite
-        ? QStringLiteral("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) g").arg(n)
-        : QStringLiteral("generate_series(1, %1) AS g(i)").arg(n);
-}
 
 void load(const QSqlDatabase &db)
 {
@@ -53,25 +51,6 @@ void load(const QSqlDatabase &db)
                                     "SELECT i, 'P' || %1, '抛光砖' || %1, '800x800', '箱', '件', 96.5, 88, 70 FROM %2")
                          .arg(text, series(e, kProducts)));
     });
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
-// Milliseconds of each run of fn, median.
-double measure(int runs, const std::function<void()> &fn)
-{
-    QList<double> ms;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    return median(ms);
 }
 
 void run(const QSqlDatabase &db, int runs)

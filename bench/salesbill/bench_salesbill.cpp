@@ -6,6 +6,7 @@
 //   bench_salesbill [--engine sqlite|postgres|both] [--runs 7]
 // PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
 #include "BenchDb.h"
+#include "BenchUtil.h"
 #include "Connections.h"
 #include "DataModule.h"
 #include "Dialect.h"
@@ -27,15 +28,11 @@
 
 namespace {
 
+using Bench::median;
+using Bench::series;
+
 constexpr int kServerBills = 20000;
 constexpr int kLines = 20;
-
-QString series(Engine e, int n)
-{
-    return e == Engine::SQLite
-        ? QStringLiteral("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) g").arg(n)
-        : QStringLiteral("generate_series(1, %1) AS g(i)").arg(n);
-}
 
 void loadBase(const QSqlDatabase &db)
 {
@@ -63,12 +60,6 @@ void loadServerBills(const QSqlDatabase &db)
                                     "SELECT %1, 1, 1 + i % 200, 10, 1, 96.5, 1, '箱', 96.5, 6 FROM %2")
                          .arg(text, series(e, kServerBills)));
     });
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 void run(const QSqlDatabase &server, const QSqlDatabase &local, int runs)

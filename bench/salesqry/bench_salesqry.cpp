@@ -11,6 +11,7 @@
 // more than running it), and also with random_page_cost 1.1 (the planner then probes a
 // month's lines through their bill-number key instead of reading all lines).
 #include "BenchDb.h"
+#include "BenchUtil.h"
 #include "Connections.h"
 #include "DataModule.h"
 #include "DatePicker.h"
@@ -33,6 +34,9 @@
 #include <functional>
 
 namespace {
+
+using Bench::measure;
+using Bench::median;
 
 constexpr int kBills = 200000;
 constexpr int kLinesPerBill = 5;
@@ -76,24 +80,6 @@ void load(const QSqlDatabase &db)
                          .arg(text.arg(QStringLiteral("1000 + g.i")), series(e, kBills), series(e, kLinesPerBill, QStringLiteral("k"))));
     });
     Sql::runScript(db, QStringLiteral("ANALYZE"));
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
-double measure(int runs, const std::function<void()> &fn)
-{
-    QList<double> ms;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    return median(ms);
 }
 
 // Opens the footer step and the aggregate helper to the benchmark.

@@ -7,6 +7,7 @@
 //   bench_stockquery [--engine sqlite|postgres|both] [--runs 21]
 // PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
 #include "BenchDb.h"
+#include "BenchUtil.h"
 #include "Connections.h"
 #include "DataModule.h"
 #include "Dialect.h"
@@ -28,18 +29,14 @@
 
 namespace {
 
+using Bench::median;
+using Bench::series;
+
 constexpr int kProducts = 2000;
 constexpr int kSalesLines = 1000000;
 constexpr int kOutLines = 1000000;
 constexpr int kReceiptLines = 300000;
 constexpr int kLinesPerBill = 10;
-
-QString series(Engine e, int n)
-{
-    return e == Engine::SQLite
-        ? QStringLiteral("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) g").arg(n)
-        : QStringLiteral("generate_series(1, %1) AS g(i)").arg(n);
-}
 
 // Lines first, headers after: the stock triggers then apply each bill's lines at once.
 void load(const QSqlDatabase &db)
@@ -89,12 +86,6 @@ void load(const QSqlDatabase &db)
         Sql::runScript(db, QStringLiteral("ANALYZE"));
     else
         Sql::runScript(db, QStringLiteral("ANALYZE"));
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 // The statements one load sends, with the product's ID written in, for the client.

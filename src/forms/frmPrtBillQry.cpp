@@ -632,3 +632,21 @@ void TfrmPrtBillQry::btnPrintClick()
         viewer->exec();
     });
 }
+
+void TfrmPrtBillQry::useCustomerList()
+{
+    lcDep->setList(serverList(QStringLiteral("SELECT ID, NUMCODE, NAME FROM CUSTOMER ORDER BY NUMCODE")), QStringLiteral("ID"),
+                   QStringLiteral("NAME"), {{QStringLiteral("NUMCODE"), QStringLiteral("编码")}, {QStringLiteral("NAME"), QStringLiteral("名称")}});
+}
+
+void TfrmPrtBillQry::addStatePair(QCheckBox *&first, const char *firstName, const QString &firstText, QCheckBox *&second,
+                                  const char *secondName, const QString &secondText)
+{
+    first = new QCheckBox(firstText, gbBottom);
+    first->setObjectName(QString::fromLatin1(firstName));
+    second = new QCheckBox(secondText, gbBottom);
+    second->setObjectName(QString::fromLatin1(secondName));
+    first->setChecked(true);
+    second->setChecked(true);
+    addCondition(first, {second});
+}

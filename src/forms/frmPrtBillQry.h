@@ -169,6 +169,11 @@ protected:
     void bindCheck(QCheckBox *check, const QList<QWidget *> &inputs, bool focusFirst = true);
     // A drop-down over a list read from the server connection now.
     QSqlQueryModel *serverList(const QString &sql);
+    // The condition box's "客户" drop-down over the server's customers.
+    void useCustomerList();
+    // Two check boxes for the two halves of a state (both ticked: no condition).
+    void addStatePair(QCheckBox *&first, const char *firstName, const QString &firstText, QCheckBox *&second,
+                      const char *secondName, const QString &secondText);
     // The three sort entries' clauses of this level.
     virtual QString sortClause(QAction *entry) const;
 

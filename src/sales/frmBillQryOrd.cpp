@@ -47,9 +47,7 @@ TfrmBillQryOrd::TfrmBillQryOrd(QWidget *parent)
     chkFrom->setChecked(true);
     chkFrom->setEnabled(false);
     chkDep->setText(QStringLiteral("客    户："));
-    lcDep->setList(serverList(QStringLiteral("SELECT ID, NUMCODE, NAME FROM CUSTOMER ORDER BY NUMCODE")),
-                   QStringLiteral("ID"), QStringLiteral("NAME"),
-                   {{QStringLiteral("NUMCODE"), QStringLiteral("编码")}, {QStringLiteral("NAME"), QStringLiteral("名称")}});
+    useCustomerList();
     // The order's biller is the person who took the deposit.
     chkStf->setText(QStringLiteral("收 款 员："));
     chkInv->setText(QStringLiteral("提货仓库："));

@@ -76,9 +76,7 @@ TfrmBillQrySell::TfrmBillQrySell(QWidget *parent)
     chkFrom->setChecked(true);
     chkFrom->setEnabled(false);
     chkDep->setText(QStringLiteral("客    户："));
-    lcDep->setList(serverList(QStringLiteral("SELECT ID, NUMCODE, NAME FROM CUSTOMER ORDER BY NUMCODE")),
-                   QStringLiteral("ID"), QStringLiteral("NAME"),
-                   {{QStringLiteral("NUMCODE"), QStringLiteral("编码")}, {QStringLiteral("NAME"), QStringLiteral("名称")}});
+    useCustomerList();
     chkStf->setText(QStringLiteral("人    员："));
     chkInv->setText(QStringLiteral("提货仓库："));
     lcInv->removeEventFilter(this); // a store list: no product picker here
@@ -104,18 +102,9 @@ TfrmBillQrySell::TfrmBillQrySell(QWidget *parent)
     bindCheck(chkAmter, {lcAmter});
     bindCheck(chkOutKind, {lcOutKind});
 
-    auto pair = [this](QCheckBox *&a, const char *an, const char *at, QCheckBox *&b, const char *bn, const char *bt) {
-        a = new QCheckBox(QString::fromUtf8(at), gbBottom);
-        a->setObjectName(QString::fromLatin1(an));
-        b = new QCheckBox(QString::fromUtf8(bt), gbBottom);
-        b->setObjectName(QString::fromLatin1(bn));
-        a->setChecked(true);
-        b->setChecked(true);
-        addCondition(a, {b});
-    };
-    pair(chkUndo, "chkUndo", "未发货", chkDone, "chkDone", "已发货");
-    pair(chkAmt, "chkAmt", "未收款", chkAmt2, "chkAmt2", "已收款");
-    pair(chkAcnt, "chkAcnt", "未入帐", chkAcnt2, "chkAcnt2", "已入帐");
+    addStatePair(chkUndo, "chkUndo", QStringLiteral("未发货"), chkDone, "chkDone", QStringLiteral("已发货"));
+    addStatePair(chkAmt, "chkAmt", QStringLiteral("未收款"), chkAmt2, "chkAmt2", QStringLiteral("已收款"));
+    addStatePair(chkAcnt, "chkAcnt", QStringLiteral("未入帐"), chkAcnt2, "chkAcnt2", QStringLiteral("已入帐"));
     setConditionsPerRow(4);
 
     // The grouped result carries no product, so it cannot be ordered by one.

@@ -46,8 +46,7 @@ TfrmBillQrySell2::TfrmBillQrySell2(QWidget *parent)
     chkDep->setText(QStringLiteral("客  户："));
     const QList<QPair<QString, QString>> codeName = {{QStringLiteral("NUMCODE"), QStringLiteral("编码")},
                                                      {QStringLiteral("NAME"), QStringLiteral("名称")}};
-    lcDep->setList(serverList(QStringLiteral("SELECT ID, NUMCODE, NAME FROM CUSTOMER ORDER BY NUMCODE")),
-                   QStringLiteral("ID"), QStringLiteral("NAME"), codeName);
+    useCustomerList();
     chkStf->setText(QStringLiteral("人  员："));
     chkInv->setText(QStringLiteral("物  料："));
 
@@ -96,18 +95,9 @@ TfrmBillQrySell2::TfrmBillQrySell2(QWidget *parent)
     bindCheck(chkSize, {edSize});
     bindCheck(chkOutKind, {lcOutKind});
 
-    auto pair = [this](QCheckBox *&a, const char *an, const char *at, QCheckBox *&b, const char *bn, const char *bt) {
-        a = new QCheckBox(QString::fromUtf8(at), gbBottom);
-        a->setObjectName(QString::fromLatin1(an));
-        b = new QCheckBox(QString::fromUtf8(bt), gbBottom);
-        b->setObjectName(QString::fromLatin1(bn));
-        a->setChecked(true);
-        b->setChecked(true);
-        addCondition(a, {b});
-    };
-    pair(chkUndo, "chkUndo", "未发货", chkDone, "chkDone", "已发货");
-    pair(chkAmt, "chkAmt", "未收款", chkAmt2, "chkAmt2", "已收款");
-    pair(chkAcnt, "chkAcnt", "未入帐", chkAcnt2, "chkAcnt2", "已入帐");
+    addStatePair(chkUndo, "chkUndo", QStringLiteral("未发货"), chkDone, "chkDone", QStringLiteral("已发货"));
+    addStatePair(chkAmt, "chkAmt", QStringLiteral("未收款"), chkAmt2, "chkAmt2", QStringLiteral("已收款"));
+    addStatePair(chkAcnt, "chkAcnt", QStringLiteral("未入帐"), chkAcnt2, "chkAcnt2", QStringLiteral("已入帐"));
     setConditionsPerRow(4);
 
     btnInAcnt = new QPushButton(QStringLiteral("入帐确认(F2)"), gbBottom);
