@@ -47,6 +47,18 @@ int col(const QString &field)
     return -1;
 }
 
+// A stored date as text to the minute (16) or the day (10). SQLite hands the stored text
+// over as it is; converting thousands of them through local time would cost more than
+// the query.
+QString dateText(const QVariant &v, int length)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().left(length);
+    return v.toDateTime().toString(length == 10 ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
 QString stateName(int state)
 {
     switch (state) {
@@ -138,6 +150,8 @@ TfrmSellCfm::TfrmSellCfm(QWidget *parent)
     m_billGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_billGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_billGrid->verticalHeader()->hide();
+    // Column widths from the first rows: a month holds thousands of bills.
+    m_billGrid->horizontalHeader()->setResizeContentsPrecision(50);
     wwDBGrid1 = new TBillGrid(split);
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid1->setToolTip(QStringLiteral("Ins:增加记录  Ctrl-Del:删除记录"));
@@ -182,9 +196,6 @@ TfrmSellCfm::TfrmSellCfm(QWidget *parent)
     connect(rbDone, &QRadioButton::clicked, this, [this] { Guarded([this] { btnQueryClick(); }); });
     connect(btnCfm, &QPushButton::clicked, this, [this] { Guarded([this] { btnCfmClick(); }); });
     connect(btnUnCfm, &QPushButton::clicked, this, [this] { Guarded([this] { btnUnCfmClick(); }); });
-    connect(m_billGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { Guarded([this] { loadLines(); }); });
-
     const QDate today = QDate::currentDate();
     dtpFrom->setDate(today.addMonths(-1));
     dtpTo->setDate(today);
@@ -237,12 +248,13 @@ void TfrmSellCfm::btnQueryClick()
     QAbstractItemModel *customers = DM().lists()->list(QStringLiteral("tblCustomer"));
     QAbstractItemModel *stores = DM().lists()->list(QStringLiteral("tblStore1"));
     QAbstractItemModel *staff = DM().lists()->list(QStringLiteral("tblStaff1"));
-    m_bills->clear();
+    // Filled apart from the grid and then shown at once: a month holds thousands of bills.
+    auto *bills = new QStandardItemModel(this);
     QStringList titles;
     for (const auto &c : kColumns)
         titles << c.second;
-    m_bills->setColumnCount(kColumns.size());
-    m_bills->setHorizontalHeaderLabels(titles);
+    bills->setColumnCount(kColumns.size());
+    bills->setHorizontalHeaderLabels(titles);
     const QColor entered(0xc8, 0xf0, 0xc8);
     while (q.next()) {
         QList<QStandardItem *> row;
@@ -250,22 +262,30 @@ void TfrmSellCfm::btnQueryClick()
             row << new QStandardItem;
         const int state = q.value(3).toInt();
         row[col(QStringLiteral("PAYSTATE"))]->setCheckState(q.value(0).toInt() == 1 ? Qt::Checked : Qt::Unchecked);
-        row[col(QStringLiteral("BILLDATE"))]->setText(Dialect::readDate(q.value(1)).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        row[col(QStringLiteral("BILLDATE"))]->setText(dateText(q.value(1), 16));
         row[col(QStringLiteral("BILLNO"))]->setText(q.value(2).toString().trimmed());
         row[col(QStringLiteral("BillStateNm"))]->setText(stateName(state));
         row[col(QStringLiteral("CusNm"))]->setText(ListLookup::value(customers, QStringLiteral("ID"), q.value(4), QStringLiteral("NAME")).toString());
         row[col(QStringLiteral("StoreNm"))]->setText(ListLookup::value(stores, QStringLiteral("ID"), q.value(5), QStringLiteral("NAME")).toString());
         row[col(QStringLiteral("BillerName"))]->setText(ListLookup::value(staff, QStringLiteral("ID"), q.value(6), QStringLiteral("NAME")).toString());
-        const QDateTime inAccounts = Dialect::readDate(q.value(7));
-        row[col(QStringLiteral("INACNTDATE"))]->setText(inAccounts.isValid() ? inAccounts.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+        const QString inAccounts = dateText(q.value(7), 10);
+        row[col(QStringLiteral("INACNTDATE"))]->setText(inAccounts);
         row[col(QStringLiteral("DSPT"))]->setText(q.value(8).toString().trimmed());
         row[col(QStringLiteral("DSPT2"))]->setText(q.value(9).toString().trimmed());
         row[col(QStringLiteral("BILLSTATE"))]->setData(state, Qt::EditRole);
-        if (inAccounts.isValid())
+        if (!inAccounts.isEmpty())
             for (QStandardItem *item : row)
                 item->setBackground(entered);
-        m_bills->appendRow(row);
+        bills->appendRow(row);
     }
+    QStandardItemModel *old = m_bills;
+    QItemSelectionModel *oldSelection = m_billGrid->selectionModel();
+    m_bills = bills;
+    m_billGrid->setModel(bills);
+    delete oldSelection;
+    delete old;
+    connect(m_billGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { Guarded([this] { loadLines(); }); });
     m_billGrid->setColumnHidden(col(QStringLiteral("BILLSTATE")), true);
     m_billGrid->resizeColumnsToContents();
     lbCnt->setText(QStringLiteral("销售单：") + QString::number(m_bills->rowCount()) + QStringLiteral("张"));
