@@ -47,9 +47,8 @@ int col(const QString &field)
     return -1;
 }
 
-// A stored date as text to the minute (16) or the day (10). SQLite hands the stored text
-// over as it is; converting thousands of them through local time would cost more than
-// the query.
+// A stored date as text to the minute (16) or the day (10). The query reads dates as
+// text; converting thousands of them through local time would cost more than the query.
 QString dateText(const QVariant &v, int length)
 {
     if (v.isNull())
@@ -216,8 +215,9 @@ void TfrmSellCfm::showEvent(QShowEvent *event)
 
 QString TfrmSellCfm::querySql() const
 {
-    QString sql = QStringLiteral("SELECT P.PAYSTATE, P.BILLDATE, P.BILLNO, P.BILLSTATE, P.CUSID, P.STOREID, P.BILLER, "
-                                 "P.INACNTDATE, P.DSPT, P.DSPT2 FROM BILLSELLP P "
+    // Dates come as text: the list shows them as stored, with no time-zone work per row.
+    QString sql = QStringLiteral("SELECT P.PAYSTATE, CAST(P.BILLDATE AS VARCHAR(19)), P.BILLNO, P.BILLSTATE, P.CUSID, P.STOREID, "
+                                 "P.BILLER, CAST(P.INACNTDATE AS VARCHAR(19)), P.DSPT, P.DSPT2 FROM BILLSELLP P "
                                  "WHERE P.BILLDATE BETWEEN :DFROM AND :DTO AND P.BILLSTATE <> 60 ");
     sql += rbUndo->isChecked() ? QStringLiteral("AND P.BILLSTATE IN (0,10) ") : QStringLiteral("AND P.BILLSTATE IN (30) ");
     if (chkBillNo->isChecked())
