@@ -15,7 +15,7 @@ class TLookupCombo;
 // product line passes before it is posted.
 namespace ProductLines {
 
-// lcInv: the product list by code, name and specification; codes may be typed.
+// lcInv: the product list by code, name and size (规格); codes may be typed.
 TLookupCombo *productCombo(QWidget *parent, QAbstractItemModel *products);
 // lcProdCls: the grade list by code and name.
 TLookupCombo *gradeCombo(QWidget *parent, QAbstractItemModel *grades);
