@@ -495,11 +495,7 @@ void TfrmPrtBillInp::btnOKClick()
         dtpBillDate->setFocus();
         return;
     }
-    // A line being typed is posted with its checks (a refusal keeps the bill in edit);
-    // a new line left untouched is dropped.
-    if (m_lines->isInserting() && !m_lines->lineModified())
-        m_lines->cancel();
-    if (!m_grid->postLine())
+    if (!postTypedLine())
         return;
     const QString no = billNo();
     if (m_lines->rowCount() > 0) {
@@ -511,6 +507,13 @@ void TfrmPrtBillInp::btnOKClick()
     }
     SetBrowseState(true);
     OpenBill(no);
+}
+
+bool TfrmPrtBillInp::postTypedLine()
+{
+    if (m_lines->isInserting() && !m_lines->lineModified())
+        m_lines->cancel();
+    return m_grid->postLine();
 }
 
 QString TfrmPrtBillInp::priorLocalSql(const QString &stem)

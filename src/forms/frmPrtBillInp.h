@@ -93,6 +93,10 @@ protected:
     // Shows the lines in the spreadsheet viewer, modally, under these title lines.
     void printLines(const QString &sheetTitle, const QString &subTitle, const QString &bottomLine);
 
+    // Before a save: the line being typed is posted with its checks, a new line left
+    // untouched is dropped. False when the line was refused (the cursor is on it).
+    bool postTypedLine();
+
     // The display name of a bill state ("编辑态", "浏览态").
     virtual QString billStateName(int state) const;
 

@@ -22,12 +22,12 @@ public:
     explicit OrderBillStore(TDM &dm);
 
     // A new order in the local file, state 0, stamped with the cashier and the time.
-    QString NewBill();
+    QString NewBill() override;
 
     BillOutcome Save(BillPlace place, const QString &billNo, const OrderHeaderInput &in);
 
     BillOutcome CheckModify(BillPlace place, const QString &billNo) const;
-    BillOutcome Modify(BillPlace place, const QString &billNo);
+    BillOutcome Modify(BillPlace place, const QString &billNo) override;
 
     BillOutcome CheckVoid(BillPlace place, const QString &billNo) const;
     BillOutcome Void(BillPlace place, const QString &billNo);

@@ -71,6 +71,11 @@ public:
     CustomerBillStore(TDM &dm, SellBillRules::BillKind kind);
     virtual ~CustomerBillStore() = default;
 
+    // A new bill in the local file, stored at once in state 0; its local number.
+    virtual QString NewBill() = 0;
+    // Reopens a saved bill for editing (state 0), or refuses.
+    virtual BillOutcome Modify(BillPlace place, const QString &billNo) = 0;
+
     QSqlDatabase db(BillPlace place) const;
     QString headerTable() const { return m_stem + u'P'; }
     QString lineTable() const { return m_stem + u'C'; }

@@ -68,6 +68,25 @@ void TfrmSellBillForm::showBill(const QString &no)
     OpenBill(no);
 }
 
+void TfrmSellBillForm::btnInsertClick()
+{
+    // New bills go to the local file in both modes; the local number is never shown.
+    bindDatabase(DM().dbLocal());
+    showNumber(false);
+    editStoredBill(m_billStore.NewBill());
+    lcDep->setFocus();
+}
+
+void TfrmSellBillForm::btnModifyClick()
+{
+    const QString no = billNo();
+    if (no.isEmpty())
+        return;
+    if (showRefusal(m_billStore.Modify(place(), no)))
+        return;
+    editStoredBill(no);
+}
+
 void TfrmSellBillForm::btnDeleteClick()
 {
     const QString no = billNo();

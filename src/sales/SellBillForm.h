@@ -21,6 +21,8 @@ public:
     // when called with a number from elsewhere.
     void showBill(const QString &billNo);
 
+    void btnInsertClick() override;
+    void btnModifyClick() override;
     void btnDeleteClick() override;
     void btnPriorClick() override;
     void btnNextClick() override;

@@ -23,14 +23,14 @@ public:
 
     // A new bill in the local file, in both modes: customer 1, warehouse 1, no discount,
     // paid, state 0. Returns its local number.
-    QString NewBill();
+    QString NewBill() override;
 
     // "完成". In network mode a bill from the local file goes to the server and the
     // outcome names its server number; a bill without lines is deleted (billNo empty).
     BillOutcome Save(BillPlace place, const QString &billNo, const SellHeaderInput &in);
 
     BillOutcome CheckModify(BillPlace place, const QString &billNo) const;
-    BillOutcome Modify(BillPlace place, const QString &billNo);
+    BillOutcome Modify(BillPlace place, const QString &billNo) override;
 
     // Checks before the question; the void itself checks the state again inside its
     // transaction. The outcome's notice holds the number of the negated copy.

@@ -122,29 +122,9 @@ bool TfrmBillOrder::qryChildBeforeInsert()
     return true;
 }
 
-void TfrmBillOrder::btnInsertClick()
-{
-    bindDatabase(DM().dbLocal());
-    showNumber(false);
-    editStoredBill(m_store.NewBill());
-    lcDep->setFocus();
-}
-
-void TfrmBillOrder::btnModifyClick()
-{
-    const QString no = billNo();
-    if (no.isEmpty())
-        return;
-    if (showRefusal(m_store.Modify(place(), no)))
-        return;
-    editStoredBill(no);
-}
-
 void TfrmBillOrder::btnOKClick()
 {
-    if (qryChild()->isInserting() && !qryChild()->lineModified())
-        qryChild()->cancel();
-    if (!dbgBill()->postLine())
+    if (!postTypedLine())
         return;
     OrderHeaderInput in;
     in.cusId = lcDep->keyValue();

@@ -15,8 +15,6 @@ public:
 
     int maxLines() const override { return 4; }
 
-    void btnInsertClick() override;
-    void btnModifyClick() override;
     void btnOKClick() override;
     void btnPrintClick() override;
     void btnCancelClick();

@@ -190,31 +190,9 @@ void TfrmBillSell::enableHeaderEdits(bool on)
     btnAmt->setEnabled(!on);
 }
 
-void TfrmBillSell::btnInsertClick()
-{
-    // New bills go to the local file in both modes; the local number is never shown.
-    bindDatabase(DM().dbLocal());
-    showNumber(false);
-    editStoredBill(m_store.NewBill());
-    lcDep->setFocus();
-}
-
-void TfrmBillSell::btnModifyClick()
-{
-    const QString no = billNo();
-    if (no.isEmpty())
-        return;
-    if (showRefusal(m_store.Modify(place(), no)))
-        return;
-    editStoredBill(no);
-}
-
 void TfrmBillSell::btnOKClick()
 {
-    // A line being typed is posted with its checks; a new line left untouched is dropped.
-    if (qryChild()->isInserting() && !qryChild()->lineModified())
-        qryChild()->cancel();
-    if (!dbgBill()->postLine())
+    if (!postTypedLine())
         return;
     SellHeaderInput in;
     in.cusId = lcDep->keyValue();

@@ -21,8 +21,6 @@ public:
     using OrderNoAsker = std::function<bool(QWidget *parent, QString *orderNo)>;
     static void setOrderNoAsker(OrderNoAsker asker);
 
-    void btnInsertClick() override;
-    void btnModifyClick() override;
     void btnOKClick() override;
     void btnSumClick() override;
     void btnPrintClick() override;
