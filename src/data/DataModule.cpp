@@ -1,5 +1,7 @@
 #include "DataModule.h"
 
+#include "CloseDates.h"
+
 #include "BillNumbers.h"
 #include "Connections.h"
 #include "SchemaInstaller.h"
@@ -124,15 +126,7 @@ QDateTime TDM::ServerNow() const
 
 QDateTime TDM::ReadLastCloseDate() const
 {
-    // The latest close over every stamped table: a close that stamped no sales bill is
-    // still the latest close.
-    QDateTime last;
-    for (const char *table : {"BILLSELLP", "BILLORDERP", "BILLPRODOUTP", "TBILLINP"}) {
-        const QDateTime d = Dialect::readDate(
-            Sql::scalar(m_server, QStringLiteral("SELECT MAX(MONDATE) FROM %1").arg(QString::fromLatin1(table))));
-        if (d.isValid() && (!last.isValid() || d > last))
-            last = d;
-    }
+    const QDateTime last = CloseDates::latestClose(m_server);
     return last.isValid() ? last : ServerNow().addDays(-10000);
 }
 

@@ -1,5 +1,6 @@
 #include "MonthEndRules.h"
 
+#include "CloseDates.h"
 #include "DataModule.h"
 #include "DbError.h"
 #include "MonthEndStore.h"
@@ -16,9 +17,7 @@ QString DateText(const QDateTime &closeDate)
 
 QString DateRefusal(const QDateTime &billDate, const QDateTime &lastClose)
 {
-    if (!lastClose.isValid() || billDate > lastClose)
-        return {};
-    return QStringLiteral("单据日期不能在上次月结日期") + DateText(lastClose) + QStringLiteral("之前.");
+    return CloseDates::dateRefusal(billDate, lastClose);
 }
 
 QString DateRefusal(const QDateTime &billDate)

@@ -15,7 +15,7 @@ namespace MonthEnd {
 inline constexpr const char *StampedModifyText = "已经月结的单据不允许修改.";
 inline constexpr const char *StampedVoidText = "已经月结的单据不允许作废.";
 
-// A close date as the messages show it: the day, plus the time when it is not midnight.
+// A close date as the reopen question shows it: the day, plus the time when it is not midnight.
 QString DateText(const QDateTime &closeDate);
 
 // Empty when the bill date is later than the close; otherwise the refusal

@@ -1,5 +1,6 @@
 #include "MonthEndStore.h"
 
+#include "CloseDates.h"
 #include "Dialect.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -8,9 +9,7 @@ namespace MonthEndStore {
 
 const QStringList &stampedTables()
 {
-    static const QStringList tables = {QStringLiteral("TBILLINP"), QStringLiteral("BILLSELLP"),
-                                       QStringLiteral("BILLPRODOUTP"), QStringLiteral("BILLORDERP")};
-    return tables;
+    return CloseDates::stampedTables();
 }
 
 int Outcome::total() const
@@ -50,12 +49,7 @@ Outcome reopen(const QSqlDatabase &db, const QDateTime &closeDate)
 
 QDateTime latestClose(const QSqlDatabase &db)
 {
-    // Every table is asked: a close that stamped only, say, outbound bills is still the
-    // latest close, and the reopen must find it rather than peel off an older one.
-    QStringList parts;
-    for (const QString &t : stampedTables())
-        parts << QStringLiteral("SELECT MAX(MONDATE) D FROM %1").arg(t);
-    return Dialect::readDate(Sql::scalar(db, QStringLiteral("SELECT MAX(D) FROM (%1) A").arg(parts.join(QStringLiteral(" UNION ALL ")))));
+    return CloseDates::latestClose(db);
 }
 
 QDateTime lastCloseDate(const QSqlDatabase &db)

@@ -1,6 +1,7 @@
 #include "frmPrtBillInp.h"
 
 #include "BillGrid.h"
+#include "BillNumbers.h"
 #include "DataModule.h"
 #include "DatePicker.h"
 #include "DbError.h"
@@ -416,6 +417,14 @@ void TfrmPrtBillInp::qryParentCalcFields(BillRecord &h)
     h.setValue(QStringLiteral("BillerName"),
                ListLookup::value(sharedList(QStringLiteral("tblStaff1"), QStringLiteral("tblStaff")), QStringLiteral("ID"),
                                  h.value(QStringLiteral("BILLER")), QStringLiteral("NAME")));
+}
+
+void TfrmPrtBillInp::postNumberedHeader(const QString &headerTable)
+{
+    BillNumbers::InsertNumberedBill(m_db, headerTable, [this](const QString &no) {
+        m_header->setValue(QStringLiteral("BILLNO"), no);
+        postHeader();
+    });
 }
 
 void TfrmPrtBillInp::btnInsertClick()

@@ -112,8 +112,11 @@ protected:
     // Posts the header (after taking the controls' values); throws DbError.
     void postHeader();
     // Stores a new bill's header; a window that numbers its bills on the server replaces
-    // it to draw the number and insert in one step, retried when another took it.
+    // it with postNumberedHeader.
     virtual void postNewHeader() { postHeader(); }
+    // Draws the next number of headerTable and stores the header under it in one step;
+    // when another workstation took the number first, draws again.
+    void postNumberedHeader(const QString &headerTable);
 
     // Lines: the fields shown, in order, with titles, formats and editability.
     struct GridField {

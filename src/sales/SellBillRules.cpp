@@ -1,4 +1,5 @@
 #include "SellBillRules.h"
+#include "CloseDates.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -168,9 +169,7 @@ QString voidNote(const QString &operatorName, const QDateTime &when)
 
 QString closedDateRefusal(const QDateTime &billDate, const QDateTime &lastClose)
 {
-    if (lastClose.isValid() && billDate.isValid() && billDate <= lastClose)
-        return QStringLiteral("单据日期不能在上次月结日期") + dateTimeText(lastClose) + QStringLiteral("之前.");
-    return {};
+    return CloseDates::dateRefusal(billDate, lastClose);
 }
 
 qint64 daysBetween(const QDateTime &from, const QDateTime &to)

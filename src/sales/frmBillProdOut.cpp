@@ -1,6 +1,5 @@
 #include "frmBillProdOut.h"
 
-#include "BillNumbers.h"
 #include "DataModule.h"
 #include "DatePicker.h"
 #include "ListLookup.h"
@@ -132,12 +131,7 @@ void TfrmBillProdOut::qryParentNewRecord()
 
 void TfrmBillProdOut::postNewHeader()
 {
-    // The number is drawn and stored in one step; another workstation that took the same
-    // number first makes this one draw again.
-    BillNumbers::InsertNumberedBill(boundDatabase(), QStringLiteral("BILLPRODOUTP"), [this](const QString &no) {
-        qryParent()->setValue(QStringLiteral("BILLNO"), no);
-        postHeader();
-    });
+    postNumberedHeader(QStringLiteral("BILLPRODOUTP"));
 }
 
 QString TfrmBillProdOut::monthEndRefusal() const

@@ -1,5 +1,7 @@
 #include "ReceiptStore.h"
 
+#include "CloseDates.h"
+
 #include "Dialect.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -135,9 +137,8 @@ ReceiptStore::Outcome ReceiptStore::KeeperConfirm(const QString &billNo, bool no
             out.focus = Field::Supplier;
         } else if (!h.found || h.state != Editing) {
             out.refusal = QStringLiteral("单据不是编辑状态不能进行仓管确认！");
-        } else if (lastCloseDate.isValid() && h.billDate <= lastCloseDate) {
-            out.refusal = QStringLiteral("单据日期不能在上次月结日期") + Dialect::dateText(lastCloseDate)
-                + QStringLiteral("之前.");
+        } else if (const QString r = CloseDates::dateRefusal(h.billDate, lastCloseDate); !r.isEmpty()) {
+            out.refusal = r;
         } else if (lineCount(billNo) > 0) {
             out.changed = Sql::run(m_db, kKeeperConfirm,
                                    {{QStringLiteral(":NOFEE"), noPackFee ? 1 : 0},

@@ -150,7 +150,6 @@ void TfrmTBillIn::lcColorNoEnter(int row)
 void TfrmTBillIn::qryParentNewRecord()
 {
     TfrmPrtBillInp::qryParentNewRecord();
-    qryParent()->setValue(QStringLiteral("BILLNO"), DM().NextBillNo(QStringLiteral("TBILLINP")));
     qryParent()->setValue(QStringLiteral("STOREID"), ReceiptStore::kNewStoreId);
     qryParent()->setValue(QStringLiteral("SUPPID"), ReceiptStore::kNewSuppId);
     qryParent()->setValue(QStringLiteral("PACKAMT"), ReceiptStore::kNewPackAmt);
@@ -194,6 +193,11 @@ void TfrmTBillIn::showHeaderColour()
                                                                      : QStringLiteral("black");
     pnlHeader->setStyleSheet(QStringLiteral("QLabel, QLineEdit, QComboBox { color: %1; }").arg(colour));
     dbtState->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+}
+
+void TfrmTBillIn::postNewHeader()
+{
+    postNumberedHeader(QStringLiteral("TBILLINP"));
 }
 
 void TfrmTBillIn::btnInsertClick()

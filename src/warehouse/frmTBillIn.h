@@ -39,6 +39,7 @@ public:
 protected:
     void FormCreate() override;
     void qryParentNewRecord() override;
+    void postNewHeader() override;
     void qryParentCalcFields(BillRecord &header) override;
     QString billStateName(int state) const override;
     void qryChildNewRecord(int row) override;

@@ -249,7 +249,7 @@ void TestMonthEnd::billWindowChecks_data()
 {
     QTest::addColumn<QDateTime>("billDate");
     QTest::addColumn<QString>("refusal");
-    const QString text = QStringLiteral("单据日期不能在上次月结日期2026-11-01之前.");
+    const QString text = QStringLiteral("单据日期不能在上次月结日期2026-11-01 00:00:00之前.");
     QTest::newRow("day before") << FinFixture::at("2026-10-31 23:59:59") << text;
     QTest::newRow("exactly at close") << FinFixture::at("2026-11-01 00:00:00") << text;
     QTest::newRow("a second later") << FinFixture::at("2026-11-01 00:00:01") << QString();
