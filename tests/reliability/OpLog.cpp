@@ -26,7 +26,10 @@ QList<Op> readOpLog(const QString &file, int worker)
     if (!f.open(QIODevice::ReadOnly))
         return ops;
     for (const QByteArray &raw : f.readAll().split('\n')) {
-        const QStringList cols = QString::fromUtf8(raw).split(u'\t');
+        QStringList cols = QString::fromUtf8(raw).split(u'\t');
+        if (cols.size() < 2 || cols.last() != QLatin1String("."))
+            continue;
+        cols.removeLast();
         if (cols.size() >= 4 && cols[0] == QLatin1String("B")) {
             Op op;
             op.worker = worker;

@@ -159,7 +159,8 @@ private:
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
                 db.setDatabaseName(f);
-                if (db.open()) {
+                // A workstation that never got past its first start has no bill tables.
+                if (db.open() && db.tables().contains(QStringLiteral("BILLSELLP"), Qt::CaseInsensitive)) {
                     collect(m_sales, db, QStringLiteral("SELECT BILLNO, DSPT2, BILLSTATE, SELLAMT, CUSID FROM BILLSELLP WHERE BILLSTATE >= 10"),
                             QStringLiteral("SELECT BILLNO, INVID, QTY, PRICE FROM BILLSELLC"), true);
                     collect(m_orders, db, QStringLiteral("SELECT BILLNO, DSPT, BILLSTATE, ORDERATM, CUSID FROM BILLORDERP WHERE BILLSTATE >= 10"),
@@ -200,15 +201,18 @@ private:
             known << op.tag();
             const QList<StoredBill> copies = stored.value(op.tag());
             const QString who = QStringLiteral("%1 %2 (%3: %4)").arg(kind, op.tag(), op.status.isEmpty() ? QStringLiteral("killed") : op.status, op.text);
-            if (copies.size() > 1)
-                problem(m_t.duplicated, QStringLiteral("%1 stored %2 times").arg(who).arg(copies.size()));
+            const auto onServer = std::count_if(copies.cbegin(), copies.cend(), [](const StoredBill &b) { return !b.local; });
+            if (onServer > 1 || (m_in.uploadedSince && copies.size() > 1))
+                problem(m_t.duplicated, QStringLiteral("%1 stored %2 times (%3 on the server)").arg(who).arg(copies.size()).arg(onServer));
             if (op.ok() && copies.isEmpty())
                 problem(m_t.lost, who + QStringLiteral(" reported success but is not stored"));
             if (!op.ok() && !op.unknown() && !copies.isEmpty() && !copies.first().local)
                 problem(m_t.duplicated, who + QStringLiteral(" reported failure but is stored as ") + copies.first().billNo);
             for (const StoredBill &b : copies) {
                 if (!whole(op, b))
-                    problem(m_t.corrupt, QStringLiteral("%1 stored as %2%3 is not as entered").arg(who, b.billNo, b.local ? QStringLiteral(" (local)") : QString()));
+                    problem(m_t.corrupt, QStringLiteral("%1 stored as %2%3 is not as entered: state %4, amount %5, party %6, %7 lines")
+                                             .arg(who, b.billNo, b.local ? QStringLiteral(" (local)") : QString())
+                                             .arg(b.state).arg(b.amount).arg(b.party).arg(b.lines.size()));
                 if (!b.local)
                     m_present[kind + b.billNo] = op;
             }

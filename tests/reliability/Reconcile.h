@@ -24,6 +24,9 @@ struct ReconcileInput {
     QStringList localFiles;      // every workstation's local file
     QList<Op> ops;               // of every worker and run
     QMap<int, double> initialStock; // boxes of each product in warehouse 1 before the runs
+    // Before the last upload a bill may be both on the server and in the local file its
+    // interrupted upload could not yet clear; the next upload removes the local copy.
+    bool uploadedSince = true;
 };
 
 Tally reconcile(const ReconcileInput &in);

@@ -31,6 +31,11 @@ Rig::Rig(int workers, int pgPort) : m_workers(workers)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder");
+    // For a look at the logs and files after a failed run.
+    if (qEnvironmentVariableIsSet("KB_RELY_KEEP")) {
+        m_dir.setAutoRemove(false);
+        std::printf("run folder %s\n", qPrintable(m_dir.path()));
+    }
     if (pgPort > 0) {
         // TestDatabase reaches PostgreSQL through the environment; point it at our cluster.
         const QByteArray saved = qgetenv("KB_PG_PORT"), savedHost = qgetenv("KB_PG_HOST"), savedUser = qgetenv("KB_PG_USER");
@@ -161,7 +166,7 @@ QList<Op> Rig::ops() const
     return all;
 }
 
-Tally Rig::reconcile() const
+Tally Rig::reconcile(bool uploadedSince) const
 {
     ReconcileInput in;
     in.server = server();
@@ -171,6 +176,7 @@ Tally Rig::reconcile() const
             in.localFiles << localFile(w);
     in.ops = ops();
     in.initialStock = m_initialStock;
+    in.uploadedSince = uploadedSince;
     return ::reconcile(in);
 }
 

@@ -55,7 +55,8 @@ public:
     void uploadAll(int run);
 
     QList<Op> ops() const;
-    Tally reconcile() const;
+    // uploadedSince: every workstation uploaded after the last fault (see ReconcileInput).
+    Tally reconcile(bool uploadedSince = true) const;
 
 private:
     void seed(const QSqlDatabase &db, int workers);

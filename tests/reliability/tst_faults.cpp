@@ -91,7 +91,7 @@ void TestFaults::diskFills()
         }
         auto worker = rig.start(1, 1, z.faultOps, QStringLiteral("mix"), {}, extra);
         crashes += rig.finish(*worker) ? 0 : 1;
-        first = rig.reconcile();
+        first = rig.reconcile(false);
         // Space again: what was kept in the local file goes up now.
         fs.makeRoom();
         rig.uploadAll(2);
@@ -115,11 +115,11 @@ void TestFaults::fileHeldLocked()
     QVERIFY(holder->waitForReadyRead(30000));
     QElapsedTimer waited;
     waited.start();
-    auto worker = rig.start(1, 1, 2);
+    auto worker = rig.start(1, 1, 6);
     int crashes = rig.finish(*worker) ? 0 : 1;
     const qint64 workerMs = waited.elapsed();
     crashes += rig.finish(*holder) ? 0 : 1;
-    const Tally during = rig.reconcile();
+    const Tally during = rig.reconcile(false);
     rig.uploadAll(2);
     Tally t = rig.reconcile();
     t.errorsSeen = during.errorsSeen;
@@ -143,9 +143,18 @@ void TestFaults::writesFailAtRandom()
     for (int w = 1; w <= 2; ++w)
         workers.push_back(rig.start(w, 1, z.faultOps, QStringLiteral("mix"), fiu));
     int crashes = 0;
-    for (auto &p : workers)
+    for (int w = 1; w <= 2; ++w) {
+        QProcess *p = workers[w - 1].get();
         crashes += rig.finish(*p) ? 0 : 1;
-    const Tally during = rig.reconcile();
+        // A start that failed (its message is in the log) is simply tried again, as the
+        // clerk would start the program again.
+        for (int again = 0; again < 20 && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 3; ++again) {
+            workers[w - 1] = rig.start(w, 1, z.faultOps, QStringLiteral("mix"), fiu);
+            p = workers[w - 1].get();
+            crashes += rig.finish(*p) ? 0 : 1;
+        }
+    }
+    const Tally during = rig.reconcile(false);
     rig.uploadAll(2);
     Tally t = rig.reconcile();
     t.errorsSeen = during.errorsSeen;

@@ -48,7 +48,8 @@ void WorkerLog::write(const QString &line)
 {
     // Injected write faults hit this file too: a failed or short write is simply tried
     // again, the record must not be lost. One write() per line keeps lines whole.
-    const QByteArray bytes = (line + u'\n').toUtf8();
+    // The closing "." tells a whole line from one a failed write cut short.
+    const QByteArray bytes = (line + QStringLiteral("\t.\n")).toUtf8();
     for (int attempt = 0; attempt < 10000; ++attempt) {
         const ssize_t n = ::write(m_fd, bytes.constData(), size_t(bytes.size()));
         if (n == bytes.size()) {

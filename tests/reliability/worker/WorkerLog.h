@@ -6,7 +6,8 @@
 // the next step, so that a line survives a kill -9 that comes right after it.
 //   B <seq> <kind> <intent>                 before an operation
 //   E <seq> <kind> <status> <facts> <text>  after it; status ok, refused, error or lost
-// Fields are separated by tabs; texts have their tabs and line breaks blanked.
+// Fields are separated by tabs and a line ends with a "." field; texts have their tabs
+// and line breaks blanked.
 class WorkerLog
 {
 public:
