@@ -125,7 +125,7 @@ std::unique_ptr<QProcess> Rig::start(int worker, int run, int ops, const QString
                      QStringLiteral("--log"), logFile(worker, run),
                      QStringLiteral("--worker"), QString::number(worker),
                      QStringLiteral("--run"), QString::number(run),
-                     QStringLiteral("--seed"), QString::number(QRandomGenerator::global()->generate()),
+                     QStringLiteral("--seed"), QString::number(m_seeds.generate()),
                      QStringLiteral("--ops"), QString::number(ops),
                      QStringLiteral("--mode"), mode};
     args << extra;

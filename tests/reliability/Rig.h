@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
@@ -33,6 +34,8 @@ public:
     ~Rig();
 
     QString dir() const { return m_dir.path(); }
+    // Workers draw their seeds from this one; fixed, a single worker repeats its run.
+    void setSeed(quint32 seed) { m_seeds.seed(seed); }
     QSqlDatabase server() const;
     const ServerSettings &settings() const { return m_settings; }
     bool isSqlite() const { return !m_settings.isPostgres(); }
@@ -68,6 +71,7 @@ private:
     int m_workers;
     QMap<int, double> m_initialStock;
     QList<std::pair<int, int>> m_logs; // worker, run
+    QRandomGenerator m_seeds{QRandomGenerator::global()->generate()};
 };
 
 // Prints the row of the reliability table in the line format scripts/reliability reads.
