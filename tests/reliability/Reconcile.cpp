@@ -360,8 +360,10 @@ private:
             if (error)
                 ++m_t.errorsSeen;
             const QString t = op.text.toLower();
-            if (t.contains(QLatin1String("locked")) || t.contains(QLatin1String("busy")))
-                problem(m_t.lockedTexts, QStringLiteral("%1 %2 showed: %3").arg(op.kind, op.tag().isEmpty() ? op.billNo() : op.tag(), op.text));
+            if (t.contains(QLatin1String("locked")) || t.contains(QLatin1String("busy"))) {
+                ++m_t.lockedTexts;
+                m_t.lockTexts << QStringLiteral("%1 %2 showed: %3").arg(op.kind, op.tag().isEmpty() ? op.billNo() : op.tag(), op.text);
+            }
         }
     }
 

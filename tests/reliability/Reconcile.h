@@ -16,6 +16,7 @@ struct Tally {
     int lockedTexts = 0; // "database is locked" or "busy" texts an operator saw
     int errorsSeen = 0;  // errors and upload notices that reached an operator
     QStringList problems;
+    QStringList lockTexts; // what the lockedTexts were
 };
 
 struct ReconcileInput {

@@ -40,7 +40,7 @@ void TestConcurrency::workstationsShareOneServer()
     QCOMPARE(t.lost, 0);
     QCOMPARE(t.duplicated, 0);
     QCOMPARE(t.corrupt, 0);
-    QCOMPARE(t.lockedTexts, 0);
+    QVERIFY2(t.lockedTexts == 0, qPrintable(t.lockTexts.join(u'\n')));
     // Nothing went wrong, so no operator may have seen an error.
     QCOMPARE(t.errorsSeen, 0);
 }

@@ -80,7 +80,7 @@ void TestCrashes::workstationKilled()
     QCOMPARE(t.lost, 0);
     QCOMPARE(t.duplicated, 0);
     QCOMPARE(t.corrupt, 0);
-    QCOMPARE(t.lockedTexts, 0);
+    QVERIFY2(t.lockedTexts == 0, qPrintable(t.lockTexts.join(u'\n')));
 }
 
 void TestCrashes::serverStoppedImmediately()
