@@ -123,6 +123,7 @@ public:
         stock();
         balances();
         texts();
+        monthEnds();
         return m_t;
     }
 
@@ -365,6 +366,26 @@ private:
                 m_t.lockTexts << QStringLiteral("%1 %2 showed: %3").arg(op.kind, op.tag().isEmpty() ? op.billNo() : op.tag(), op.text);
             }
         }
+    }
+
+    void monthEnds()
+    {
+        bool allDone = true;
+        for (const Op &op : m_in.ops) {
+            if (op.kind != QLatin1String("monthend"))
+                continue;
+            allDone = allDone && op.ok();
+            if (op.ok() && op.facts.value(QStringLiteral("stamped")) != op.facts.value(QStringLiteral("cleared")))
+                problem(m_t.corrupt, QStringLiteral("a month-end close stamped %1 bills, its reopen cleared %2")
+                                         .arg(op.facts.value(QStringLiteral("stamped")), op.facts.value(QStringLiteral("cleared"))));
+        }
+        // A close whose reopen never ran leaves its stamps, as it should.
+        if (!allDone)
+            return;
+        for (const char *t : {"BILLSELLP", "BILLORDERP", "BILLPRODOUTP", "TBILLINP"})
+            if (const int left = Sql::scalar(m_in.server, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE MONDATE IS NOT NULL")
+                                                              .arg(QString::fromLatin1(t))).toInt(); left > 0)
+                problem(m_t.corrupt, QStringLiteral("%1 bills of %2 still closed after every reopen").arg(left).arg(QString::fromLatin1(t)));
     }
 
     const ReconcileInput &m_in;

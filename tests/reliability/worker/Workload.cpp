@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "LocalTransfer.h"
+#include "MonthEndStore.h"
 #include "OrderBillStore.h"
 #include "OutboundStore.h"
 #include "PayBillStore.h"
@@ -80,8 +81,10 @@ void Workload::runMix()
             warehouseReceipt(seq);
         else if (r <= 96)
             keeperConfirm(seq);
-        else
+        else if (r < 100 || m_cfg.worker != 1)
             financeConfirm(seq);
+        else
+            monthEnd(seq);
     }
 }
 
@@ -358,6 +361,20 @@ void Workload::financeConfirm(int seq)
             m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("no=") + no, out.refusal);
         else
             m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=%1;changed=%2").arg(no).arg(out.changed ? 1 : 0));
+    });
+}
+
+// A month-end close as of now and its reopen, while the others go on working: bills
+// closed meanwhile are refused to them, and afterwards every stamp is gone again.
+void Workload::monthEnd(int seq)
+{
+    const QString kind = QStringLiteral("monthend");
+    m_log.begin(seq, kind, {});
+    guarded(seq, kind, [&] {
+        const QDateTime closeDate = now();
+        const int stamped = MonthEndStore::close(m_dm.dbMain(), closeDate, m_cfg.staffId).total();
+        const int cleared = MonthEndStore::reopen(m_dm.dbMain(), closeDate).total();
+        m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("stamped=%1;cleared=%2").arg(stamped).arg(cleared));
     });
 }
 

@@ -37,6 +37,7 @@ private:
     void warehouseReceipt(int seq);
     void keeperConfirm(int seq);
     void financeConfirm(int seq);
+    void monthEnd(int seq);
 
     // Runs one operation; a database failure is recorded as the operator would see it.
     template <typename F> void guarded(int seq, const QString &kind, F &&body);
