@@ -103,7 +103,7 @@ QSqlDatabase openSqlite(const QString &file, const QString &connectionName, bool
     QSqlDatabase db = addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(file);
     // Waits for another workstation's write instead of failing with "database is locked".
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
     if (!db.open())
         throw DbError::fromSql(db.lastError());
     pragma(db, QStringLiteral("PRAGMA journal_mode=WAL"));

@@ -30,6 +30,9 @@ struct ServerSettings {
 
 namespace Connections {
 
+// How long an SQLite statement waits for another workstation's write before it fails.
+constexpr int kSqliteBusyTimeoutMs = 30000;
+
 // Opens (or creates) an SQLite file: WAL journal, busy timeout, and the server's own
 // functions when it serves as the server database. Throws DbError.
 QSqlDatabase openSqlite(const QString &file, const QString &connectionName, bool asServer);

@@ -1,8 +1,10 @@
 #include "Transaction.h"
 
+#include "Connections.h"
 #include "DbError.h"
 #include "Dialect.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QThread>
 #include <QRandomGenerator>
@@ -55,6 +57,8 @@ void RunInTransaction(const QSqlDatabase &db, const std::function<void()> &body,
                       int attempts)
 {
     for (int attempt = 1;; ++attempt) {
+        QElapsedTimer waited;
+        waited.start();
         try {
             Transaction tx(db);
             body();
@@ -64,6 +68,10 @@ void RunInTransaction(const QSqlDatabase &db, const std::function<void()> &body,
             const bool lostRace = e.isConcurrencyConflict() || e.isBusy()
                 || (retry == Retry::OnNumberRace && e.isUniqueViolation());
             if (!lostRace || attempt >= attempts)
+                throw;
+            // A lock held past the whole busy timeout is not a race: trying again would
+            // keep the operator waiting for many timeouts without a word.
+            if (e.isBusy() && waited.elapsed() >= Connections::kSqliteBusyTimeoutMs)
                 throw;
             // Back off a little, with jitter, so the racers do not collide again.
             QThread::msleep(QRandomGenerator::global()->bounded(1, 5 + attempt * 5));

@@ -1,0 +1,389 @@
+#include "Workload.h"
+
+#include "BillNumbers.h"
+#include "DataModule.h"
+#include "DbError.h"
+#include "Dialect.h"
+#include "LocalTransfer.h"
+#include "MonthEndStore.h"
+#include "OrderBillStore.h"
+#include "OutboundStore.h"
+#include "PayBillStore.h"
+#include "ReceiptStore.h"
+#include "SellBillStore.h"
+#include "Sql.h"
+#include "WorkerLog.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QThread>
+
+namespace {
+
+struct Line {
+    int prod;
+    int qty;
+    int price;
+};
+
+QString linesText(const QList<Line> &lines)
+{
+    QStringList parts;
+    for (const Line &l : lines)
+        parts << QStringLiteral("%1:%2:%3").arg(l.prod).arg(l.qty).arg(l.price);
+    return parts.join(u',');
+}
+
+int amountOf(const QList<Line> &lines)
+{
+    int sum = 0;
+    for (const Line &l : lines)
+        sum += l.qty * l.price;
+    return sum;
+}
+
+QDateTime now()
+{
+    const QDateTime t = QDateTime::currentDateTime();
+    return t.addMSecs(-t.time().msec());
+}
+
+} // namespace
+
+Workload::Workload(TDM &dm, WorkerLog &log, const Config &config)
+    : m_dm(dm), m_log(log), m_cfg(config), m_rng(config.seed)
+{
+}
+
+QString Workload::tag(int seq) const
+{
+    // The terminator keeps "o5#" from matching "o50#" in a prefix search.
+    return QStringLiteral("w%1r%2o%3#").arg(m_cfg.worker).arg(m_cfg.run).arg(seq);
+}
+
+void Workload::runMix()
+{
+    for (int seq = 1; seq <= m_cfg.ops; ++seq) {
+        const int r = between(1, 100);
+        if (r <= 34)
+            sell(seq);
+        else if (r <= 42)
+            order(seq);
+        else if (r <= 50)
+            voidSale(seq);
+        else if (r <= 64)
+            confirmOutbound(seq, false);
+        else if (r <= 70)
+            confirmOutbound(seq, true);
+        else if (r <= 80)
+            customerReceipt(seq);
+        else if (r <= 90)
+            warehouseReceipt(seq);
+        else if (r <= 96)
+            keeperConfirm(seq);
+        else if (r < 100 || m_cfg.worker != 1)
+            financeConfirm(seq);
+        else
+            monthEnd(seq);
+    }
+}
+
+template <typename F> void Workload::guarded(int seq, const QString &kind, F &&body)
+{
+    try {
+        body();
+    } catch (const DbError &e) {
+        const bool lost = reconnectIfLost();
+        m_log.end(seq, kind, lost ? QStringLiteral("lost") : QStringLiteral("error"), {}, e.text());
+    }
+}
+
+bool Workload::reconnectIfLost()
+{
+    if (!m_cfg.server.isPostgres())
+        return false;
+    {
+        QSqlQuery q(m_dm.dbMain());
+        if (q.exec(QStringLiteral("SELECT 1")))
+            return false;
+    }
+    // The reply to a COMMIT may have been lost with the connection: what was asked may
+    // or may not be stored, so the outcome is "lost", not "error".
+    for (int i = 0; i < 600; ++i) {
+        try {
+            QSqlDatabase server = Connections::openServer(m_cfg.server, QStringLiteral("server"));
+            m_dm.setConnections(server, m_dm.dbLocal());
+            m_log.note(QStringLiteral("reconnected"));
+            return true;
+        } catch (const DbError &) {
+            QThread::msleep(100);
+        }
+    }
+    return true;
+}
+
+QString Workload::pick(const QString &sql, int state)
+{
+    QStringList found;
+    QSqlQuery q = Sql::exec(m_dm.dbMain(), sql, {{QStringLiteral("STATE"), state}});
+    while (q.next())
+        found << q.value(0).toString().trimmed();
+    return found.isEmpty() ? QString() : found.at(between(0, int(found.size()) - 1));
+}
+
+void Workload::sell(int seq)
+{
+    QList<Line> lines;
+    for (int i = between(1, 3); i > 0; --i)
+        lines << Line{between(1, 2), between(1, 5), between(30, 45)};
+    const int cus = between(1, 2);
+    const QString kind = QStringLiteral("sell");
+    m_log.begin(seq, kind, QStringLiteral("tag=%1;cus=%2;lines=%3;amt=%4").arg(tag(seq)).arg(cus).arg(linesText(lines)).arg(amountOf(lines)));
+    guarded(seq, kind, [&] {
+        SellBillStore store(m_dm);
+        const QString localNo = store.NewBill();
+        for (const Line &l : lines) {
+            SellBillRules::LineDraft d;
+            d.invId = l.prod;
+            d.prodCls = 10;
+            d.colorNo = QStringLiteral("A1");
+            d.sizeNo = QStringLiteral("S1");
+            d.showUnit = QStringLiteral("箱");
+            d.showQty = l.qty;
+            d.showPrice = l.price;
+            const BillOutcome r = store.postLine(BillPlace::Local, localNo, d);
+            if (!r.ok) {
+                m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("local=") + localNo, r.refusal);
+                return;
+            }
+        }
+        SellHeaderInput in;
+        in.cusId = cus;
+        in.storeId = 1;
+        in.billDate = now();
+        in.dspt2 = tag(seq);
+        const BillOutcome out = store.Save(BillPlace::Local, localNo, in);
+        if (!out.ok) {
+            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("local=") + localNo, out.refusal);
+            return;
+        }
+        m_log.end(seq, kind, QStringLiteral("ok"),
+                  QStringLiteral("no=%1;place=%2;local=%3")
+                      .arg(out.billNo, out.place == BillPlace::Server ? QStringLiteral("S") : QStringLiteral("L"), localNo),
+                  out.notice);
+    });
+}
+
+void Workload::order(int seq)
+{
+    QList<Line> lines;
+    for (int i = between(1, 2); i > 0; --i)
+        lines << Line{between(1, 2), between(1, 5), between(30, 45)};
+    const int cus = between(1, 2);
+    const int deposit = between(0, 500);
+    const QString kind = QStringLiteral("order");
+    m_log.begin(seq, kind, QStringLiteral("tag=%1;cus=%2;lines=%3;dep=%4").arg(tag(seq)).arg(cus).arg(linesText(lines)).arg(deposit));
+    guarded(seq, kind, [&] {
+        OrderBillStore store(m_dm);
+        const QString localNo = store.NewBill();
+        for (const Line &l : lines) {
+            SellBillRules::LineDraft d;
+            d.invId = l.prod;
+            d.prodCls = 10;
+            d.colorNo = QStringLiteral("A1");
+            d.sizeNo = QStringLiteral("S1");
+            d.showUnit = QStringLiteral("箱");
+            d.showQty = l.qty;
+            d.showPrice = l.price;
+            const BillOutcome r = store.postLine(BillPlace::Local, localNo, d);
+            if (!r.ok) {
+                m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("local=") + localNo, r.refusal);
+                return;
+            }
+        }
+        OrderHeaderInput in;
+        in.cusId = cus;
+        in.seller = m_cfg.staffId;
+        in.storeId = 1;
+        in.billDate = now();
+        in.expecDate = now().addDays(7);
+        in.orderAtm = deposit;
+        in.dspt = tag(seq);
+        const BillOutcome out = store.Save(BillPlace::Local, localNo, in);
+        if (!out.ok) {
+            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("local=") + localNo, out.refusal);
+            return;
+        }
+        m_log.end(seq, kind, QStringLiteral("ok"),
+                  QStringLiteral("no=%1;place=%2;local=%3")
+                      .arg(out.billNo, out.place == BillPlace::Server ? QStringLiteral("S") : QStringLiteral("L"), localNo),
+                  out.notice);
+    });
+}
+
+// Sales bills of any workstation, as the query windows list them.
+static const QString kSalesInState = QStringLiteral(
+    "SELECT BILLNO FROM BILLSELLP WHERE BILLSTATE = :STATE AND DSPT2 LIKE 'w%' ORDER BY BILLDATE DESC, BILLNO DESC");
+
+void Workload::voidSale(int seq)
+{
+    const QString kind = QStringLiteral("void");
+    QString no;
+    try {
+        no = pick(kSalesInState, 10);
+    } catch (const DbError &) {
+        reconnectIfLost();
+        return;
+    }
+    if (no.isEmpty())
+        return;
+    m_log.begin(seq, kind, QStringLiteral("no=") + no);
+    guarded(seq, kind, [&] {
+        SellBillStore store(m_dm);
+        const BillOutcome out = store.Void(BillPlace::Server, no);
+        if (!out.ok)
+            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("no=") + no, out.refusal);
+        else
+            m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=%1;copy=%2").arg(no, out.notice));
+    });
+}
+
+void Workload::confirmOutbound(int seq, bool undo)
+{
+    const QString kind = undo ? QStringLiteral("undo") : QStringLiteral("confirm");
+    QString no;
+    try {
+        no = pick(kSalesInState, undo ? 30 : 10);
+    } catch (const DbError &) {
+        reconnectIfLost();
+        return;
+    }
+    if (no.isEmpty())
+        return;
+    m_log.begin(seq, kind, QStringLiteral("no=") + no);
+    guarded(seq, kind, [&] {
+        OutboundStore store(m_dm.dbMain(), m_cfg.staffId);
+        const OutboundStore::Outcome out = undo ? store.Undo(no, now()) : store.Confirm(no, now());
+        if (!out.ok)
+            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("no=") + no, out.refusal);
+        else
+            m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=%1;out=%2").arg(no, out.outNo));
+    });
+}
+
+void Workload::customerReceipt(int seq)
+{
+    const int cus = between(1, 2);
+    const int amt = between(1, 900);
+    const QString kind = QStringLiteral("pay");
+    m_log.begin(seq, kind, QStringLiteral("tag=%1;cus=%2;amt=%3").arg(tag(seq)).arg(cus).arg(amt));
+    guarded(seq, kind, [&] {
+        PayBill bill;
+        bill.billDate = now();
+        bill.biller = m_cfg.staffId;
+        bill.partyId = cus;
+        bill.amt = amt;
+        bill.payMthd = QStringLiteral("现金");
+        bill.dspt = tag(seq);
+        const QString no = CustomerReceiptStore().insert(m_dm.dbMain(), bill);
+        m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=") + no);
+    });
+}
+
+void Workload::warehouseReceipt(int seq)
+{
+    QList<Line> lines;
+    for (int i = between(1, 3); i > 0; --i)
+        lines << Line{between(1, 2), between(1, 20), between(10, 25)};
+    const QString kind = QStringLiteral("whin");
+    m_log.begin(seq, kind, QStringLiteral("tag=%1;lines=%2").arg(tag(seq), linesText(lines)));
+    guarded(seq, kind, [&] {
+        const QSqlDatabase db = m_dm.dbMain();
+        // Header and lines are stored together, as the receipt window's save does.
+        const QString no = BillNumbers::InsertNumberedBill(db, QStringLiteral("TBILLINP"), [&](const QString &number) {
+            Sql::run(db, QStringLiteral("INSERT INTO TBILLINP (BILLNO, BILLDATE, BILLER, BILLSTATE, DSPT, STOREID, SUPPID, "
+                                        "PACKAMT) VALUES (:NO, :D, :B, 0, :DSPT, 1, 1, :PACK)"),
+                     {{QStringLiteral("NO"), number}, {QStringLiteral("D"), Dialect::bindDate(now())},
+                      {QStringLiteral("B"), m_cfg.staffId}, {QStringLiteral("DSPT"), tag(seq)},
+                      {QStringLiteral("PACK"), ReceiptStore::kNewPackAmt}});
+            int sno = 0;
+            for (const Line &l : lines)
+                Sql::run(db, QStringLiteral("INSERT INTO TBILLINC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY, PRICE, "
+                                            "PACKFEE) VALUES (:NO, :SNO, :P, 10, 'A1', 'S1', :Q, :PRICE, 0)"),
+                         {{QStringLiteral("NO"), number}, {QStringLiteral("SNO"), ++sno}, {QStringLiteral("P"), l.prod},
+                          {QStringLiteral("Q"), l.qty}, {QStringLiteral("PRICE"), l.price}});
+        });
+        m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=") + no);
+    });
+}
+
+static const QString kReceiptsInState = QStringLiteral(
+    "SELECT BILLNO FROM TBILLINP WHERE BILLSTATE = :STATE AND DSPT LIKE 'w%' ORDER BY BILLDATE DESC, BILLNO DESC");
+
+void Workload::keeperConfirm(int seq)
+{
+    const QString kind = QStringLiteral("keeper");
+    QString no;
+    try {
+        no = pick(kReceiptsInState, 0);
+    } catch (const DbError &) {
+        reconnectIfLost();
+        return;
+    }
+    if (no.isEmpty())
+        return;
+    m_log.begin(seq, kind, QStringLiteral("no=") + no);
+    guarded(seq, kind, [&] {
+        const ReceiptStore::Outcome out = ReceiptStore(m_dm.dbMain()).KeeperConfirm(no, true, m_dm.LastCloseDate);
+        if (!out.ok())
+            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("no=") + no, out.refusal);
+        else
+            m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=%1;changed=%2").arg(no).arg(out.changed ? 1 : 0));
+    });
+}
+
+void Workload::financeConfirm(int seq)
+{
+    const QString kind = QStringLiteral("finance");
+    QString no;
+    try {
+        no = pick(kReceiptsInState, 10);
+    } catch (const DbError &) {
+        reconnectIfLost();
+        return;
+    }
+    if (no.isEmpty())
+        return;
+    m_log.begin(seq, kind, QStringLiteral("no=") + no);
+    guarded(seq, kind, [&] {
+        const ReceiptStore::Outcome out = ReceiptStore(m_dm.dbMain()).FinanceConfirm(no, m_cfg.staffId);
+        if (!out.ok())
+            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("no=") + no, out.refusal);
+        else
+            m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=%1;changed=%2").arg(no).arg(out.changed ? 1 : 0));
+    });
+}
+
+// A month-end close as of now and its reopen, while the others go on working: bills
+// closed meanwhile are refused to them, and afterwards every stamp is gone again.
+void Workload::monthEnd(int seq)
+{
+    const QString kind = QStringLiteral("monthend");
+    m_log.begin(seq, kind, {});
+    guarded(seq, kind, [&] {
+        const QDateTime closeDate = now();
+        const int stamped = MonthEndStore::close(m_dm.dbMain(), closeDate, m_cfg.staffId).total();
+        const int cleared = MonthEndStore::reopen(m_dm.dbMain(), closeDate).total();
+        m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("stamped=%1;cleared=%2").arg(stamped).arg(cleared));
+    });
+}
+
+void Workload::uploadAll(int seq)
+{
+    const QString kind = QStringLiteral("upload");
+    m_log.begin(seq, kind, {});
+    guarded(seq, kind, [&] {
+        const bool all = UploadAllLocalBills(m_dm.dbMain(), m_dm.dbLocal());
+        m_log.end(seq, kind, all ? QStringLiteral("ok") : QStringLiteral("refused"), {});
+    });
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Connections.h"
+
+#include <QRandomGenerator>
+#include <QString>
+
+class TDM;
+class WorkerLog;
+
+// One workstation's clerk: a seeded random mix of the everyday operations, each done
+// through the stores the windows call, each recorded before and after in the log.
+class Workload
+{
+public:
+    struct Config {
+        int worker = 0;
+        int run = 0;
+        quint32 seed = 1;
+        int ops = 60;
+        int staffId = 0;
+        ServerSettings server;
+    };
+
+    Workload(TDM &dm, WorkerLog &log, const Config &config);
+
+    void runMix();
+    // "本地数据上传": every bill still in the local file goes to the server.
+    void uploadAll(int seq);
+
+private:
+    void sell(int seq);
+    void order(int seq);
+    void voidSale(int seq);
+    void confirmOutbound(int seq, bool undo);
+    void customerReceipt(int seq);
+    void warehouseReceipt(int seq);
+    void keeperConfirm(int seq);
+    void financeConfirm(int seq);
+    void monthEnd(int seq);
+
+    // Runs one operation; a database failure is recorded as the operator would see it.
+    template <typename F> void guarded(int seq, const QString &kind, F &&body);
+    // A bill of the server in the given state, picked at random; empty when none.
+    QString pick(const QString &sql, int state);
+    // After a failure on PostgreSQL: when the server went away, wait for it and open a
+    // new connection, as the clerk would by starting the program again.
+    bool reconnectIfLost();
+
+    QString tag(int seq) const;
+    int between(int lo, int hi) { return int(m_rng.bounded(lo, hi + 1)); }
+
+    TDM &m_dm;
+    WorkerLog &m_log;
+    Config m_cfg;
+    QRandomGenerator m_rng;
+};
