@@ -40,9 +40,9 @@ inline int sqliteTrace(unsigned kind, void *ctx, void *p, void *x)
     const char *unexpanded = static_cast<const char *>(x);
     if (!unexpanded || qstrncmp(unexpanded, "--", 2) == 0)
         return 0;
-    char *x = sqlite3_expanded_sql(stmt);
-    const QString sql = QString::fromUtf8(x ? x : unexpanded).trimmed();
-    sqlite3_free(x);
+    char *expanded = sqlite3_expanded_sql(stmt);
+    const QString sql = QString::fromUtf8(expanded ? expanded : unexpanded).trimmed();
+    sqlite3_free(expanded);
     if (!isControl(sql))
         static_cast<QList<Statement> *>(ctx)->append({sql, {}});
     return 0;

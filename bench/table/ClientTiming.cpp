@@ -86,7 +86,8 @@ double timeSqlite(const QJsonObject &figure, int runs, QString *error)
 {
     const QStringList args{QStringLiteral("-batch"), figure.value(QStringLiteral("database")).toString()};
     const QString head = QStringLiteral(".output /dev/null\n") + setup(figure);
-    const QString op = QStringLiteral("BEGIN;\n") + operation(figure) + QStringLiteral("COMMIT;\n");
+    // Rolled back, so that running it again finds the same data.
+    const QString op = QStringLiteral("BEGIN;\n") + operation(figure) + QStringLiteral("ROLLBACK;\n");
     auto script = [&](int k) {
         QString s = head;
         for (int i = 0; i < k; ++i)
@@ -123,7 +124,7 @@ double timePostgres(const QJsonObject &figure, int runs, QString *error)
     // sends them; only the operation's own statements are summed.
     QString s = QStringLiteral("\\timing on\n");
     for (int r = 0; r <= runs; ++r)
-        s += QStringLiteral("BEGIN;\n") + setup(figure) + operation(figure) + QStringLiteral("COMMIT;\n");
+        s += QStringLiteral("BEGIN;\n") + setup(figure) + operation(figure) + QStringLiteral("ROLLBACK;\n");
     const Run run = runClient(QStringLiteral("psql"), args, s);
     if (!run.ok) {
         *error = run.out;

@@ -9,7 +9,8 @@
 //  - sqlite3: its .timer shows whole milliseconds only, so the statements run K times
 //    in one client run and the run time of an empty run (start-up, opening the file)
 //    is taken off, divided by K.
-// Each figure is the median of `runs` after a warm-up. Returns milliseconds per
+// Each operation runs in a transaction that is rolled back, so a repeat finds the same
+// data. The figure is the median of `runs` after a warm-up. Returns milliseconds per
 // operation, or a negative number with *error set.
 namespace ClientTiming {
 
