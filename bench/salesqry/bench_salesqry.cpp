@@ -240,6 +240,8 @@ int main(int argc, char **argv)
             }
             const QSqlDatabase db = ownSet();
             load(db);
+            for (int c = 0; c <= runs + 1; ++c)
+                plan->customers << 17 + c;
             plan->about = QStringLiteral("%1 sales bills, %2 lines, %3 customers").arg(kBills).arg(kBills * kLinesPerBill).arg(kCustomers);
             return db;
         };

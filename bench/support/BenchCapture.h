@@ -136,10 +136,13 @@ inline QList<Statement> fromPostgresLog(const QByteArray &log, qint64 pid)
                 out.append({withParameters(text, executeArgs(x.captured(2))), {}});
             continue;
         }
-        if (!isControl(e.text) && !e.text.contains(QStringLiteral("pg_backend_pid()")))
-            out.append({e.text, {}});
+        out.append({e.text, {}});
     }
-    return out;
+    QList<Statement> kept;
+    for (const Statement &s : out)
+        if (!isControl(s.sql) && !s.sql.contains(QStringLiteral("pg_backend_pid()")))
+            kept.append(s);
+    return kept;
 }
 
 } // namespace detail

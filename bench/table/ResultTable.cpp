@@ -41,7 +41,7 @@ QJsonObject complete(QJsonObject f, double clientMs, const QString &clientError)
 QString render(const QList<QJsonObject> &figures)
 {
     const QStringList head{QStringLiteral("operation"), QStringLiteral("engine"), QStringLiteral("ours"), QStringLiteral("engine's client / other way"),
-                           QStringLiteral("ratio"), QStringLiteral("target"), QStringLiteral("")};
+                           QStringLiteral("ratio"), QStringLiteral("target"), QStringLiteral("result")};
     QList<QStringList> rows;
     for (const QJsonObject &f : figures) {
         const QString unit = f.value(QStringLiteral("unit")).toString();
@@ -54,8 +54,11 @@ QString render(const QList<QJsonObject> &figures)
         else if (f.contains(QStringLiteral("reference")))
             beside = num(f.value(QStringLiteral("reference")).toDouble(), unit) + QStringLiteral(" (")
                 + f.value(QStringLiteral("referenceName")).toString() + u')';
-        const QString ratio = f.contains(QStringLiteral("ratio")) ? QString::number(f.value(QStringLiteral("ratio")).toDouble(), 'f', 2)
-                                                                  : QStringLiteral("-");
+        // Far below 1 (a slow old way beside us) reads better as 1:n.
+        const double r = f.value(QStringLiteral("ratio")).toDouble();
+        const QString ratio = !f.contains(QStringLiteral("ratio")) ? QStringLiteral("-")
+            : r < 0.1                                           ? QStringLiteral("1:%1").arg(qRound64(1 / r))
+                                                                : QString::number(r, 'f', 2);
         const double target = f.value(QStringLiteral("target")).toDouble();
         const QString verdict = !f.contains(QStringLiteral("met")) ? QString()
             : f.value(QStringLiteral("met")).toBool()             ? QStringLiteral("met")
