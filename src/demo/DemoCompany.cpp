@@ -51,10 +51,9 @@ void DemoCompany::refuseFilledDatabase() const
 void DemoCompany::speedUpConnections() const
 {
     for (const QSqlDatabase &db : {m_dm.dbMain(), m_dm.dbLocal()}) {
-        if (db.driverName() == QLatin1String("QPSQL"))
-            Sql::run(db, QStringLiteral("SET synchronous_commit = off"));
-        else
-            Sql::exec(db, QStringLiteral("PRAGMA synchronous = OFF"));
+        // Not prepared: PostgreSQL cannot prepare a SET.
+        Sql::runScript(db, db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("SET synchronous_commit = off")
+                                                                      : QStringLiteral("PRAGMA synchronous = OFF"));
     }
 }
 

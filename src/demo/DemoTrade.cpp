@@ -135,6 +135,7 @@ void DemoTrade::runTask(const Task &t)
     case Step::Undo: undo(t.billNo); break;
     case Step::VoidSale: voidSale(t.billNo); break;
     case Step::ModifySale: modifySale(t.billNo); break;
+    case Step::ReopenSale: modifySale(t.billNo, true); break;
     case Step::ConfirmPay: confirmPay(t.billNo); break;
     case Step::EnterAccount: enterAccount(t.billNo); break;
     case Step::CorrectAmount: correctAmount(t.billNo); break;
@@ -219,6 +220,11 @@ void DemoTrade::afterSaleSaved(const QString &no, bool unpaid)
         schedule(m_rnd.between(0, 1), Step::VoidSale, no);
         return;
     }
+    // On the last day a few bills are still being corrected: reopened, not saved again.
+    if (r < 0.3 && m_dayIndex == m_due.size() - 1) {
+        schedule(0, Step::ReopenSale, no);
+        return;
+    }
     if (r < 0.06) {
         schedule(0, Step::ModifySale, no);
         schedule(1, Step::Ship, no);
@@ -274,13 +280,17 @@ void DemoTrade::voidSale(const QString &no)
     m_sales.remove(no);
 }
 
-void DemoTrade::modifySale(const QString &no)
+void DemoTrade::modifySale(const QString &no, bool leaveOpen)
 {
     // Reopening a saved bill takes the supervisor's role.
     m_dm.Operator = m_m.supervisor;
     SellBillStore store(m_dm);
     const BillHead h = store.head(BillPlace::Server, no);
     require(store.Modify(BillPlace::Server, no), QStringLiteral("修改销售单 %1").arg(no));
+    if (leaveOpen) {
+        m_sales.remove(no);
+        return;
+    }
     const auto [p, lot] = pickLot();
     LineDraft d;
     d.invId = p->id;

@@ -45,7 +45,7 @@ public:
 
 private:
     enum class Step {
-        Ship, Undo, VoidSale, ModifySale, ConfirmPay, EnterAccount, CorrectAmount,
+        Ship, Undo, VoidSale, ModifySale, ReopenSale, ConfirmPay, EnterAccount, CorrectAmount,
         KeeperConfirm, FinanceConfirm, Approve, ConvertOrder, VoidOrder
     };
     struct Task {
@@ -78,7 +78,7 @@ private:
     void ship(const QString &no);
     void undo(const QString &no);
     void voidSale(const QString &no);
-    void modifySale(const QString &no);
+    void modifySale(const QString &no, bool leaveOpen = false);
     void confirmPay(const QString &no);
     void enterAccount(const QString &no);
     void correctAmount(const QString &no);
