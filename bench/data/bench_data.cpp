@@ -113,7 +113,7 @@ void measure(const QSqlDatabase &db, const QList<int> &products, const QString &
 void runOn(bool postgres, const QString &connection, const std::function<QSqlDatabase()> &ownSet, const Sizes &z)
 {
     if (const auto company = Bench::openCompany(postgres, connection)) {
-        std::printf("%s: benchmark company\n", postgres ? "PostgreSQL" : "SQLite");
+        std::printf("%s: the prepared company\n", postgres ? "PostgreSQL" : "SQLite");
         measure(*company, Bench::stockedProducts(*company, 997), Bench::companySizes(*company));
         return;
     }

@@ -118,7 +118,7 @@ void run(const QSqlDatabase &db, const QList<int> &products, const QString &abou
 void runOn(bool postgres, const QString &connection, const std::function<QSqlDatabase()> &ownSet, int runs)
 {
     if (const auto company = Bench::openCompany(postgres, connection)) {
-        std::printf("%s: benchmark company\n", postgres ? "PostgreSQL" : "SQLite");
+        std::printf("%s: the prepared company\n", postgres ? "PostgreSQL" : "SQLite");
         run(*company, Bench::stockedProducts(*company, runs), Bench::companySizes(*company));
         return;
     }
