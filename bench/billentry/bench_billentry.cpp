@@ -4,6 +4,7 @@
 //
 //   bench_billentry [--engine sqlite|postgres|both] [--runs 31]
 // PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
+#include "BenchCapture.h"
 #include "BenchDb.h"
 #include "BenchUtil.h"
 #include "BillGrid.h"
@@ -29,7 +30,8 @@ using Bench::measure;
 using Bench::median;
 using Bench::series;
 
-constexpr int kBills = 200000;
+const int kBills = Bench::scaled(200000, 1000);
+const QString kOpened = QString::number(kBills / 2); // the 20-line bill
 constexpr int kLinesPerBill = 5;   // 1 000 000 lines
 constexpr int kProducts = 10000;
 
@@ -47,16 +49,16 @@ void load(const QSqlDatabase &db)
                          .arg(text, series(e, kProducts)));
         Sql::run(db, QStringLiteral("INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, SELLER, STOREID) "
                                     "SELECT %1, '%2', 1, 10, 1 + i % 2000, 1, 1 FROM %3").arg(text, day, series(e, kBills)));
-        // Line n of bill b; bill 100000 gets the 20 lines of the opened bill instead.
+        // Line n of bill b; bill kOpened gets the 20 lines of the opened bill instead.
         Sql::run(db, QStringLiteral("INSERT INTO BILLSELLC (BILLNO, SNO, INVID, PRODCLS, QTY, PRICE, SHOWQTY, SHOWUNIT) "
                                     "SELECT %1, n, 1 + (i * 7 + n) % %2, 10, 10 + n, 96.5, 10 + n, '箱' FROM %3, "
                                     "(SELECT 1 AS n UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL SELECT 5) k "
-                                    "WHERE i <> 100000")
-                         .arg(text).arg(kProducts).arg(series(e, kBills)));
+                                    "WHERE i <> %4")
+                         .arg(text).arg(kProducts).arg(series(e, kBills), kOpened));
         for (int n = 1; n <= 20; ++n)
             Sql::run(db, QStringLiteral("INSERT INTO BILLSELLC (BILLNO, SNO, INVID, PRODCLS, QTY, PRICE, SHOWQTY, SHOWUNIT) "
-                                        "VALUES ('100000', :N, :N, 10, 5, 96.5, 5, '箱')"),
-                     {{QStringLiteral("N"), n}});
+                                        "VALUES (:B, :N, :N, 10, 5, 96.5, 5, '箱')"),
+                     {{QStringLiteral("B"), kOpened}, {QStringLiteral("N"), n}});
     });
     if (e == Engine::PostgreSQL)
         Sql::runScript(db, QStringLiteral("VACUUM ANALYZE"));
@@ -89,21 +91,26 @@ void run(const QSqlDatabase &db, const QSqlDatabase &local, int runs)
     w.resize(1100, 600);
     w.show();
     QCoreApplication::processEvents();
-    const double open = measure(runs, [&] {
-        w.OpenBill(QStringLiteral("100000"));
+    auto openBill = [&] {
+        w.OpenBill(kOpened);
         QCoreApplication::processEvents();
-    });
+    };
+    Bench::Figure open = Bench::Figure::on(db, QStringLiteral("OpenBill of a 20-line bill"), measure(runs, openBill), 30);
     if (w.qryChild()->rowCount() != 20)
         std::fprintf(stderr, "  unexpected line count %d\n", w.qryChild()->rowCount());
-    std::printf("  OpenBill of a 20-line bill                     %8.2f ms   (limit 30)\n", open);
+    open.sql = Bench::capture(db, openBill);
+    open.note = QStringLiteral("%1 headers, %2 lines").arg(kBills).arg(kBills * kLinesPerBill);
+    Bench::report(open);
 
     bool back = true;
-    const double step = measure(runs, [&] {
+    auto step = [&] {
         back ? w.btnPriorClick() : w.btnNextClick();
         back = !back;
         QCoreApplication::processEvents();
-    });
-    std::printf("  previous / next bill                           %8.2f ms   (limit 10)\n", step);
+    };
+    Bench::Figure move = Bench::Figure::on(db, QStringLiteral("previous / next bill"), measure(runs, step), 10);
+    move.sql = Bench::capture(db, step);
+    Bench::report(move);
 
     // Posting lines of a new bill (a fresh bill for every 19 lines).
     w.btnInsertClick();
@@ -122,8 +129,7 @@ void run(const QSqlDatabase &db, const QSqlDatabase &local, int runs)
         w.dbgBill()->postLine();
         QCoreApplication::processEvents();
     });
-    std::printf("  posting a line                                 %8.2f ms   (limit %d)\n", post,
-                Dialect::engineOf(db) == Engine::SQLite ? 10 : 20);
+    Bench::report(Bench::Figure::on(db, QStringLiteral("posting a line"), post, Dialect::engineOf(db) == Engine::SQLite ? 10 : 20));
     w.btnOKClick();
 }
 
@@ -142,7 +148,7 @@ int main(int argc, char **argv)
     const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
 
     try {
-        QTemporaryDir dir;
+        Bench::WorkDir dir;
         QSqlDatabase local = Connections::openSqlite(dir.path() + QStringLiteral("/local.db"), QStringLiteral("bench-local"), true);
         SchemaInstaller::install(local, SchemaInstaller::Target::Local);
         if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {

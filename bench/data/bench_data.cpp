@@ -1,11 +1,13 @@
 // Data-layer figures on a generated data set: reading PRODSTOCK for one product and
-// computing the next bill number, each next to the same statements run by the engine's
-// own command-line client.
+// computing the next bill number; the statements go with the figures so that scripts/bench
+// can run them in the engine's own command-line client.
 //
-//   bench_data [--engine sqlite|postgres|both] [--scale 1.0] [--keep DIR]
+//   bench_data [--engine sqlite|postgres|both]      (KB_BENCH_SCALE=0.1 for a small set)
 // PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
 #include "BillNumbers.h"
+#include "BenchCompany.h"
 #include "BenchDb.h"
+#include "BenchUtil.h"
 #include "Connections.h"
 #include "Dialect.h"
 #include "SchemaInstaller.h"
@@ -15,10 +17,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -29,13 +29,7 @@ struct Sizes {
     int salesBills = 200000;
 };
 
-// The numbers 1..n as a row source named alias, with the column i.
-QString series(Engine e, int n, const QString &alias = QStringLiteral("g"))
-{
-    return e == Engine::SQLite
-        ? QStringLiteral("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s) %2").arg(n).arg(alias)
-        : QStringLiteral("generate_series(1, %1) AS %2(i)").arg(n).arg(alias);
-}
+using Bench::series;
 
 void load(const QSqlDatabase &db, const Sizes &z)
 {
@@ -72,12 +66,13 @@ void load(const QSqlDatabase &db, const Sizes &z)
 }
 
 const QString kStockSql = QStringLiteral(
-    "SELECT PRODID, STOREID, COLORNO, SIZENO, FIRSTQTY, SECONDQTY, THIRDQTY FROM PRODSTOCK WHERE PRODID = %1");
+    "SELECT PRODID, STOREID, COLORNO, SIZENO, FIRSTQTY, SECONDQTY, THIRDQTY FROM PRODSTOCK WHERE PRODID = :P");
 
-// Milliseconds per call of fn over n calls.
+// Milliseconds per call of fn over n calls, after one warm-up call.
 template <typename F>
 double perCall(int n, F fn)
 {
+    fn(0);
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < n; ++i)
@@ -85,73 +80,53 @@ double perCall(int n, F fn)
     return t.nsecsElapsed() / 1e6 / n;
 }
 
-// Milliseconds per statement when the engine's client runs `statements` (n of them):
-// the run of the file minus the run of an empty file, divided by n.
-double clientPerStatement(Engine e, const QString &target, const QStringList &statements, const QString &dir)
-{
-    auto runFile = [&](const QStringList &stmts) {
-        const QString path = dir + QStringLiteral("/client.sql");
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write((stmts.join(QStringLiteral(";\n")) + (stmts.isEmpty() ? QString() : QStringLiteral(";\n"))).toUtf8());
-        f.close();
-        QProcess p;
-        p.setStandardInputFile(path);
-        p.setStandardOutputFile(QProcess::nullDevice());
-        QElapsedTimer t;
-        if (e == Engine::SQLite) {
-            t.start();
-            p.start(QStringLiteral("sqlite3"), {target});
-        } else {
-            t.start();
-            p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), qEnvironmentVariable("KB_PG_HOST"),
-                                           QStringLiteral("-p"), qEnvironmentVariable("KB_PG_PORT"), QStringLiteral("-U"),
-                                           qEnvironmentVariable("KB_PG_USER"), QStringLiteral("-d"), target});
-        }
-        p.waitForFinished(-1);
-        return t.nsecsElapsed() / 1e6;
-    };
-    double best = 1e18, base = 1e18;
-    for (int r = 0; r < 3; ++r) {
-        base = std::min(base, runFile({}));
-        best = std::min(best, runFile(statements));
-    }
-    return std::max(0.0, best - base) / statements.size();
-}
-
-void measure(const QSqlDatabase &db, Engine e, const QString &clientTarget, const Sizes &z, const QString &dir)
+// products: the IDs read in turn; about: what the data set holds, for the notes.
+void measure(const QSqlDatabase &db, const QList<int> &products, const QString &about)
 {
     const int n = 2000;
     // PRODSTOCK for one product, prepared once as a window would, all rows fetched.
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT PRODID, STOREID, COLORNO, SIZENO, FIRSTQTY, SECONDQTY, THIRDQTY FROM PRODSTOCK WHERE PRODID = :P"));
+    q.prepare(kStockSql);
     int rows = 0;
     const double stockMs = perCall(n, [&](int i) {
-        q.bindValue(QStringLiteral(":P"), 1 + (i * 37) % z.products);
+        q.bindValue(QStringLiteral(":P"), products.at(i % products.size()));
         q.exec();
         while (q.next())
             ++rows;
     });
-    QStringList stockStmts;
-    for (int i = 0; i < n; ++i)
-        stockStmts << kStockSql.arg(1 + (i * 37) % z.products);
-    const double stockClient = clientPerStatement(e, clientTarget, stockStmts, dir);
+    Bench::Figure stock = Bench::Figure::on(db, QStringLiteral("PRODSTOCK for one product"), stockMs, 5);
+    stock.sql = {{kStockSql, {{QStringLiteral(":P"), products.at(products.size() / 2)}}}};
+    stock.note = QStringLiteral("%1 rows per product; %2").arg(rows / (n + 1)).arg(about);
+    Bench::report(stock);
 
     const double billMs = perCall(n, [&](int) { BillNumbers::nextNumber(db, QStringLiteral("BILLSELLP")); });
-    const QString value = Dialect::billNoValueExpr(db);
-    QStringList billStmts;
-    for (int i = 0; i < n; ++i)
-        billStmts << QStringLiteral("SELECT (SELECT BILLNO FROM BILLSELLP WHERE %1 = -1 LIMIT 1), (SELECT MAX(%1) FROM BILLSELLP)")
-                         .arg(value);
-    const double billClient = clientPerStatement(e, clientTarget, billStmts, dir);
+    Bench::Figure bill = Bench::Figure::on(db, QStringLiteral("NextBillNo"), billMs, 1);
+    // The one statement nextNumber sends: the bad-number check and the maximum.
+    bill.sql = {{QStringLiteral("SELECT (SELECT BILLNO FROM BILLSELLP WHERE %1 = -1 LIMIT 1), (SELECT MAX(%1) FROM BILLSELLP)")
+                     .arg(Dialect::billNoValueExpr(db)), {}}};
+    bill.note = about;
+    Bench::report(bill);
+}
 
-    const char *name = e == Engine::SQLite ? "SQLite" : "PostgreSQL";
-    std::printf("  %-10s PRODSTOCK, one product (%d rows avg): %.3f ms   client %.3f ms   ratio %.2f   (target <= 5 ms)\n",
-                name, rows / n, stockMs, stockClient, stockClient > 0 ? stockMs / stockClient : 0.0);
-    std::printf("  %-10s NextBillNo over %d headers:     %.3f ms   client %.3f ms   ratio %.2f   (target <= 1 ms)\n",
-                name, z.salesBills, billMs, billClient, billClient > 0 ? billMs / billClient : 0.0);
-    std::fflush(stdout);
+// On the benchmark company when there is one, else on a data set of the stated size.
+void runOn(bool postgres, const QString &connection, const std::function<QSqlDatabase()> &ownSet, const Sizes &z)
+{
+    if (const auto company = Bench::openCompany(postgres, connection)) {
+        std::printf("%s: the prepared company\n", postgres ? "PostgreSQL" : "SQLite");
+        measure(*company, Bench::stockedProducts(*company, 997), Bench::companySizes(*company));
+        return;
+    }
+    const QSqlDatabase db = ownSet();
+    std::printf("Data set: %d products, 3 warehouses, %d outbound lines, %d receipt lines, %d sales headers\n",
+                z.products, z.outboundBills * 5, z.receiptBills * 5, z.salesBills);
+    load(db, z);
+    QList<int> products;
+    for (int i = 0; i < z.products; ++i)
+        products << 1 + (i * 37) % z.products;
+    measure(db, products,
+            QStringLiteral("%1 products, %2 outbound lines, %3 receipt lines, %4 sales headers")
+                .arg(z.products).arg(z.outboundBills * 5).arg(z.receiptBills * 5).arg(z.salesBills));
 }
 
 } // namespace
@@ -161,37 +136,33 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.addOption({QStringLiteral("engine"), QStringLiteral("sqlite, postgres or both"), QStringLiteral("engine"), QStringLiteral("both")});
-    p.addOption({QStringLiteral("scale"), QStringLiteral("fraction of the full data set"), QStringLiteral("scale"), QStringLiteral("1")});
     p.addHelpOption();
     p.process(app);
-    const double scale = p.value(QStringLiteral("scale")).toDouble();
     Sizes z;
-    z.outboundBills = int(z.outboundBills * scale);
-    z.receiptBills = int(z.receiptBills * scale);
-    z.salesBills = int(z.salesBills * scale);
+    z.outboundBills = Bench::scaled(z.outboundBills, 100);
+    z.receiptBills = Bench::scaled(z.receiptBills, 100);
+    z.salesBills = Bench::scaled(z.salesBills, 100);
     const QString which = p.value(QStringLiteral("engine"));
 
-    QTemporaryDir dir;
+    Bench::WorkDir dir;
     DataFolder::setPath(dir.path());
-    std::printf("Data set: %d products, 3 warehouses, %d outbound lines, %d receipt lines, %d sales headers\n",
-                z.products, z.outboundBills * 5, z.receiptBills * 5, z.salesBills);
     try {
-        if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
-            const QString file = dir.filePath(QStringLiteral("bench.db"));
-            QSqlDatabase db = Connections::openSqlite(file, QStringLiteral("bench-sqlite"), true);
-            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
-            std::printf("SQLite (%s)\n", qPrintable(file));
-            load(db, z);
-            measure(db, Engine::SQLite, file, z, dir.path());
-        }
-        if (which == QLatin1String("postgres") || which == QLatin1String("both")) {
-            const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench"));
-            QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
-            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
-            std::printf("PostgreSQL (%s:%d)\n", qPrintable(s.host), s.port);
-            load(db, z);
-            measure(db, Engine::PostgreSQL, s.database, z, dir.path());
-        }
+        if (which == QLatin1String("sqlite") || which == QLatin1String("both"))
+            runOn(false, QStringLiteral("bench-sqlite"), [&] {
+                const QString file = dir.filePath(QStringLiteral("bench.db"));
+                QSqlDatabase db = Connections::openSqlite(file, QStringLiteral("bench-sqlite"), true);
+                SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+                std::printf("SQLite (%s)\n", qPrintable(file));
+                return db;
+            }, z);
+        if (which == QLatin1String("postgres") || which == QLatin1String("both"))
+            runOn(true, QStringLiteral("bench-pg"), [&] {
+                const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench"));
+                QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
+                SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+                std::printf("PostgreSQL (%s:%d)\n", qPrintable(s.host), s.port);
+                return db;
+            }, z);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_data: %s\n", e.what());
         return 1;

@@ -5,6 +5,7 @@
 //
 //   bench_finance [--engine sqlite|postgres|both] [--runs 7]
 // PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
+#include "BenchCapture.h"
 #include "BenchDb.h"
 #include "BenchUtil.h"
 #include "Connections.h"
@@ -91,6 +92,9 @@ struct Timing {
 
 Timing measure(int runs, const std::function<void()> &fn, const std::function<void()> &between = {})
 {
+    fn(); // warm-up
+    if (between)
+        between();
     QList<double> wall, cpu;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
@@ -112,15 +116,19 @@ void run(const QSqlDatabase &db, int runs)
         const Statement s = Statements::customer(db, 1, kYearStart, QDate(2025, 12, 31));
         rows = s.rows.rowCount();
     });
-    std::printf("  customer statement over a year (%d rows)          %8.1f ms   (limit 100; %.1f ms processor time)\n", rows,
-                statement.wall, statement.cpu);
+    Bench::Figure st = Bench::Figure::on(db, QStringLiteral("customer statement over a year"), statement.wall, 100);
+    st.note = QStringLiteral("%1 rows; %2 ms processor time").arg(rows).arg(statement.cpu, 0, 'f', 1);
+    st.sql = Bench::capture(db, [&] { Statements::customer(db, 1, kYearStart, QDate(2025, 12, 31)); });
+    Bench::report(st);
     if (Dialect::isSqlite(db)) {
         // The connection's default page cache (2 MB) is far smaller than the bill tables;
         // the same statement with a larger one shows what that costs.
         Sql::exec(db, QStringLiteral("PRAGMA cache_size = -65536"));
         const Timing cached = measure(runs, [&] { Statements::customer(db, 1, kYearStart, QDate(2025, 12, 31)); });
         Sql::exec(db, QStringLiteral("PRAGMA cache_size = -2000"));
-        std::printf("    the same with a 64 MB page cache                  %8.1f ms   (%.1f ms processor time)\n", cached.wall, cached.cpu);
+        Bench::Figure c = Bench::Figure::on(db, QStringLiteral("customer statement over a year [64 MB page cache]"), cached.wall);
+        c.note = QStringLiteral("%1 ms processor time").arg(cached.cpu, 0, 'f', 1);
+        Bench::report(c);
     }
 
     // The close stamps every bill before 2028; the reopen clears exactly those stamps.
@@ -133,9 +141,10 @@ void run(const QSqlDatabase &db, int runs)
         MonthEndStore::reopen(db, closeDate);
         reopenMs << t.nsecsElapsed() / 1e6;
     });
-    std::printf("  month-end close stamping %d bills             %8.1f ms   (limit 2000; %.1f ms processor time)\n", stamped,
-                close.wall, close.cpu);
-    std::printf("  reopen of that close                              %8.1f ms\n", median(reopenMs));
+    Bench::Figure c = Bench::Figure::on(db, QStringLiteral("month-end close"), close.wall, 2000);
+    c.note = QStringLiteral("%1 bills stamped; %2 ms processor time").arg(stamped).arg(close.cpu, 0, 'f', 1);
+    Bench::report(c);
+    Bench::report(Bench::Figure::on(db, QStringLiteral("reopen of that close"), median(reopenMs)));
 }
 
 } // namespace
@@ -151,7 +160,7 @@ int main(int argc, char **argv)
     const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
 
     try {
-        QTemporaryDir dir;
+        Bench::WorkDir dir;
         // The year of receipts and sales is closed already, as it would be in a running
         // firm; the close being measured then stamps the 20 000 bills of the next month.
         auto prepare = [](const QSqlDatabase &db) {

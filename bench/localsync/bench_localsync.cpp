@@ -115,17 +115,23 @@ void uploadRowByRow(const QSqlDatabase &server, const QSqlDatabase &local, const
     Sql::run(local, QStringLiteral("DELETE FROM BILLSELLP WHERE BILLNO = :NO"), {{"NO", no}});
 }
 
-void benchUpload(const QSqlDatabase &server, const QSqlDatabase &local, int sample)
+void benchUpload(const QSqlDatabase &server, const QSqlDatabase &local, int sample, int runs)
 {
-    fillLocalBills(local, kBills);
+    QList<double> times;
+    int arrived = 0;
     QElapsedTimer t;
-    t.start();
-    if (!UploadAllLocalBills(server, local))
-        throw DbError(QStringLiteral("upload stopped"));
-    const double ours = seconds(t);
-    const int arrived = Sql::scalar(server, QStringLiteral("SELECT COUNT(*) FROM BILLSELLC")).toInt();
+    for (int r = 0; r <= runs; ++r) { // run 0 warms up
+        fillLocalBills(local, kBills);
+        t.start();
+        if (!UploadAllLocalBills(server, local))
+            throw DbError(QStringLiteral("upload stopped"));
+        if (r > 0)
+            times << seconds(t);
+        arrived = Sql::scalar(server, QStringLiteral("SELECT COUNT(*) FROM BILLSELLC")).toInt();
+        clearBills(server);
+    }
+    const double ours = Bench::median(times);
 
-    clearBills(server);
     fillLocalBills(local, sample);
     t.restart();
     for (int b = 1; b <= sample; ++b)
@@ -134,9 +140,13 @@ void benchUpload(const QSqlDatabase &server, const QSqlDatabase &local, int samp
     clearBills(server);
     clearBills(local);
 
-    std::printf("  upload %d bills x %d lines (%d lines arrived): %7.3f s   row by row %7.2f s   ratio %.1fx\n",
-                kBills, kLines, arrived, ours, naive, naive / ours);
-    std::fflush(stdout);
+    Bench::Figure f = Bench::Figure::on(server, QStringLiteral("upload of %1 local sales bills x %2 lines").arg(kBills).arg(kLines),
+                                        ours, Dialect::isSqlite(server) ? 5 : 10);
+    f.unit = QStringLiteral("s");
+    f.reference = naive;
+    f.referenceName = QStringLiteral("row by row");
+    f.note = QStringLiteral("%1 lines arrived; row by row measured on %2 bills and scaled").arg(arrived).arg(sample);
+    Bench::report(f);
 }
 
 void fillServerBaseData(const QSqlDatabase &server)
@@ -168,18 +178,23 @@ int downloadRowByRow(const QSqlDatabase &server, const QSqlDatabase &local, cons
     return n;
 }
 
-void benchDownload(const QSqlDatabase &server, const QSqlDatabase &local, int sample)
+void benchDownload(const QSqlDatabase &server, const QSqlDatabase &local, int sample, int runs)
 {
     fillServerBaseData(server);
     QElapsedTimer t;
-    t.start();
+    QList<double> times;
     int rows = 0;
-    for (const Download &d : kDownload) {
-        if (!SyncBaseData(server, local, QString::fromLatin1(d.table), [](int, int) {}))
-            throw DbError(QStringLiteral("download of %1 failed").arg(QLatin1String(d.table)));
-        rows += Sql::scalar(local, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(d.table))).toInt();
+    for (int r = 0; r <= runs; ++r) { // run 0 warms up
+        t.start();
+        for (const Download &d : kDownload)
+            if (!SyncBaseData(server, local, QString::fromLatin1(d.table), [](int, int) {}))
+                throw DbError(QStringLiteral("download of %1 failed").arg(QLatin1String(d.table)));
+        if (r > 0)
+            times << seconds(t);
     }
-    const double ours = seconds(t);
+    for (const Download &d : kDownload)
+        rows += Sql::scalar(local, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(d.table))).toInt();
+    const double ours = Bench::median(times);
 
     double naive = 0;
     for (const Download &d : kDownload) {
@@ -187,19 +202,22 @@ void benchDownload(const QSqlDatabase &server, const QSqlDatabase &local, int sa
         const int copied = downloadRowByRow(server, local, QString::fromLatin1(d.table), sample * 25);
         naive += seconds(t) * d.rows / copied;
     }
-    std::printf("  download %d rows (20 000 / 10 000 / 200 000):   %7.3f s   row by row %7.2f s   ratio %.1fx\n",
-                rows, ours, naive, naive / ours);
-    std::fflush(stdout);
+    Bench::Figure f = Bench::Figure::on(server, QStringLiteral("download of customers, products and stock"), ours, 3);
+    f.unit = QStringLiteral("s");
+    f.reference = naive;
+    f.referenceName = QStringLiteral("row by row");
+    f.note = QStringLiteral("%1 rows (20 000 / 10 000 / 200 000); row by row measured on a sample and scaled").arg(rows);
+    Bench::report(f);
 }
 
-void run(const QSqlDatabase &server, const QString &localFile, int sample)
+void run(const QSqlDatabase &server, const QString &localFile, int sample, int runs)
 {
     SchemaInstaller::install(server, SchemaInstaller::Target::Server);
     QSqlDatabase local = Connections::openLocal(localFile, QStringLiteral("bench-local-") + server.connectionName());
     SchemaInstaller::install(local, SchemaInstaller::Target::Local);
     Sql::run(local, QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, VALUE2, ISWAS) VALUES (1, 'LOCALBILLNO_SELL', '0', 0)"));
-    benchUpload(server, local, sample);
-    benchDownload(server, local, sample);
+    benchUpload(server, local, sample, runs);
+    benchDownload(server, local, sample, runs);
 }
 
 } // namespace
@@ -211,23 +229,25 @@ int main(int argc, char **argv)
     p.addOption({QStringLiteral("engine"), QStringLiteral("sqlite, postgres or both"), QStringLiteral("engine"), QStringLiteral("both")});
     p.addOption({QStringLiteral("sample"), QStringLiteral("bills uploaded row by row (x25 rows per downloaded table)"),
                  QStringLiteral("n"), QStringLiteral("200")});
+    p.addOption({QStringLiteral("runs"), QStringLiteral("runs per figure"), QStringLiteral("n"), QStringLiteral("3")});
     p.addHelpOption();
     p.process(app);
     const QString which = p.value(QStringLiteral("engine"));
     const int sample = std::clamp(p.value(QStringLiteral("sample")).toInt(), 1, kBills);
+    const int runs = std::max(1, p.value(QStringLiteral("runs")).toInt());
 
-    QTemporaryDir dir;
+    Bench::WorkDir dir;
     DataFolder::setPath(dir.path());
     try {
         if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
             std::printf("SQLite server file, SQLite local file (%s)\n", qPrintable(dir.path()));
             run(Connections::openSqlite(dir.filePath(QStringLiteral("server.db")), QStringLiteral("bench-sqlite"), true),
-                dir.filePath(QStringLiteral("local-sqlite.db")), sample);
+                dir.filePath(QStringLiteral("local-sqlite.db")), sample, runs);
         }
         if (which == QLatin1String("postgres") || which == QLatin1String("both")) {
             const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_localsync"));
             std::printf("PostgreSQL server (%s:%d), SQLite local file\n", qPrintable(s.host), s.port);
-            run(Connections::openServer(s, QStringLiteral("bench-pg")), dir.filePath(QStringLiteral("local-pg.db")), sample);
+            run(Connections::openServer(s, QStringLiteral("bench-pg")), dir.filePath(QStringLiteral("local-pg.db")), sample, runs);
         }
     } catch (const DbError &e) {
         std::fprintf(stderr, "bench_localsync: %s\n", qPrintable(e.text()));

@@ -5,6 +5,7 @@
 //   bench_masterdata [--engine sqlite|postgres|both] [--runs 7]
 // PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
 #include "BenchDb.h"
+#include "BenchCapture.h"
 #include "BenchUtil.h"
 #include "Connections.h"
 #include "DataModule.h"
@@ -59,14 +60,17 @@ void run(const QSqlDatabase &db, int runs)
     dm.setConnections(db, db);
     dm.Operator.StfID = 1;
 
-    const double open = measure(runs, [] {
+    auto openCustomers = [] {
         TfrmBscCustomer w;
         w.show();
         QCoreApplication::processEvents();
         if (!w.findChild<QLabel *>(QStringLiteral("lbCount"))->text().endsWith(QString::number(kCustomers)))
             std::fprintf(stderr, "  unexpected count\n");
-    });
-    std::printf("  customer window open and count (%d customers)   %8.1f ms   (limit 300)\n", kCustomers, open);
+    };
+    Bench::Figure open = Bench::Figure::on(db, QStringLiteral("customer window opens with its count"), measure(runs, openCustomers), 300);
+    open.sql = Bench::capture(db, openCustomers);
+    open.note = QStringLiteral("%1 customers").arg(kCustomers);
+    Bench::report(open);
 
     TfrmBscCustomer w;
     w.show();
@@ -74,20 +78,25 @@ void run(const QSqlDatabase &db, int runs)
     auto *keyword = w.findChild<QLineEdit *>(QStringLiteral("edKeyWord"));
     auto *find = w.findChild<QPushButton *>(QStringLiteral("btnFind"));
     int i = 0;
-    const double filter = measure(runs, [&] {
+    auto filterOnce = [&] {
         keyword->setText(QStringLiteral("建材%1").arg(1234 + i++));
         find->click();
         QCoreApplication::processEvents();
-    });
-    std::printf("  substring filter over them                       %8.1f ms   (limit 50)\n", filter);
+    };
+    Bench::Figure filter = Bench::Figure::on(db, QStringLiteral("substring filter over the customers"), measure(runs, filterOnce), 50);
+    filter.sql = Bench::capture(db, filterOnce);
+    Bench::report(filter);
     w.close();
 
-    const double picker = measure(runs, [] {
+    auto openPicker = [] {
         TfrmProduct p;
         p.show();
         QCoreApplication::processEvents();
-    });
-    std::printf("  product picker open (%d products)               %8.1f ms   (limit 300)\n", kProducts, picker);
+    };
+    Bench::Figure picker = Bench::Figure::on(db, QStringLiteral("product picker opens"), measure(runs, openPicker), 300);
+    picker.sql = Bench::capture(db, openPicker);
+    picker.note = QStringLiteral("%1 products").arg(kProducts);
+    Bench::report(picker);
 }
 
 } // namespace
@@ -105,7 +114,7 @@ int main(int argc, char **argv)
     const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
 
     try {
-        QTemporaryDir dir;
+        Bench::WorkDir dir;
         if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
             QSqlDatabase db = Connections::openSqlite(dir.path() + QStringLiteral("/server.db"), QStringLiteral("bench-sqlite"), true);
             SchemaInstaller::install(db, SchemaInstaller::Target::Server);

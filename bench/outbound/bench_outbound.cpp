@@ -5,6 +5,7 @@
 //
 //   bench_outbound [--engine sqlite|postgres|both] [--runs 15]
 // PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
+#include "BenchCapture.h"
 #include "BenchDb.h"
 #include "BenchUtil.h"
 #include "Connections.h"
@@ -27,7 +28,7 @@ namespace {
 using Bench::measure;
 using Bench::series;
 
-constexpr int kOutBills = 200000;  // 5 lines each: 1 000 000 outbound lines
+const int kOutBills = Bench::scaled(200000, 1000);  // 5 lines each: 1 000 000 outbound lines
 constexpr int kSales = 60000;      // over 300 days: about 6 000 a month
 constexpr int kSaleLines = 20;
 
@@ -90,16 +91,21 @@ void run(const QSqlDatabase &db, const QSqlDatabase &local, int runs)
         if (!o.ok)
             std::fprintf(stderr, "  refused: %s\n", qPrintable(o.refusal));
     });
-    std::printf("  confirming a %d-line sale                     %8.2f ms   (limit %d)\n", kSaleLines, confirm,
-                Dialect::engineOf(db) == Engine::SQLite ? 50 : 100);
+    Bench::Figure c = Bench::Figure::on(db, QStringLiteral("confirming a %1-line sale").arg(kSaleLines), confirm,
+                                        Dialect::engineOf(db) == Engine::SQLite ? 50 : 100);
+    c.note = QStringLiteral("%1 outbound lines stored").arg(kOutBills * 5);
+    Bench::report(c);
 
     TfrmSellCfm w;
     w.resize(1000, 600);
     w.show();
     QCoreApplication::processEvents();
     w.findChild<QWidget *>(QStringLiteral("rbDone"))->setProperty("checked", true);
-    const double list = measure(runs, [&] { w.btnQueryClick(); });
-    std::printf("  list of one month's shipped sales (%d bills)  %8.2f ms   (limit 100)\n", w.billList()->rowCount(), list);
+    Bench::Figure list = Bench::Figure::on(db, QStringLiteral("confirmation list, one month"),
+                                           measure(runs, [&] { w.btnQueryClick(); }), 100);
+    list.note = QStringLiteral("%1 bills listed").arg(w.billList()->rowCount());
+    list.sql = Bench::capture(db, [&] { w.btnQueryClick(); });
+    Bench::report(list);
 }
 
 } // namespace
@@ -117,7 +123,7 @@ int main(int argc, char **argv)
     const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
 
     try {
-        QTemporaryDir dir;
+        Bench::WorkDir dir;
         QSqlDatabase local = Connections::openSqlite(dir.path() + QStringLiteral("/local.db"), QStringLiteral("bench-local"), true);
         SchemaInstaller::install(local, SchemaInstaller::Target::Local);
         if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {

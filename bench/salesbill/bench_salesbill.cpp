@@ -79,7 +79,7 @@ void run(const QSqlDatabase &server, const QSqlDatabase &local, int runs)
     QCoreApplication::processEvents();
     QList<double> save;
     QString last;
-    for (int r = 0; r < runs; ++r) {
+    for (int r = 0; r <= runs; ++r) { // run 0 warms up
         w.btnInsertClick();
         const QString localNo = w.qryParent()->value(QStringLiteral("BILLNO")).toString().trimmed();
         for (int i = 0; i < kLines; ++i) {
@@ -95,26 +95,30 @@ void run(const QSqlDatabase &server, const QSqlDatabase &local, int runs)
         QElapsedTimer t;
         t.start();
         w.btnOKClick();
-        save << t.nsecsElapsed() / 1e6;
+        if (r > 0)
+            save << t.nsecsElapsed() / 1e6;
         last = w.findChild<QLineEdit *>(QStringLiteral("edBillNo"))->text();
     }
     if (w.qryChild()->rowCount() != kLines)
         std::fprintf(stderr, "  unexpected: bill %s reopened with %d lines\n", qPrintable(last), w.qryChild()->rowCount());
-    std::printf("  save of a %d-line bill: local post, upload, reopen   %8.1f ms   (limit %d)\n", kLines, median(save),
-                Dialect::isSqlite(server) ? 150 : 300);
+    Bench::Figure s = Bench::Figure::on(server, QStringLiteral("saving a %1-line sales bill").arg(kLines), median(save),
+                                        Dialect::isSqlite(server) ? 150 : 300);
+    s.note = QStringLiteral("network mode: local post, upload, reopen from the server");
+    Bench::report(s);
 
     QTemporaryDir dir;
     QList<double> pdf;
-    for (int r = 0; r < runs; ++r) {
+    for (int r = 0; r <= runs; ++r) { // run 0 warms up
         QElapsedTimer t;
         t.start();
         TqrpBillSell form(server, local, last, dm.Company);
         QString error;
         if (!form.savePdf(dir.filePath(QStringLiteral("bill.pdf")), &error))
             std::fprintf(stderr, "  pdf: %s\n", qPrintable(error));
-        pdf << t.nsecsElapsed() / 1e6;
+        if (r > 0)
+            pdf << t.nsecsElapsed() / 1e6;
     }
-    std::printf("  printed bill of %d lines to PDF                      %8.1f ms   (limit 200)\n", kLines, median(pdf));
+    Bench::report(Bench::Figure::on(server, QStringLiteral("printed sales bill to PDF"), median(pdf), 200));
 }
 
 } // namespace
@@ -132,7 +136,7 @@ int main(int argc, char **argv)
     const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
 
     try {
-        QTemporaryDir dir;
+        Bench::WorkDir dir;
         auto localFile = [&](const QString &name) {
             QSqlDatabase local = Connections::openLocal(dir.path() + u'/' + name, name);
             SchemaInstaller::install(local, SchemaInstaller::Target::Local);

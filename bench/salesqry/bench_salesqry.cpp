@@ -10,7 +10,9 @@
 // are, with JIT compilation off for the session (compiling a per-bill sum plan costs
 // more than running it), and also with random_page_cost 1.1 (the planner then probes a
 // month's lines through their bill-number key instead of reading all lines).
+#include "BenchCompany.h"
 #include "BenchDb.h"
+#include "BenchCapture.h"
 #include "BenchUtil.h"
 #include "Connections.h"
 #include "DataModule.h"
@@ -38,7 +40,7 @@ namespace {
 using Bench::measure;
 using Bench::median;
 
-constexpr int kBills = 200000;
+const int kBills = Bench::scaled(200000, 2000);
 constexpr int kLinesPerBill = 5;
 constexpr int kDays = 730;
 constexpr int kCustomers = 2000;
@@ -98,13 +100,69 @@ void setPeriod(TfrmPrtBillQry &w, const QDate &from, const QDate &to)
     w.dtpTo->setDate(to);
 }
 
-void run(const QSqlDatabase &db, int runs)
+// Where each figure looks: a month, a year for one customer (a different customer each
+// run), and periods holding about 10 000 bills and 10 000 lines for the totals walks.
+struct Plan {
+    QDate month{2026, 3, 1};
+    QDate yearFrom{2025, 6, 1}, yearTo{2026, 5, 31};
+    QList<int> customers;
+    // About 274 bills a day: 36.5 days make 10 000 bills, a week 10 000 lines.
+    QDate billsFrom{2025, 9, 1}, billsTo{2025, 10, 7};
+    QDate linesFrom{2025, 9, 1}, linesTo{2025, 9, 7};
+    QString about;
+};
+
+QDate dateOf(const QVariant &v)
 {
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+// The same figures on the benchmark company: its last full month, the year before it,
+// the customers with the most bills in that year, and the most recent 10 000 bills / lines.
+Plan companyPlan(const QSqlDatabase &db, int runs)
+{
+    Plan p;
+    const QDate last = dateOf(Sql::scalar(db, QStringLiteral("SELECT MAX(BILLDATE) FROM BILLSELLP")));
+    p.month = QDate(last.year(), last.month(), 1).addMonths(-1);
+    p.yearTo = p.month.addMonths(1).addDays(-1);
+    p.yearFrom = p.yearTo.addYears(-1).addDays(1);
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT CUSID FROM BILLSELLP WHERE BILLDATE BETWEEN :F AND :T GROUP BY CUSID "
+                                               "ORDER BY COUNT(*) DESC LIMIT :N"),
+                            {{QStringLiteral("F"), Dialect::bindDate(p.yearFrom.startOfDay())},
+                             {QStringLiteral("T"), Dialect::bindDate(p.yearTo.endOfDay())}, {QStringLiteral("N"), runs + 2}});
+    while (q.next())
+        p.customers << q.value(0).toInt();
+    p.billsTo = p.linesTo = last;
+    p.billsFrom = dateOf(Sql::scalar(db, QStringLiteral("SELECT BILLDATE FROM BILLSELLP ORDER BY BILLDATE DESC LIMIT 1 OFFSET 9999")));
+    p.linesFrom = dateOf(Sql::scalar(db, QStringLiteral("SELECT P.BILLDATE FROM BILLSELLP P JOIN BILLSELLC C ON C.BILLNO = P.BILLNO "
+                                                        "ORDER BY P.BILLDATE DESC LIMIT 1 OFFSET 9999")));
+    if (!p.billsFrom.isValid())
+        p.billsFrom = p.yearFrom;
+    if (!p.linesFrom.isValid())
+        p.linesFrom = p.yearFrom;
+    p.about = Bench::companySizes(db);
+    return p;
+}
+
+// Settings: what the session was given beyond the server's own settings (named in the
+// figures, and sent again in the engine's client).
+void run(const QSqlDatabase &db, int runs, const Plan &plan, const QStringList &settings = {})
+{
+    const QString variant = settings.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(settings.join(QStringLiteral(", ")));
+    auto report = [&](const QString &op, double ms, double target, const QString &note, const std::function<void()> &once) {
+        Bench::Figure f = Bench::Figure::on(db, op + variant, ms, target);
+        f.note = note + QStringLiteral("; ") + plan.about;
+        for (const QString &s : settings)
+            f.setup << QStringLiteral("SET ") + s;
+        if (once)
+            f.sql = Bench::capture(db, once);
+        Bench::report(f);
+    };
     TDM dm;
     dm.setConnections(db, db);
     dm.Operator.StfID = 1;
     dm.Operator.StfName = QStringLiteral("员工1");
-    const QDate month(2026, 3, 1);
+    const QDate month = plan.month;
 
     SellWindow sell;
     sell.show();
@@ -115,12 +173,12 @@ void run(const QSqlDatabase &db, int runs)
     };
     setPeriod(sell, month, month.addMonths(1).addDays(-1));
     const double sellMonth = measure(runs, [&] { query(sell); });
-    std::printf("  sales bill query, one month (%d bills)          %8.1f ms   (limit 200)\n",
-                int(sell.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), sellMonth);
+    report(QStringLiteral("sales bill query, one month"), sellMonth, 200,
+           QStringLiteral("%1 bills").arg(sell.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), [&] { query(sell); });
     // The same without the footers: an operator without the role letter C.
     Sql::run(db, QStringLiteral("UPDATE STAFF SET ROLE = 'E' WHERE ID = 1"));
     const double sellRows = measure(runs, [&] { query(sell); });
-    std::printf("    of which the first rows on screen               %8.1f ms\n", sellRows);
+    report(QStringLiteral("sales bill query, one month, rows only"), sellRows, 0, QStringLiteral("no footers (operator without C)"), {});
     Sql::run(db, QStringLiteral("UPDATE STAFF SET ROLE = 'ABCDE' WHERE ID = 1"));
 
     LineWindow lines;
@@ -128,35 +186,34 @@ void run(const QSqlDatabase &db, int runs)
     QCoreApplication::processEvents();
     setPeriod(lines, month, month.addMonths(1).addDays(-1));
     const double lineMonth = measure(runs, [&] { query(lines); });
-    std::printf("  line query, one month (%d lines)                %8.1f ms   (limit 300)\n",
-                int(lines.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), lineMonth);
+    report(QStringLiteral("line query, one month"), lineMonth, 300,
+           QStringLiteral("%1 lines").arg(lines.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), [&] { query(lines); });
     Sql::run(db, QStringLiteral("UPDATE STAFF SET ROLE = 'E' WHERE ID = 1"));
     const double lineRows = measure(runs, [&] { query(lines); });
-    std::printf("    of which the first rows on screen               %8.1f ms\n", lineRows);
+    report(QStringLiteral("line query, one month, rows only"), lineRows, 0, QStringLiteral("no footers (operator without C)"), {});
     Sql::run(db, QStringLiteral("UPDATE STAFF SET ROLE = 'ABCDE' WHERE ID = 1"));
 
-    setPeriod(sell, QDate(2025, 6, 1), QDate(2026, 5, 31));
+    setPeriod(sell, plan.yearFrom, plan.yearTo);
     sell.chkDep->setChecked(true);
-    int customer = 17;
+    int customer = 0;
     const double oneCustomer = measure(runs, [&] {
-        sell.lcDep->setKeyValue(customer++);
+        sell.lcDep->setKeyValue(plan.customers.value(customer++ % std::max<qsizetype>(1, plan.customers.size()), 17));
         query(sell);
     });
-    std::printf("  one customer over a year (%d bills)               %8.1f ms   (limit 100)\n",
-                int(sell.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), oneCustomer);
+    report(QStringLiteral("one customer over a year"), oneCustomer, 100,
+           QStringLiteral("%1 bills").arg(sell.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), [&] { query(sell); });
     sell.chkDep->setChecked(false);
 
-    // About 274 bills a day: 36.5 days make 10 000 bills, two days 10 000 lines.
-    setPeriod(sell, QDate(2025, 9, 1), QDate(2025, 9, 1).addDays(36));
+    setPeriod(sell, plan.billsFrom, plan.billsTo);
     query(sell);
     const double sellTotals = measure(runs, [&] { sell.GenSumamt(); });
-    std::printf("  bill totals over %d rows                        %8.1f ms   (limit 50)\n",
-                int(sell.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), sellTotals);
-    setPeriod(lines, QDate(2025, 9, 1), QDate(2025, 9, 7));
+    report(QStringLiteral("bill totals walk"), sellTotals, 50,
+           QStringLiteral("%1 rows").arg(sell.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), [&] { sell.GenSumamt(); });
+    setPeriod(lines, plan.linesFrom, plan.linesTo);
     query(lines);
     const double lineTotals = measure(runs, [&] { lines.GenSumamt(); });
-    std::printf("  line totals over %d rows                        %8.1f ms   (limit 50)\n",
-                int(lines.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), lineTotals);
+    report(QStringLiteral("line totals walk"), lineTotals, 50,
+           QStringLiteral("%1 rows").arg(lines.totals(QStringLiteral("COUNT(*)")).value(0).toInt()), [&] { lines.GenSumamt(); });
 }
 
 } // namespace
@@ -174,28 +231,46 @@ int main(int argc, char **argv)
     const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
 
     try {
-        QTemporaryDir dir;
-        if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
-            QSqlDatabase db = Connections::openSqlite(dir.path() + QStringLiteral("/server.db"), QStringLiteral("bench-sqlite"), true);
-            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+        Bench::WorkDir dir;
+        // On the benchmark company when there is one, else on a data set of the stated size.
+        auto open = [&](bool postgres, const QString &connection, const std::function<QSqlDatabase()> &ownSet, Plan *plan) {
+            if (const auto company = Bench::openCompany(postgres, connection)) {
+                *plan = companyPlan(*company, runs);
+                return *company;
+            }
+            const QSqlDatabase db = ownSet();
             load(db);
+            for (int c = 0; c <= runs + 1; ++c)
+                plan->customers << 17 + c;
+            plan->about = QStringLiteral("%1 sales bills, %2 lines, %3 customers").arg(kBills).arg(kBills * kLinesPerBill).arg(kCustomers);
+            return db;
+        };
+        Plan plan;
+        if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
+            const QSqlDatabase db = open(false, QStringLiteral("bench-sqlite"), [&] {
+                QSqlDatabase db = Connections::openSqlite(dir.filePath(QStringLiteral("server.db")), QStringLiteral("bench-sqlite"), true);
+                SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+                return db;
+            }, &plan);
             std::printf("SQLite\n");
-            run(db, runs);
+            run(db, runs, plan);
         }
         if (which == QLatin1String("postgres") || which == QLatin1String("both")) {
-            const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_salesqry"));
-            QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
-            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
-            load(db);
-            std::printf("PostgreSQL (%s:%d), server settings as they are\n", qPrintable(s.host), s.port);
-            run(db, runs);
+            const QSqlDatabase db = open(true, QStringLiteral("bench-pg"), [&] {
+                const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_salesqry"));
+                QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
+                SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+                return db;
+            }, &plan);
+            std::printf("PostgreSQL, server settings as they are\n");
+            run(db, runs, plan);
             Sql::runScript(db, QStringLiteral("SET jit = off"));
             std::printf("PostgreSQL, jit = off for the session\n");
-            run(db, runs);
+            run(db, runs, plan, {QStringLiteral("jit = off")});
             // Cached tables make an index probe about as cheap as a sequential read.
             Sql::runScript(db, QStringLiteral("SET random_page_cost = 1.1"));
             std::printf("PostgreSQL, jit = off and random_page_cost = 1.1 for the session\n");
-            run(db, runs);
+            run(db, runs, plan, {QStringLiteral("jit = off"), QStringLiteral("random_page_cost = 1.1")});
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_salesqry: %s\n", e.what());

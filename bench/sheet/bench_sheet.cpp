@@ -1,5 +1,6 @@
 // Figures of the report viewer: filling 20 000 rows x 15 columns with totals, writing
 // them to .xlsx, and the memory of the open viewer. Prints them; not a test.
+#include "BenchUtil.h"
 #include "Rows.h"
 #include "Sheet.h"
 #include "SheetFiles.h"
@@ -49,50 +50,53 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int n = 20000, fields = 15;
+    const int n = 20000, fields = 15, runs = 5;
     const RowList rows = makeRows(n);
     const long rssRows = statusKb("VmRSS:");
 
-    Sheet sheet;
     F1BookInputs in;
     in.SheetTitle = QStringLiteral("基准报表");
     in.SubTitle = QStringLiteral("两万行");
     in.BottomLine = QStringLiteral("打印人：基准");
     in.Rows = &rows;
-    QElapsedTimer t;
-    t.start();
-    SheetFill::prepare(sheet, in);
-    const FillResult r = SheetFill::fill(sheet, in, nullptr);
-    sheet.recalc();
-    const double fillSec = t.nsecsElapsed() / 1e9;
-    std::printf("fill %d x %d with totals: %.3f s (%.2f us per cell); old estimate %.0f s, ratio 1:%.0f\n",
-                n, fields, fillSec, fillSec * 1e6 / (n * fields), n * fields * 0.0005, n * fields * 0.0005 / fillSec);
-    std::printf("  totals row %d, SUM of first numeric column = %.2f\n", r.totalsRow, sheet.number(r.totalsRow, 7));
+    Sheet sheet;
+    FillResult r;
+    const double fillMs = Bench::measure(runs, [&] {
+        sheet = Sheet();
+        SheetFill::prepare(sheet, in);
+        r = SheetFill::fill(sheet, in, nullptr);
+        sheet.recalc();
+    });
+    Bench::Figure fill = Bench::Figure::plain(QStringLiteral("sheet fill, 20 000 rows x 15 columns with totals"), fillMs, 1000);
+    fill.reference = n * fields * 0.5; // the old estimate: 0.0005 s per cell
+    fill.referenceName = QStringLiteral("old estimate");
+    fill.note = QStringLiteral("totals row %1, first sum %2").arg(r.totalsRow).arg(sheet.number(r.totalsRow, 7), 0, 'f', 2);
+    Bench::report(fill);
 
     QTemporaryDir dir;
     QString error;
-    t.restart();
-    const bool ok = SheetFiles::writeXlsx(sheet, dir.filePath("bench.xlsx"), &error);
-    const double xlsxSec = t.nsecsElapsed() / 1e9;
-    std::printf("xlsx write: %.3f s, %lld bytes%s\n", xlsxSec, QFile(dir.filePath("bench.xlsx")).size(),
-                ok ? "" : qPrintable(" FAILED: " + error));
+    bool ok = true;
+    const double xlsxMs = Bench::measure(runs, [&] { ok = SheetFiles::writeXlsx(sheet, dir.filePath("bench.xlsx"), &error) && ok; });
+    Bench::Figure xlsx = Bench::Figure::plain(QStringLiteral("writing them to .xlsx"), xlsxMs, 2000);
+    xlsx.note = ok ? QStringLiteral("%1 bytes").arg(QFile(dir.filePath("bench.xlsx")).size()) : QStringLiteral("FAILED: ") + error;
+    Bench::report(xlsx);
 
     // The viewer as the user sees it: window shown, sheet filled, a screen painted.
     auto *viewer = new TfrmF1Book;
     static_cast<F1BookInputs &>(*viewer) = in;
     viewer->resize(1280, 800);
     viewer->show();
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     viewer->FillSheet();
-    const double viewerSec = t.nsecsElapsed() / 1e9;
-    t.restart();
-    for (int i = 0; i < 20; ++i)
-        viewer->grab();
-    std::printf("viewer fill with progress: %.3f s (totals row %d); one screen painted: %.1f ms\n", viewerSec,
-                viewer->fillResult().totalsRow,
-                t.nsecsElapsed() / 1e6 / 20);
-    std::printf("memory: rows %ld MB, with sheet and open viewer %ld MB (peak %ld MB)\n",
-                rssRows / 1024, statusKb("VmRSS:") / 1024, statusKb("VmHWM:") / 1024);
+    Bench::Figure view = Bench::Figure::plain(QStringLiteral("viewer fill with progress"), t.nsecsElapsed() / 1e6, 0);
+    view.note = QStringLiteral("totals row %1").arg(viewer->fillResult().totalsRow);
+    Bench::report(view);
+    Bench::report(Bench::Figure::plain(QStringLiteral("one screen painted"), Bench::measure(runs, [&] { viewer->grab(); }), 0));
+    Bench::Figure mem = Bench::Figure::plain(QStringLiteral("memory of the open viewer (peak)"), statusKb("VmHWM:") / 1024.0, 300,
+                                             QStringLiteral("MB"));
+    mem.note = QStringLiteral("rows alone %1 MB, now %2 MB").arg(rssRows / 1024).arg(statusKb("VmRSS:") / 1024);
+    Bench::report(mem);
     viewer->close();
     return ok ? 0 : 1;
 }

@@ -2,10 +2,12 @@
 // three stock grids, the all-warehouse totals and the three sellable grids with their
 // footers) over 1 000 000 sales lines, 1 000 000 outbound lines and 300 000 receipt
 // lines, on SQLite and PostgreSQL. Beside each figure the same statements run by the
-// engine's own client (sqlite3 / psql, its own timer, start-up not counted).
+// engine's own client (scripts/bench runs the recorded statements there).
 //
 //   bench_stockquery [--engine sqlite|postgres|both] [--runs 21]
 // PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
+#include "BenchCapture.h"
+#include "BenchCompany.h"
 #include "BenchDb.h"
 #include "BenchUtil.h"
 #include "Connections.h"
@@ -20,8 +22,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -33,9 +33,9 @@ using Bench::median;
 using Bench::series;
 
 constexpr int kProducts = 2000;
-constexpr int kSalesLines = 1000000;
-constexpr int kOutLines = 1000000;
-constexpr int kReceiptLines = 300000;
+const int kSalesLines = Bench::scaled(1000000, 1000);
+const int kOutLines = Bench::scaled(1000000, 1000);
+const int kReceiptLines = Bench::scaled(300000, 1000);
 constexpr int kLinesPerBill = 10;
 
 // Lines first, headers after: the stock triggers then apply each bill's lines at once.
@@ -88,58 +88,8 @@ void load(const QSqlDatabase &db)
         Sql::runScript(db, QStringLiteral("ANALYZE"));
 }
 
-// The statements one load sends, with the product's ID written in, for the client.
-QStringList statementsFor(int prodId)
-{
-    const QString p = QString::number(prodId);
-    QStringList s;
-    s << QStringLiteral("SELECT ID, NUMCODE, NAME, SPEC, PRODKINDID, PYCODE, UNIT, SELLUNIT, FIRSTPRICE, SECONDPRICE, THIRDPRICE, "
-                        "PIECE2BOX, M2PIECE, KG2PIECE FROM PRODUCT WHERE ID = %1").arg(p);
-    for (int k : StockQuery::kStores)
-        s << QString(StockQuery::actualSql()).replace(QStringLiteral(":PRODID"), p).replace(QStringLiteral(":STOREID"), QString::number(k));
-    s << QString(StockQuery::actualTotalsSql()).replace(QStringLiteral(":PRODID"), p);
-    s << QString(StockQuery::sellableSql()).replace(QStringLiteral(":PRODID"), p);
-    return s;
-}
-
-// Median over products of the client's own timing of one load's statements, summed.
-double clientFigure(const QString &program, const QStringList &args, const QString &timingOn, const QRegularExpression &timeRe,
-                    double toMs, const QList<int> &products, const QStringList &setup)
-{
-    QString script = timingOn + u'\n';
-    // Each load in its own transaction with the same settings, as the window runs it.
-    for (int p : products)
-        script += QStringLiteral("BEGIN;\n") + (setup + statementsFor(p)).join(QStringLiteral(";\n"))
-            + QStringLiteral(";\nCOMMIT;\n");
-    QProcess proc;
-    proc.start(program, args);
-    if (!proc.waitForStarted())
-        return -1;
-    proc.write(script.toUtf8());
-    proc.closeWriteChannel();
-    proc.waitForFinished(600000);
-    const QString out = QString::fromUtf8(proc.readAllStandardOutput());
-    QList<double> times;
-    auto it = timeRe.globalMatch(out);
-    while (it.hasNext())
-        times << it.next().captured(1).toDouble() * toMs;
-    const int per = statementsFor(1).size() + setup.size() + 2; // with BEGIN and COMMIT
-    if (times.size() != per * products.size()) {
-        std::fprintf(stderr, "  client gave %lld timings, expected %lld\n%s\n", qlonglong(times.size()),
-                     qlonglong(per * products.size()), qPrintable(QString::fromUtf8(proc.readAllStandardError())));
-        return -1;
-    }
-    QList<double> loads;
-    for (int i = 0; i < products.size(); ++i) {
-        double sum = 0;
-        for (int j = 0; j < per; ++j)
-            sum += times[i * per + j];
-        loads << sum;
-    }
-    return median(loads);
-}
-
-void run(const QSqlDatabase &db, int runs, const std::function<double(const QList<int> &)> &client)
+// products: the IDs loaded in turn, the first also as the warm-up; about: the data set.
+void run(const QSqlDatabase &db, const QList<int> &products, const QString &about)
 {
     TDM dm;
     dm.setConnections(db, db);
@@ -148,9 +98,6 @@ void run(const QSqlDatabase &db, int runs, const std::function<double(const QLis
     w.show();
     QCoreApplication::processEvents();
 
-    QList<int> products;
-    for (int r = 0; r < runs; ++r)
-        products << 1 + (r * 97) % kProducts;
     w.LoadProduct(products.first()); // warm-up
     QList<double> ms;
     for (int p : products) {
@@ -160,9 +107,28 @@ void run(const QSqlDatabase &db, int runs, const std::function<double(const QLis
         ms << t.nsecsElapsed() / 1e6;
     }
     const auto sell = StockQuery::SellableStock(db, products.first());
-    std::printf("  one product into the stock query (6 grids)   %8.2f ms   (limit 50; %lld sellable rows in warehouse 1)\n",
-                median(ms), qlonglong(sell[0].size()));
-    std::printf("  the same statements in the engine's client   %8.2f ms\n", client(products));
+    Bench::Figure f = Bench::Figure::on(db, QStringLiteral("one product into the stock query"), median(ms), 50);
+    f.note = QStringLiteral("6 grids and footers; %1 sellable rows in warehouse 1; %2").arg(sell[0].size()).arg(about);
+    f.setup = StockQuery::sessionSetup(db);
+    f.sql = Bench::capture(db, [&] { w.LoadProduct(products.first()); });
+    Bench::report(f);
+}
+
+// On the benchmark company when there is one, else on a data set of the stated size.
+void runOn(bool postgres, const QString &connection, const std::function<QSqlDatabase()> &ownSet, int runs)
+{
+    if (const auto company = Bench::openCompany(postgres, connection)) {
+        std::printf("%s: the prepared company\n", postgres ? "PostgreSQL" : "SQLite");
+        run(*company, Bench::stockedProducts(*company, runs), Bench::companySizes(*company));
+        return;
+    }
+    const QSqlDatabase db = ownSet();
+    load(db);
+    QList<int> products;
+    for (int r = 0; r < runs; ++r)
+        products << 1 + (r * 97) % kProducts;
+    run(db, products, QStringLiteral("%1 products, %2 sales lines, %3 outbound lines, %4 receipt lines")
+                          .arg(kProducts).arg(kSalesLines).arg(kOutLines).arg(kReceiptLines));
 }
 
 } // namespace
@@ -180,35 +146,22 @@ int main(int argc, char **argv)
     const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
 
     try {
-        QTemporaryDir dir;
-        if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
-            const QString file = dir.path() + QStringLiteral("/server.db");
-            QSqlDatabase db = Connections::openSqlite(file, QStringLiteral("bench-sqlite"), true);
-            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
-            std::printf("SQLite\n");
-            load(db);
-            run(db, runs, [&](const QList<int> &products) {
-                return clientFigure(QStringLiteral("sqlite3"), {file}, QStringLiteral(".timer on"),
-                                    QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")), 1000.0, products,
-                                    StockQuery::sessionSetup(db));
-            });
-        }
-        if (which == QLatin1String("postgres") || which == QLatin1String("both")) {
-            const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_stockquery"));
-            QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
-            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
-            std::printf("PostgreSQL (%s:%d)\n", qPrintable(s.host), s.port);
-            load(db);
-            run(db, runs, [&](const QList<int> &products) {
-                return clientFigure(QStringLiteral("psql"),
-                                    {QStringLiteral("-h"), s.host, QStringLiteral("-p"), QString::number(s.port), QStringLiteral("-U"),
-                                     s.user, QStringLiteral("-d"), s.database, QStringLiteral("-q"), QStringLiteral("-o"),
-                                     QStringLiteral("/dev/null")},
-                                    QStringLiteral("\\timing on"),
-                                    QRegularExpression(QStringLiteral("Time: ([0-9.]+) ms")), 1.0, products,
-                                    StockQuery::sessionSetup(db));
-            });
-        }
+        Bench::WorkDir dir;
+        if (which == QLatin1String("sqlite") || which == QLatin1String("both"))
+            runOn(false, QStringLiteral("bench-sqlite"), [&] {
+                QSqlDatabase db = Connections::openSqlite(dir.filePath(QStringLiteral("server.db")), QStringLiteral("bench-sqlite"), true);
+                SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+                std::printf("SQLite\n");
+                return db;
+            }, runs);
+        if (which == QLatin1String("postgres") || which == QLatin1String("both"))
+            runOn(true, QStringLiteral("bench-pg"), [&] {
+                const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_stockquery"));
+                QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
+                SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+                std::printf("PostgreSQL (%s:%d)\n", qPrintable(s.host), s.port);
+                return db;
+            }, runs);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_stockquery: %s\n", e.what());
         return 1;

@@ -115,12 +115,16 @@ QString TDM::NextBillNo(const QString &headerTable) const
     return QString::number(n + 1);
 }
 
+QDateTime TDM::ClientNow() const
+{
+    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    return now.addMSecs(-now.time().msec());
+}
+
 QDateTime TDM::ServerNow() const
 {
-    if (LocalMode) {
-        const QDateTime now = QDateTime::currentDateTime();
-        return now.addMSecs(-now.time().msec());
-    }
+    if (LocalMode || m_clock)
+        return ClientNow();
     return Dialect::readDate(Sql::scalar(m_server, QStringLiteral("SELECT %1").arg(Dialect::nowExpr(m_server))));
 }
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QSqlDatabase>
+#include <functional>
 
 // The data module: the connections, the run-wide values and the shared services every
 // window calls. One instance lives for the whole run (DM()); tests make their own.
@@ -49,6 +50,12 @@ public:
     QString GetSysParam(const QString &code) const;
     QString NextBillNo(const QString &headerTable) const;
     QDateTime ServerNow() const;
+    // The time bills are stamped with on this workstation (whole seconds).
+    QDateTime ClientNow() const;
+    // Replaces both clocks above, e.g. to replay past trade day by day so that every
+    // date rule is judged against the day being replayed. An empty function restores
+    // the real clocks.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     void RefreshBaseData();
     // The latest month-end close stamped on any bill, or the server date minus 10000 days.
     QDateTime ReadLastCloseDate() const;
@@ -59,6 +66,7 @@ private:
     QSqlDatabase m_server;
     QSqlDatabase m_local;
     SharedLists *m_lists;
+    std::function<QDateTime()> m_clock;
 };
 
 TDM &DM();

@@ -53,8 +53,7 @@ int CustomerBillStore::remarkWidth(BillPlace place) const
 
 QDateTime CustomerBillStore::now() const
 {
-    const QDateTime t = QDateTime::currentDateTime();
-    return t.addMSecs(-t.time().msec());
+    return m_dm.ClientNow();
 }
 
 BillHead CustomerBillStore::head(BillPlace place, const QString &billNo) const

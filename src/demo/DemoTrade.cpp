@@ -1,0 +1,604 @@
+#include "DemoTrade.h"
+
+#include "BillNumbers.h"
+#include "DataModule.h"
+#include "DemoError.h"
+#include "DemoRandom.h"
+#include "Dialect.h"
+#include "MonthEndRules.h"
+#include "MonthEndStore.h"
+#include "OrderBillStore.h"
+#include "OutboundStore.h"
+#include "PayBillStore.h"
+#include "ReceiptStore.h"
+#include "SellAccountStore.h"
+#include "SellBillStore.h"
+#include "Sql.h"
+
+#include <cmath>
+
+using SellBillRules::LineDraft;
+
+namespace {
+
+// Every reason the adjustment window offers, in its order.
+const QStringList kReasons = {QStringLiteral("破损"),     QStringLiteral("换烂砖"),   QStringLiteral("对调砖"),
+                              QStringLiteral("降级"),     QStringLiteral("补客户破损"), QStringLiteral("发外加工"),
+                              QStringLiteral("样板"),     QStringLiteral("其他")};
+const QStringList kPayMethods = {QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("汇款")};
+const QStringList kSaleNotes = {QStringLiteral("送货上门"), QStringLiteral("客户自提"), QStringLiteral("工地直送"),
+                                QStringLiteral("同色号发货"), QStringLiteral("电话通知提货")};
+
+void require(const BillOutcome &o, const QString &what)
+{
+    if (!o.ok)
+        throw DemoError(QStringLiteral("%1被拒绝：%2").arg(what, o.refusal));
+}
+
+int quota(int total, int days, int day)
+{
+    return int(qint64(total) * (day + 1) / days - qint64(total) * day / days);
+}
+
+} // namespace
+
+DemoTrade::DemoTrade(TDM &dm, const DemoScale &scale, const DemoMasters &masters, DemoRandom &rnd)
+    : m_dm(dm), m_scale(scale), m_m(masters), m_rnd(rnd)
+{
+}
+
+void DemoTrade::schedule(int offset, Step step, const QString &billNo)
+{
+    const int day = m_dayIndex + offset;
+    if (day < m_due.size())
+        m_due[day].append({step, billNo});
+    // A step due after today simply has not happened yet: the bill stays as it is.
+}
+
+// A few minutes pass between two pieces of work of the day.
+void DemoTrade::tick()
+{
+    m_now = m_now.addSecs(m_rnd.between(20, 200));
+}
+
+void DemoTrade::run()
+{
+    const QDate today = QDate::currentDate();
+    m_first = QDate(today.year(), today.month(), 1).addMonths(-(m_scale.months - 1));
+    const int days = int(m_first.daysTo(today)) + 1;
+    m_due = QList<QList<Task>>(days);
+    m_dm.Cashier = m_m.cashier;
+    m_dm.LastCloseDate = m_dm.ReadLastCloseDate();
+    m_dm.setClock([this] { return m_now; });
+
+    try {
+        for (m_dayIndex = 0; m_dayIndex < days; ++m_dayIndex) {
+            const QDate day = m_first.addDays(m_dayIndex);
+            m_now = QDateTime(day, QTime(8, 0));
+            // The past month is closed on the fifth, once its bills have run their course.
+            if (day.day() == 5 && QDate(day.year(), day.month(), 1) > m_first)
+                closeMonth();
+            QList<std::function<void()>> work;
+            for (int i = quota(m_scale.receipts, days, m_dayIndex); i > 0; --i)
+                work << [this] { newReceipt(); };
+            for (int i = quota(m_scale.sellBills, days, m_dayIndex); i > 0; --i)
+                work << [this] {
+                    const int cus = m_rnd.chance(0.08) ? 1 : m_m.customers.at(m_rnd.skewed(int(m_m.customers.size())));
+                    newSale(cus, storeForSale());
+                };
+            for (int i = quota(m_scale.orders, days, m_dayIndex); i > 0; --i)
+                work << [this] { newOrder(); };
+            for (int i = quota(m_scale.adjustments, days, m_dayIndex); i > 0; --i)
+                work << [this] { newAdjustment(); };
+            for (int i = quota(m_scale.customerReceipts, days, m_dayIndex); i > 0; --i)
+                work << [this] { newCustomerReceipt(); };
+            for (int i = quota(m_scale.supplierPayments, days, m_dayIndex); i > 0; --i)
+                work << [this] { newSupplierPayment(); };
+            // Interleave the day's work as the counters and the warehouse would.
+            for (int i = int(work.size()) - 1; i > 0; --i)
+                work.swapItemsAt(i, m_rnd.below(i + 1));
+            // Ten working hours hold the day's bills; a busy day simply runs faster.
+            const qint64 step = work.isEmpty() ? 0 : qMax<qint64>(1, 10 * 3600 / (work.size() + 1));
+            for (const auto &w : work) {
+                m_now = m_now.addSecs(step);
+                w();
+            }
+            runTasks();
+            if (onDay)
+                onDay(day, m_counts);
+        }
+    } catch (...) {
+        m_dm.setClock({});
+        throw;
+    }
+    m_dm.setClock({});
+    m_dm.LastCloseDate = m_dm.ReadLastCloseDate();
+}
+
+void DemoTrade::runTasks()
+{
+    // Steps may schedule further steps for the same day; those run in this pass too.
+    QList<Task> &list = m_due[m_dayIndex];
+    for (int i = 0; i < list.size(); ++i) {
+        const Task t = list.at(i);
+        tick();
+        runTask(t);
+    }
+    list.clear();
+    list.squeeze();
+}
+
+void DemoTrade::runTask(const Task &t)
+{
+    switch (t.step) {
+    case Step::Ship: ship(t.billNo); break;
+    case Step::Undo: undo(t.billNo); break;
+    case Step::VoidSale: voidSale(t.billNo); break;
+    case Step::ModifySale: modifySale(t.billNo); break;
+    case Step::ReopenSale: modifySale(t.billNo, true); break;
+    case Step::ConfirmPay: confirmPay(t.billNo); break;
+    case Step::EnterAccount: enterAccount(t.billNo); break;
+    case Step::CorrectAmount: correctAmount(t.billNo); break;
+    case Step::KeeperConfirm: keeperConfirm(t.billNo); break;
+    case Step::FinanceConfirm: financeConfirm(t.billNo, false); break;
+    case Step::Approve: financeConfirm(t.billNo, true); break;
+    case Step::ConvertOrder: convertOrder(t.billNo); break;
+    case Step::VoidOrder: voidOrder(t.billNo); break;
+    }
+}
+
+int DemoTrade::storeForSale()
+{
+    const double r = m_rnd.unit();
+    return r < 0.6 ? 1 : r < 0.9 ? 2 : 3;
+}
+
+std::pair<const DemoProduct *, int> DemoTrade::pickLot()
+{
+    const DemoProduct &p = m_m.products.at(m_rnd.skewed(int(m_m.products.size())));
+    return {&p, m_rnd.below(int(p.lots.size()))};
+}
+
+// ---- sales ---------------------------------------------------------------------------
+
+QString DemoTrade::newSale(int cusId, int storeId, const QString &localNo)
+{
+    m_dm.Operator = m_m.clerk;
+    SellBillStore store(m_dm);
+    const QString local = localNo.isEmpty() ? store.NewBill() : localNo;
+    if (localNo.isEmpty()) {
+        const int lines = m_rnd.between(m_scale.sellLinesMin, m_scale.sellLinesMax);
+        for (int i = 0; i < lines; ++i) {
+            const auto [p, lot] = pickLot();
+            const double r = m_rnd.unit();
+            const int grade = r < 0.75 ? 10 : r < 0.95 ? 20 : 30;
+            const bool boxes = p->sellUnit == QLatin1String("箱") ? m_rnd.chance(0.9) : m_rnd.chance(0.3);
+            LineDraft d;
+            d.invId = p->id;
+            d.prodCls = grade;
+            d.colorNo = p->lots.at(lot).first;
+            d.sizeNo = p->lots.at(lot).second;
+            d.showUnit = boxes ? QStringLiteral("箱") : p->sellUnit == QLatin1String("箱") ? QStringLiteral("片") : p->sellUnit;
+            d.showQty = boxes ? m_rnd.between(5, 40) : m_rnd.between(2, int(p->piece2box * 3));
+            d.showPrice = SellBillRules::shownPrice(d.showUnit, p->prices[grade / 10 - 1], p->piece2box);
+            require(store.postLine(BillPlace::Local, local, d), QStringLiteral("销售单 %1 的明细").arg(local));
+            ++m_counts.salesLines;
+        }
+    } else {
+        m_counts.salesLines += store.lineCount(BillPlace::Local, local);
+    }
+    SellHeaderInput in;
+    in.cusId = cusId;
+    in.storeId = storeId;
+    in.billDate = m_now;
+    in.unpaid = cusId != 1 && m_rnd.chance(0.2);
+    in.discount = m_rnd.chance(0.1);
+    in.discountText = in.discount ? m_rnd.pick(QStringList{QStringLiteral("0.95"), QStringLiteral("0.9"), QStringLiteral("0.98")}) : QString();
+    if (m_rnd.chance(0.3))
+        in.dspt2 = m_rnd.pick(kSaleNotes);
+    const BillOutcome saved = store.Save(BillPlace::Local, local, in);
+    require(saved, QStringLiteral("保存销售单 %1").arg(local));
+    if (saved.place != BillPlace::Server)
+        throw DemoError(QStringLiteral("销售单 %1 没能上传到服务器：%2").arg(local, saved.notice));
+    ++m_counts.sales;
+    afterSaleSaved(saved.billNo, in.unpaid);
+    if (in.unpaid) {
+        m_onAccount << std::pair{saved.billNo, cusId};
+        if (m_onAccount.size() > 400)
+            m_onAccount.removeFirst();
+    }
+    return saved.billNo;
+}
+
+void DemoTrade::afterSaleSaved(const QString &no, bool unpaid)
+{
+    SaleState s;
+    s.unpaid = unpaid;
+    m_sales.insert(no, s);
+    const double r = m_rnd.unit();
+    if (r < 0.04) {
+        schedule(m_rnd.between(0, 1), Step::VoidSale, no);
+        return;
+    }
+    // On the last day a few bills are still being corrected: reopened, not saved again.
+    if (r < 0.3 && m_dayIndex == m_due.size() - 1) {
+        schedule(0, Step::ReopenSale, no);
+        return;
+    }
+    if (r < 0.06) {
+        schedule(0, Step::ModifySale, no);
+        schedule(1, Step::Ship, no);
+    } else {
+        schedule(m_rnd.between(0, 2), Step::Ship, no);
+    }
+    if (unpaid && m_rnd.chance(0.6))
+        schedule(m_rnd.between(1, 3), Step::ConfirmPay, no);
+}
+
+void DemoTrade::ship(const QString &no)
+{
+    const OutboundStore::Outcome o = OutboundStore(m_dm.dbMain(), m_m.keeper.StfID).Confirm(no, m_now);
+    if (!o.ok)
+        throw DemoError(QStringLiteral("销售单 %1 的出库确认被拒绝：%2").arg(no, o.refusal));
+    ++m_counts.shipped;
+    SaleState &s = m_sales[no];
+    s.shipped = true;
+    if (!s.everUndone && m_rnd.chance(0.03)) {
+        schedule(1, Step::Undo, no);
+        return;
+    }
+    if (!s.unpaid) {
+        if (m_rnd.chance(0.02))
+            schedule(0, Step::CorrectAmount, no);
+        if (m_rnd.chance(0.7))
+            maybeEnter(no, m_rnd.between(1, 2));
+    } else if (s.accountPending) {
+        maybeEnter(no, 1);
+    }
+}
+
+void DemoTrade::undo(const QString &no)
+{
+    const OutboundStore::Outcome o = OutboundStore(m_dm.dbMain(), m_m.keeper.StfID).Undo(no, m_now);
+    if (!o.ok)
+        throw DemoError(QStringLiteral("销售单 %1 的取消出库确认被拒绝：%2").arg(no, o.refusal));
+    ++m_counts.undone;
+    SaleState &s = m_sales[no];
+    s.shipped = false;
+    s.everUndone = true;
+    // Half of them go out again the next day; the rest wait as saved bills.
+    if (m_rnd.chance(0.5))
+        schedule(1, Step::Ship, no);
+}
+
+void DemoTrade::voidSale(const QString &no)
+{
+    m_dm.Operator = m_m.clerk;
+    SellBillStore store(m_dm);
+    require(store.Void(BillPlace::Server, no), QStringLiteral("作废销售单 %1").arg(no));
+    ++m_counts.voidedSales;
+    m_sales.remove(no);
+}
+
+void DemoTrade::modifySale(const QString &no, bool leaveOpen)
+{
+    // Reopening a saved bill takes the supervisor's role.
+    m_dm.Operator = m_m.supervisor;
+    SellBillStore store(m_dm);
+    const BillHead h = store.head(BillPlace::Server, no);
+    require(store.Modify(BillPlace::Server, no), QStringLiteral("修改销售单 %1").arg(no));
+    if (leaveOpen) {
+        m_sales.remove(no);
+        return;
+    }
+    const auto [p, lot] = pickLot();
+    LineDraft d;
+    d.invId = p->id;
+    d.prodCls = 10;
+    d.colorNo = p->lots.at(lot).first;
+    d.sizeNo = p->lots.at(lot).second;
+    d.showUnit = QStringLiteral("箱");
+    d.showQty = m_rnd.between(2, 10);
+    d.showPrice = p->prices[0];
+    require(store.postLine(BillPlace::Server, no, d), QStringLiteral("销售单 %1 补充明细").arg(no));
+    ++m_counts.salesLines;
+    SellHeaderInput in;
+    in.cusId = h.cusId;
+    in.storeId = h.storeId;
+    in.unpaid = h.payState != 0;
+    // The discount as stored: a save without the box ticked would drop it.
+    const double factor = Sql::scalar(m_dm.dbMain(), QStringLiteral("SELECT DISCONT FROM BILLSELLP WHERE BILLNO = :NO"), {{"NO", no}}).toDouble();
+    in.discount = factor > 0 && factor < 1;
+    in.discountText = QString::number(factor);
+    require(store.Save(BillPlace::Server, no, in), QStringLiteral("保存修改后的销售单 %1").arg(no));
+    ++m_counts.modified;
+}
+
+void DemoTrade::confirmPay(const QString &no)
+{
+    m_dm.Operator = m_m.clerk;
+    SellBillStore store(m_dm);
+    require(store.ConfirmPayment(BillPlace::Server, no), QStringLiteral("销售单 %1 的收款确认").arg(no));
+    ++m_counts.paymentsConfirmed;
+    SaleState &s = m_sales[no];
+    s.unpaid = false;
+    s.accountPending = m_rnd.chance(0.5);
+    if (s.shipped && s.accountPending)
+        maybeEnter(no, 1);
+}
+
+void DemoTrade::maybeEnter(const QString &no, int offset)
+{
+    schedule(offset, Step::EnterAccount, no);
+}
+
+void DemoTrade::enterAccount(const QString &no)
+{
+    const SaleState s = m_sales.value(no);
+    // Undone meanwhile: the bill waits for its goods to go out again.
+    if (!s.shipped)
+        return;
+    const SellAccountStore::Outcome o = SellAccountStore(m_dm.dbMain()).EnterAccount(no, m_m.finance.StfID, true);
+    if (!o.refusal.isEmpty())
+        throw DemoError(QStringLiteral("销售单 %1 的入帐确认被拒绝：%2").arg(no, o.refusal));
+    ++m_counts.enteredAccounts;
+    m_sales.remove(no);
+}
+
+void DemoTrade::correctAmount(const QString &no)
+{
+    // The customer rounds the bill down to the ten yuan below (抹零).
+    const double amount = Sql::scalar(m_dm.dbMain(), QStringLiteral("SELECT SELLAMT FROM BILLSELLP WHERE BILLNO = :NO"), {{"NO", no}}).toDouble();
+    const double typed = std::floor(amount / 10) * 10;
+    if (typed <= 0 || typed == amount)
+        return;
+    const SellAccountStore::Outcome o = SellAccountStore(m_dm.dbMain()).CorrectRealAmt(no, QString::number(typed));
+    if (!o.refusal.isEmpty())
+        throw DemoError(QStringLiteral("销售单 %1 修改实收金额被拒绝：%2").arg(no, o.refusal));
+    if (o.changed)
+        ++m_counts.amountsCorrected;
+}
+
+// ---- orders --------------------------------------------------------------------------
+
+void DemoTrade::newOrder()
+{
+    m_dm.Operator = m_m.clerk;
+    OrderBillStore store(m_dm);
+    const QString local = store.NewBill();
+    const int lines = m_rnd.between(1, 4);
+    for (int i = 0; i < lines; ++i) {
+        const auto [p, lot] = pickLot();
+        LineDraft d;
+        d.invId = p->id;
+        d.prodCls = 10;
+        d.colorNo = p->lots.at(lot).first;
+        d.sizeNo = p->lots.at(lot).second;
+        d.showUnit = QStringLiteral("箱");
+        d.showQty = m_rnd.between(20, 120);
+        d.showPrice = p->prices[0];
+        require(store.postLine(BillPlace::Local, local, d), QStringLiteral("订货单 %1 的明细").arg(local));
+    }
+    OrderHeaderInput in;
+    in.cusId = m_m.customers.at(1 + m_rnd.skewed(int(m_m.customers.size()) - 1));
+    in.seller = m_m.clerk.StfID;
+    in.storeId = storeForSale();
+    in.billDate = m_now;
+    in.expecDate = m_now.addDays(m_rnd.between(3, 20));
+    in.orderAtm = QString::number(m_rnd.between(1, 20) * 500);
+    in.dspt = m_rnd.chance(0.3) ? QStringLiteral("交订金，货到通知") : QString();
+    const BillOutcome saved = store.Save(BillPlace::Local, local, in);
+    require(saved, QStringLiteral("保存订货单 %1").arg(local));
+    if (saved.place != BillPlace::Server)
+        throw DemoError(QStringLiteral("订货单 %1 没能上传到服务器：%2").arg(local, saved.notice));
+    ++m_counts.orders;
+    const double r = m_rnd.unit();
+    if (r < 0.55)
+        schedule(m_rnd.between(1, 3), Step::ConvertOrder, saved.billNo);
+    else if (r < 0.7)
+        schedule(m_rnd.between(0, 2), Step::VoidOrder, saved.billNo);
+}
+
+void DemoTrade::convertOrder(const QString &no)
+{
+    m_dm.Operator = m_m.clerk;
+    SellBillStore store(m_dm);
+    const BillOutcome imported = store.ImportOrder(no);
+    require(imported, QStringLiteral("订货单 %1 转销售单").arg(no));
+    QSqlQuery q = Sql::exec(m_dm.dbMain(), QStringLiteral("SELECT CUSID, STOREID FROM BILLORDERP WHERE BILLNO = :NO"), {{"NO", no}});
+    if (!q.next())
+        throw DemoError(QStringLiteral("订货单 %1 不见了").arg(no));
+    const int cus = q.value(0).toInt(), storeId = q.value(1).toInt();
+    q.finish();
+    ++m_counts.converted;
+    newSale(cus, storeId, imported.billNo);
+}
+
+void DemoTrade::voidOrder(const QString &no)
+{
+    // Voiding an order, deposit and all, is finance's call.
+    m_dm.Operator = m_m.finance;
+    OrderBillStore store(m_dm);
+    require(store.Void(BillPlace::Server, no), QStringLiteral("作废订货单 %1").arg(no));
+    ++m_counts.voidedOrders;
+}
+
+// ---- warehouse -----------------------------------------------------------------------
+
+void DemoTrade::newReceipt()
+{
+    const QSqlDatabase db = m_dm.dbMain();
+    ReceiptStore store(db);
+    const int storeId = m_rnd.chance(0.15) ? 3 : m_rnd.chance(0.65) ? 1 : 2;
+    const int supplier = m_rnd.pick(m_m.suppliers);
+    const int lines = m_rnd.between(m_scale.receiptLinesMin, m_scale.receiptLinesMax);
+    const bool noPackFee = m_rnd.chance(0.1);
+    struct Line {
+        const DemoProduct *p;
+        int lot, grade;
+        double qty, price;
+    };
+    QList<Line> drafts;
+    for (int i = 0; i < lines; ++i) {
+        // Deliveries follow what sells: the same skew as the sales.
+        const auto [p, lot] = pickLot();
+        const double r = m_rnd.unit();
+        const int grade = r < 0.8 ? 10 : r < 0.95 ? 20 : 30;
+        const double price = std::round(p->prices[grade / 10 - 1] * 0.72 * 100) / 100;
+        if (const QString refusal = ReceiptStore::CheckLinePrice(price); !refusal.isEmpty())
+            throw DemoError(QStringLiteral("入库单明细被拒绝：%1").arg(refusal));
+        drafts << Line{p, lot, grade, double(m_rnd.between(60, 200)), price};
+    }
+    if (const QString r = MonthEnd::DateRefusal(m_now, m_dm.LastCloseDate); !r.isEmpty())
+        throw DemoError(r);
+    // The entry window stores a new receipt at once in state 0 and its lines one by one;
+    // here both go in one step under a number drawn as the window draws it.
+    const QString no = BillNumbers::InsertNumberedBill(db, QStringLiteral("TBILLINP"), [&](const QString &billNo) {
+        Sql::run(db, QStringLiteral("INSERT INTO TBILLINP (BILLNO, BILLDATE, BILLER, BILLSTATE, DSPT, STOREID, SUPPID, TRANSPID, PACKAMT) "
+                                    "VALUES (:NO, :D, :B, 0, :DSPT, :S, :SUP, :T, :PACK)"),
+                 {{"NO", billNo}, {"D", Dialect::bindDate(m_now)}, {"B", m_m.keeper.StfID},
+                  {"DSPT", m_rnd.chance(0.2) ? QVariant(QStringLiteral("车号粤E%1").arg(m_rnd.between(10000, 99999))) : QVariant()},
+                  {"S", storeId}, {"SUP", supplier}, {"T", m_rnd.pick(m_m.hauliers)}, {"PACK", ReceiptStore::kNewPackAmt}});
+        int sno = 0;
+        for (const Line &l : drafts)
+            Sql::run(db, QStringLiteral("INSERT INTO TBILLINC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY, PRICE, PACKFEE, WEIGHT) "
+                                        "VALUES (:NO, :SNO, :INV, :CLS, :C, :SZ, :Q, :P, :FEE, :W)"),
+                     {{"NO", billNo}, {"SNO", ++sno}, {"INV", l.p->id}, {"CLS", l.grade}, {"C", l.p->lots.at(l.lot).first},
+                      {"SZ", l.p->lots.at(l.lot).second}, {"Q", l.qty}, {"P", l.price},
+                      {"FEE", store.LineFee(l.p->id, l.qty, noPackFee)}, {"W", std::round(l.qty * l.p->kgPerBox)}});
+    });
+    ++m_counts.receipts;
+    m_counts.receiptLines += int(drafts.size());
+    if (noPackFee)
+        m_noPackFee.insert(no);
+    // Most deliveries are checked in the same day; a few wait for the keeper.
+    if (m_rnd.chance(0.93))
+        schedule(0, Step::KeeperConfirm, no);
+}
+
+void DemoTrade::keeperConfirm(const QString &no)
+{
+    const bool noPackFee = m_noPackFee.contains(no);
+    m_noPackFee.remove(no);
+    const ReceiptStore::Outcome o = ReceiptStore(m_dm.dbMain()).KeeperConfirm(no, noPackFee, m_dm.LastCloseDate);
+    if (!o.ok())
+        throw DemoError(QStringLiteral("入库单 %1 的仓管确认被拒绝：%2").arg(no, o.refusal));
+    ++m_counts.keeperConfirmed;
+    const double r = m_rnd.unit();
+    if (r < 0.5)
+        schedule(m_rnd.between(1, 3), Step::FinanceConfirm, no);
+    else if (r < 0.75)
+        schedule(m_rnd.between(1, 3), Step::Approve, no);
+}
+
+void DemoTrade::financeConfirm(const QString &no, bool fromQuery)
+{
+    ReceiptStore store(m_dm.dbMain());
+    const ReceiptStore::Outcome o = fromQuery ? store.Approve(no, m_m.finance.StfID) : store.FinanceConfirm(no, m_m.finance.StfID);
+    if (!o.ok())
+        throw DemoError(QStringLiteral("入库单 %1 的财务确认被拒绝：%2").arg(no, o.refusal));
+    ++m_counts.financeConfirmed;
+}
+
+void DemoTrade::newAdjustment()
+{
+    const QSqlDatabase db = m_dm.dbMain();
+    // Every reason in turn, so the company shows each of them.
+    const QString reason = kReasons.at(m_counts.adjustments % kReasons.size());
+    const bool forCustomer = reason == QLatin1String("补客户破损") || reason == QLatin1String("换烂砖") || reason == QLatin1String("对调砖");
+    const int storeId = m_rnd.chance(0.7) ? 1 : 2;
+    QList<LineDraft> lines;
+    const int count = m_rnd.between(1, 3);
+    for (int i = 0; i < count; ++i) {
+        const auto [p, lot] = pickLot();
+        LineDraft d;
+        d.invId = p->id;
+        d.invNo = p->numCode;
+        d.invName = p->name;
+        d.piece2box = p->piece2box;
+        d.prodCls = reason == QLatin1String("降级") ? 20 : 10;
+        d.colorNo = p->lots.at(lot).first;
+        d.sizeNo = p->lots.at(lot).second;
+        d.showUnit = QStringLiteral("箱");
+        d.showQty = m_rnd.between(1, 6);
+        d.showPrice = SellBillRules::shownPrice(d.showUnit, p->prices[0], p->piece2box);
+        if (const QString r = SellBillRules::prepareLine(SellBillRules::BillKind::Adjust, d); !r.isEmpty())
+            throw DemoError(QStringLiteral("库存调整单明细被拒绝：%1").arg(r));
+        lines << d;
+    }
+    if (const QString r = MonthEnd::DateRefusal(m_now, m_dm.LastCloseDate); !r.isEmpty())
+        throw DemoError(r);
+    // The adjustment window stores its header and lines and sets the saved state at
+    // "完成"; here in one step, under a number drawn as the window draws it.
+    BillNumbers::InsertNumberedBill(db, QStringLiteral("BILLPRODOUTP"), [&](const QString &billNo) {
+        Sql::run(db, QStringLiteral("INSERT INTO BILLPRODOUTP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, STOREID, DSPT) "
+                                    "VALUES (:NO, :D, :B, 10, :CUS, :S, :DSPT)"),
+                 {{"NO", billNo}, {"D", Dialect::bindDate(m_now)}, {"B", m_m.keeper.StfID},
+                  {"CUS", forCustomer ? QVariant(m_rnd.pick(m_m.customers)) : QVariant(QMetaType::fromType<int>())},
+                  {"S", storeId}, {"DSPT", reason}});
+        int sno = 0;
+        for (const LineDraft &d : lines)
+            Sql::run(db, QStringLiteral("INSERT INTO BILLPRODOUTC (BILLNO, SNO, INVID, PRODCLS, QTY, PRICE, COLORNO, SIZENO, "
+                                        "SHOWQTY, SHOWUNIT, SHOWPRICE, P2B) "
+                                        "VALUES (:NO, :SNO, :INV, :CLS, :Q, :P, :C, :SZ, :SQ, :SU, :SP, :P2B)"),
+                     {{"NO", billNo}, {"SNO", ++sno}, {"INV", d.invId}, {"CLS", d.prodCls}, {"Q", d.qty}, {"P", d.price},
+                      {"C", d.colorNo}, {"SZ", d.sizeNo}, {"SQ", d.showQty}, {"SU", d.showUnit}, {"SP", d.showPrice}, {"P2B", d.p2b}});
+    });
+    ++m_counts.adjustments;
+}
+
+// ---- money ---------------------------------------------------------------------------
+
+void DemoTrade::newCustomerReceipt()
+{
+    PayBill b;
+    b.billDate = m_now;
+    b.biller = m_m.cashier.StfID;
+    if (!m_onAccount.isEmpty() && m_rnd.chance(0.7)) {
+        // Money for a sale on account.
+        const auto [sale, cus] = m_onAccount.takeAt(m_rnd.below(int(m_onAccount.size())));
+        b.partyId = cus;
+        b.billSellNo = sale;
+        b.amt = Sql::scalar(m_dm.dbMain(), QStringLiteral("SELECT SELLAMT FROM BILLSELLP WHERE BILLNO = :NO"), {{"NO", sale}}).toDouble();
+        b.dspt = QStringLiteral("货款");
+    } else {
+        b.partyId = m_m.customers.at(1 + m_rnd.skewed(int(m_m.customers.size()) - 1));
+        b.billKd = m_rnd.chance(0.15) ? 10 : 0;
+        b.amt = m_rnd.between(5, 300) * 100.0;
+        b.dspt = b.billKd == 10 ? QStringLiteral("破损折让") : QStringLiteral("预收货款");
+    }
+    const auto acc = m_m.customerAccounts.constFind(b.partyId.toInt());
+    b.payMthd = acc != m_m.customerAccounts.constEnd() && m_rnd.chance(0.7) ? m_rnd.pick(QStringList{kPayMethods[1], kPayMethods[2]})
+                                                                            : kPayMethods[0];
+    if (b.payMthd != kPayMethods[0]) {
+        b.bankId = acc->first;
+        b.accNo = acc->second;
+    }
+    CustomerReceiptStore().insert(m_dm.dbMain(), b);
+    ++m_counts.customerReceipts;
+}
+
+void DemoTrade::newSupplierPayment()
+{
+    PayBill b;
+    b.billDate = m_now;
+    b.biller = m_m.finance.StfID;
+    b.partyId = m_rnd.pick(m_m.suppliers);
+    b.amt = m_rnd.between(20, 400) * 500.0;
+    b.payMthd = m_rnd.chance(0.8) ? kPayMethods[2] : kPayMethods[1];
+    const auto acc = m_m.supplierAccounts.value(b.partyId.toInt());
+    b.bankId = acc.first;
+    b.accNo = acc.second;
+    b.dspt = QStringLiteral("%1月货款").arg(m_now.date().addMonths(-1).month());
+    SupplierPaymentStore().insert(m_dm.dbMain(), b);
+    ++m_counts.supplierPayments;
+}
+
+void DemoTrade::closeMonth()
+{
+    const QDate d = m_first.addDays(m_dayIndex);
+    const QDateTime closeDate(QDate(d.year(), d.month(), 1), QTime(0, 0));
+    MonthEndStore::close(m_dm.dbMain(), closeDate, m_m.finance.StfID);
+    m_dm.LastCloseDate = m_dm.ReadLastCloseDate();
+    ++m_counts.closes;
+}
