@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// Values a careless or hostile operator types: quotes and SQL, LIKE wildcards, long
+// text, numbers that are not (NaN, 1e30, -0), impossible dates, emoji, rare CJK,
+// control characters, direction marks. The fixed list comes first; the rest are
+// mixtures drawn with a fixed seed, so every run types the same values.
+namespace HostileCorpus {
+
+const QStringList &fixedValues();
+QStringList values(int count, quint32 seed = 20261212);
+
+} // namespace HostileCorpus
