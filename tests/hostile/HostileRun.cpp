@@ -93,7 +93,7 @@ void HostileRun::typeIntoGrid(TBillGrid *grid, const QStringList &fields, const 
     for (const QString &field : fields) {
         if (skip.contains(field))
             continue;
-        fieldsTyped << u"grid." + field;
+        fieldsTyped << QStringLiteral("grid.") + field;
         const QList<TableSnapshot> before = snapshots();
         for (const QString &v : values) {
             begin();
@@ -109,9 +109,9 @@ void HostileRun::typeIntoGrid(TBillGrid *grid, const QStringList &fields, const 
             QTest::keyClick(focus ? focus : editor, Qt::Key_Return);
             commit();
             QCoreApplication::processEvents();
-            afterValue(u"grid." + field, v);
+            afterValue(QStringLiteral("grid.") + field, v);
         }
-        checkTables(u"grid." + field, before);
+        checkTables(QStringLiteral("grid.") + field, before);
     }
 }
 
@@ -131,7 +131,7 @@ void HostileRun::typeIntoDictGrid(TDictGrid *grid, const QStringList &values)
         grid->cancelCurrent();
         if (!editable)
             continue;
-        const QString name = u"grid." + model->headerData(col, Qt::Horizontal).toString();
+        const QString name = QStringLiteral("grid.") + model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
         if (skip.contains(name))
             continue;
         fieldsTyped << name;

@@ -131,7 +131,7 @@ void TestPasswordFiles::noPlainPasswordAfterSetupAndChange()
 
     DataFolder::setPath(m_dataDir);
     m_server = Connections::openServer(ServerSettings::load(DataFolder::iniFile()), QStringLiteral("pw-server"));
-    const QSqlDatabase local = Connections::openLocal(DataFolder::localFile(), QStringLiteral("pw-local"));
+    QSqlDatabase local = Connections::openLocal(DataFolder::localFile(), QStringLiteral("pw-local"));
     // The search must see stored text at all: the administrator's number is there.
     QCOMPARE(filesHolding({QStringLiteral("admin")}).isEmpty(), false);
     QCOMPARE(filesHolding({kFirst}), QStringList());
@@ -158,6 +158,7 @@ void TestPasswordFiles::noPlainPasswordAfterSetupAndChange()
     }
     QCOMPARE(filesHolding({kFirst, kSecond}), QStringList());
     m_server = {};
+    local = {};
     Connections::close(QStringLiteral("pw-server"));
     Connections::close(QStringLiteral("pw-local"));
 }

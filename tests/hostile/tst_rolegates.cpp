@@ -16,7 +16,8 @@
 namespace {
 
 // Every combination of the role letters, and strings that resemble a letter without
-// being it: lower case, full width, look-alike Cyrillic, pattern characters, SQL.
+// being it: lower case, full width, look-alike Cyrillic, pattern characters, SQL; none
+// longer than the ten characters the column holds.
 QStringList roleStrings()
 {
     const QString letters = QStringLiteral("ABCDEFGH");
@@ -30,9 +31,9 @@ QStringList roleStrings()
     }
     roles << QStringLiteral("abcdefgh") << QStringLiteral("ＡＢＣＤＥＦＧＨ") << QStringLiteral("АВСЕН") // Cyrillic
           << QStringLiteral("%") << QStringLiteral("_") << QStringLiteral("*") << QStringLiteral(".*")
-          << QStringLiteral("[A-H]") << QStringLiteral("'; DROP TABLE STAFF; --") << QStringLiteral("' OR '1'='1")
-          << QStringLiteral("IJKLMNOPQRSTUVWXYZ0123456789") << QStringLiteral("\u200B\u200B")
-          << QStringLiteral("A\u0301") << QString(40, u' ');
+          << QStringLiteral("[A-H]") << QStringLiteral("';DROP--") << QStringLiteral("' OR 1=1")
+          << QStringLiteral("IJKLMNOPQ0") << QStringLiteral("\u200B\u200B")
+          << QStringLiteral("A\u0301") << QString(10, u' ');
     return roles;
 }
 
@@ -56,11 +57,13 @@ void TestRoleGates::everyItemForEveryRole()
     TestStaff::login(dm, clerk, clerk);
     TfrmMain win;
 
-    QList<MainMenuItem> items = extraActions();
+    // Extra actions last: an item's opener is also given to the action that shares its window.
+    QList<MainMenuItem> items;
     for (const MainMenu &m : mainMenus())
         for (const MainMenuItem &it : m.items)
             if (!it.name.isEmpty())
                 items << it;
+    items << extraActions();
     // A recorder stands in for every window, so that only the gate decides.
     QStringList opened;
     for (const MainMenuItem &it : items)
@@ -83,11 +86,14 @@ void TestRoleGates::everyItemForEveryRole()
             QVERIFY2(a, qPrintable(it.name));
             a->trigger();
             ++line.ops;
-            const bool ok = entitled ? opened == QStringList{it.name} && spy->messages.isEmpty()
-                                     : opened.isEmpty() && spy->messages.size() == 1 &&
-                                           spy->messages.first().kind == int(mbError) && spy->lastText() == it.refusal;
+            // A hidden item is out of the operator's reach and opens nothing for anyone.
+            const bool ok = it.hidden   ? opened.isEmpty()
+                            : entitled ? opened == QStringList{it.name} && spy->messages.isEmpty()
+                                       : opened.isEmpty() && spy->messages.size() == 1 &&
+                                             spy->messages.first().kind == int(mbError) && spy->lastText() == it.refusal;
             if (!ok)
-                wrong << QStringLiteral("%1 as \"%2\": %3").arg(it.name, held, entitled ? "not opened" : "not refused");
+                wrong << QStringLiteral("%1 as \"%2\": %3")
+                             .arg(it.name, held, it.hidden ? "hidden but opened" : entitled ? "not opened" : "not refused");
         }
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(u'\n')));
