@@ -68,6 +68,12 @@ QString fieldName(QWidget *field)
                                                                     : field->objectName();
 }
 
+QString textOf(QWidget *field)
+{
+    const QLineEdit *edit = editOf(field);
+    return edit ? edit->text() : QString();
+}
+
 void typeInto(QWidget *field, const QString &value)
 {
     QLineEdit *edit = editOf(field);

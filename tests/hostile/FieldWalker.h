@@ -16,6 +16,9 @@ QList<QWidget *> typableFields(QWidget *root);
 // edit inside a drop-down or spin box.
 QString fieldName(QWidget *field);
 
+// The text a field shows.
+QString textOf(QWidget *field);
+
 // Types a value into a field as the operator does: key by key (a key event per
 // character, surrogate pairs as one), after selecting what is there. Text that cannot
 // be typed - very long, or with control characters - is pasted, as operators do.

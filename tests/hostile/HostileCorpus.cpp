@@ -85,4 +85,11 @@ QStringList values(int count, quint32 seed)
     return out.mid(0, count);
 }
 
+int valuesPerField()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("KB_HOSTILE_VALUES", &ok);
+    return ok && n > 0 ? n : 1000;
+}
+
 } // namespace HostileCorpus

@@ -11,4 +11,7 @@ namespace HostileCorpus {
 const QStringList &fixedValues();
 QStringList values(int count, quint32 seed = 20261212);
 
+// The number of values per field: 1000, or KB_HOSTILE_VALUES for a longer run.
+int valuesPerField();
+
 } // namespace HostileCorpus

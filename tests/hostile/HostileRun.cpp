@@ -8,6 +8,7 @@
 #include "MsgBoxSpy.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 HostileRun::HostileRun(QString window, QWidget *root, QList<QSqlDatabase> databases, std::shared_ptr<MsgBoxSpy> spy)
     : m_window(std::move(window)), m_root(root), m_dbs(std::move(databases)), m_spy(std::move(spy))
 {
+    m_clock.start();
 }
 
 bool HostileRun::carriesDriverText(const QString &message)
@@ -41,6 +43,7 @@ QList<TableSnapshot> HostileRun::snapshots() const
 
 void HostileRun::checkTables(const QString &field, const QList<TableSnapshot> &before)
 {
+    qInfo("%s/%s: %.1f s", qPrintable(m_window), qPrintable(field), m_clock.restart() / 1000.0);
     const QList<TableSnapshot> after = snapshots();
     for (int i = 0; i < after.size(); ++i)
         for (const QString &change : after[i].changesSince(before[i], mayChange).mid(0, 5))
@@ -66,8 +69,12 @@ void HostileRun::typeIntoFields(const QStringList &values)
     for (const QString &name : std::as_const(names)) {
         if (skip.contains(name) || name.isEmpty())
             continue;
-        fieldsTyped << name;
         const QList<TableSnapshot> before = snapshots();
+        const qint64 typedBefore = typed;
+        QString original;
+        for (QWidget *f : FieldWalker::typableFields(m_root))
+            if (FieldWalker::fieldName(f) == name)
+                original = FieldWalker::textOf(f);
         for (const QString &v : values) {
             begin();
             // Found again by name: a window may rebuild its controls between values.
@@ -75,44 +82,103 @@ void HostileRun::typeIntoFields(const QStringList &values)
             for (QWidget *f : FieldWalker::typableFields(m_root))
                 if (FieldWalker::fieldName(f) == name)
                     field = f;
-            if (!field)
+            if (!field) {
+                qInfo("%s/%s: gone after %lld values", qPrintable(m_window), qPrintable(name), typed - typedBefore);
                 break; // the field is gone in this state
+            }
             FieldWalker::typeInto(field, v);
             QTest::keyClick(field, Qt::Key_Tab);
             commit();
             QCoreApplication::processEvents();
             afterValue(name, v);
         }
+        if (typed > typedBefore)
+            fieldsTyped << name;
         checkTables(name, before);
+        // The field as it was, so that the next field's values meet a sound window.
+        begin();
+        for (QWidget *f : FieldWalker::typableFields(m_root))
+            if (FieldWalker::fieldName(f) == name) {
+                FieldWalker::typeInto(f, original);
+                QTest::keyClick(f, Qt::Key_Tab);
+            }
+        m_spy->clear();
     }
 }
 
-void HostileRun::typeIntoGrid(TBillGrid *grid, const QStringList &fields, const std::function<int()> &line,
-                              const QStringList &values)
+void HostileRun::typeIntoGrid(TBillGrid *grid, const QStringList &fields, const std::function<bool()> &newLine,
+                              int linesPerSave, const QStringList &values)
 {
     for (const QString &field : fields) {
         if (skip.contains(field))
             continue;
-        fieldsTyped << QStringLiteral("grid.") + field;
+        const QString name = QStringLiteral("grid.") + field;
         const QList<TableSnapshot> before = snapshots();
+        const qint64 typedBefore = typed;
+        int pending = 0;
+        auto save = [&] {
+            commit();
+            QCoreApplication::processEvents();
+            if (qEnvironmentVariableIsSet("KB_HOSTILE_DEBUG"))
+                for (const auto &m : std::as_const(m_spy->messages))
+                    qInfo("save of %d lines: %s", pending, qPrintable(m.text));
+            afterValue(name, QStringLiteral("(the last %1 lines)").arg(pending));
+            --typed; // a save, not a value
+            pending = 0;
+        };
         for (const QString &v : values) {
             begin();
-            const int row = line();
-            if (row < 0)
-                break;
+            if (!newLine()) {
+                save();
+                begin();
+                if (!newLine()) {
+                    qInfo("%s/%s: no new line after %lld values: %s", qPrintable(m_window), qPrintable(name),
+                          typed - typedBefore, qPrintable(m_spy->lastText()));
+                    break;
+                }
+            }
+            const int row = grid->lines()->editRow();
             grid->goTo(row, field);
             QWidget *editor = grid->openEditor();
-            if (!editor)
-                break; // not editable on this line
+            if (!editor || row < 0) {
+                if (typed > typedBefore)
+                    qInfo("%s/%s: no editor after %lld values", qPrintable(m_window), qPrintable(name), typed - typedBefore);
+                QTest::keyClick(grid, Qt::Key_Escape);
+                break; // not editable on a new line
+            }
             FieldWalker::typeInto(editor, v);
             QWidget *focus = qobject_cast<QComboBox *>(editor) ? static_cast<QComboBox *>(editor)->lineEdit() : editor;
             QTest::keyClick(focus ? focus : editor, Qt::Key_Return);
-            commit();
+            // A refused line is given up, as Escape does; an accepted one waits for the save.
+            if (grid->postLine())
+                ++pending;
+            else
+                QTest::keyClick(grid->openEditor() ? grid->openEditor() : static_cast<QWidget *>(grid), Qt::Key_Escape);
             QCoreApplication::processEvents();
-            afterValue(QStringLiteral("grid.") + field, v);
+            afterValue(name, v);
+            if (pending >= linesPerSave)
+                save();
         }
-        checkTables(QStringLiteral("grid.") + field, before);
+        if (pending > 0)
+            save();
+        if (typed > typedBefore)
+            fieldsTyped << name;
+        checkTables(name, before);
     }
+}
+
+// The cell editor the grid opened, once earlier editors are really gone.
+static QWidget *openCellEditor(QAbstractItemView *grid)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    grid->setFocus();
+    grid->edit(grid->currentIndex());
+    QWidget *editor = QApplication::focusWidget();
+    if (!editor || !grid->viewport()->isAncestorOf(editor))
+        return nullptr;
+    if (auto *inner = qobject_cast<QLineEdit *>(editor); inner && qobject_cast<QComboBox *>(inner->parentWidget()))
+        return inner->parentWidget();
+    return editor;
 }
 
 void HostileRun::typeIntoDictGrid(TDictGrid *grid, const QStringList &values)
@@ -120,16 +186,8 @@ void HostileRun::typeIntoDictGrid(TDictGrid *grid, const QStringList &values)
     TDictModel *model = grid->dictModel();
     for (int col = 0; col < model->columnCount(); ++col) {
         begin();
-        if (grid->isColumnHidden(col) || model->rowCount() == 0)
-            continue;
-        grid->goToRow(0, col);
-        grid->edit(grid->currentIndex());
-        const auto probe = grid->viewport()->findChildren<QWidget *>();
-        bool editable = false;
-        for (QWidget *e : probe)
-            editable = editable || (e->isVisible() && (qobject_cast<QLineEdit *>(e) || qobject_cast<QComboBox *>(e)));
-        grid->cancelCurrent();
-        if (!editable)
+        if (grid->isColumnHidden(col) || model->rowCount() == 0 ||
+            !(model->flags(model->index(0, col)) & Qt::ItemIsEditable))
             continue;
         const QString name = QStringLiteral("grid.") + model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
         if (skip.contains(name))
@@ -138,13 +196,8 @@ void HostileRun::typeIntoDictGrid(TDictGrid *grid, const QStringList &values)
         const QList<TableSnapshot> before = snapshots();
         for (const QString &v : values) {
             begin();
-            grid->setFocus();
             grid->goToRow(0, col);
-            grid->edit(grid->currentIndex());
-            QWidget *editor = nullptr;
-            for (QWidget *e : grid->viewport()->findChildren<QWidget *>())
-                if (e->isVisible() && (qobject_cast<QLineEdit *>(e) || qobject_cast<QComboBox *>(e)))
-                    editor = e;
+            QWidget *editor = openCellEditor(grid);
             if (!editor)
                 break;
             FieldWalker::typeInto(editor, v);

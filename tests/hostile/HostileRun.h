@@ -2,6 +2,7 @@
 
 #include "TableSnapshot.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSet>
 #include <QSqlDatabase>
@@ -34,9 +35,11 @@ public:
 
     // Every typable field the walker finds once begin() has run.
     void typeIntoFields(const QStringList &values);
-    // Every editable column of a bill's line grid: `line` puts the cursor on a line to type into.
-    void typeIntoGrid(TBillGrid *grid, const QStringList &fields, const std::function<int()> &line,
-                      const QStringList &values);
+    // Every editable column of a bill's line grid, one value per line: newLine() adds a
+    // line the save accepts (false when the bill is full); the bill is saved after
+    // linesPerSave accepted lines, so that every accepted value reaches the database.
+    void typeIntoGrid(TBillGrid *grid, const QStringList &fields, const std::function<bool()> &newLine,
+                      int linesPerSave, const QStringList &values);
     // Every editable column of a dictionary grid, on its first row.
     void typeIntoDictGrid(TDictGrid *grid, const QStringList &values);
 
@@ -56,4 +59,5 @@ private:
     QPointer<QWidget> m_root;
     QList<QSqlDatabase> m_dbs;
     std::shared_ptr<MsgBoxSpy> m_spy;
+    QElapsedTimer m_clock;
 };

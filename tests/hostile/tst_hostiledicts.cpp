@@ -9,6 +9,7 @@
 #include "MsgBoxSpy.h"
 #include "ReliabilityLine.h"
 #include "TestDatabase.h"
+#include "TableSnapshot.h"
 #include "TestStaff.h"
 #include "frmPrtBscTbl.h"
 
@@ -46,7 +47,7 @@ void TestHostileDicts::dictionary()
     auto spy = MsgBoxSpy::install();
     const TStaff s = TestStaff::add(db.server(), 1, QStringLiteral("001"), QStringLiteral("操作员"), QStringLiteral("ABCDEFGH"));
     TestStaff::login(dm, s, s);
-    const QStringList values = HostileCorpus::values(1000);
+    const QStringList values = HostileCorpus::values(HostileCorpus::valuesPerField());
 
     auto w = CreateDictionary(item);
     QVERIFY(w);
@@ -72,30 +73,42 @@ void TestHostileDicts::dictionary()
     }
     w->findChild<QPushButton *>(QStringLiteral("btnReset"))->click();
 
-    // A row to edit: one made through the window when the table is empty.
-    if (!modify->isChecked())
+    // Dictionaries edited elsewhere (products) offer the search only.
+    if (modify->isEnabled()) {
         modify->click();
-    QVERIFY(grid->isEditing());
-    if (model->rowCount() == 0) {
+        QVERIFY(grid->isEditing());
+        // A blank new row is stored or refused in words, never by the engine.
         grid->setFocus();
         grid->insertAtCurrent();
-        for (const char *f : {"NUMCODE", "NAME", "PRMCODE"})
-            if (std::any_of(model->schema().columns.begin(), model->schema().columns.end(),
-                            [&](const auto &c) { return c.name == QLatin1String(f); }))
-                model->setValue(0, QString::fromLatin1(f), QStringLiteral("H1"));
-        QVERIFY2(grid->postCurrent(), qPrintable(spy->lastText()));
-        spy->clear();
-    }
-    // Each cell value is posted; a refused one is given up, as Escape does.
-    run.begin = [&] {
-        if (!modify->isChecked())
-            modify->click();
-    };
-    run.commit = [&] {
         if (!grid->postCurrent())
             grid->cancelCurrent();
-    };
-    run.typeIntoDictGrid(grid, values);
+        for (const MsgBoxSpy::Message &m : std::as_const(spy->messages))
+            QVERIFY2(!HostileRun::carriesDriverText(m.text), qPrintable(m.text));
+        spy->clear();
+        // A row to edit, made through the window: its required columns and code filled.
+        if (model->rowCount() == 0) {
+            grid->insertAtCurrent();
+            for (const auto &c : model->schema().columns)
+                if ((c.required || c.name == QLatin1String("NUMCODE") || c.name == QLatin1String("NAME")) &&
+                    model->value(0, c.name).isNull())
+                    model->setValue(0, c.name, QStringLiteral("H1"));
+            QVERIFY2(grid->postCurrent(), qPrintable(spy->lastText()));
+            spy->clear();
+        }
+        // Each cell value is posted; a refused one is given up, as Escape does.
+        run.begin = [&] {
+            if (!modify->isChecked())
+                modify->click();
+        };
+        run.commit = [&] {
+            if (!grid->postCurrent())
+                grid->cancelCurrent();
+        };
+        const TableSnapshot seeded = TableSnapshot::take(db.server());
+        run.typeIntoDictGrid(grid, values);
+        // The typed values reached the table: the walker edits for real.
+        QVERIFY2(!TableSnapshot::take(db.server()).changesSince(seeded, {}).isEmpty(), "no typed value was stored");
+    }
 
     m_line->ops += run.typed;
     qInfo("%s: %lld values typed into %lld fields: %s", qPrintable(item), run.typed, qint64(run.fieldsTyped.size()),
@@ -103,7 +116,6 @@ void TestHostileDicts::dictionary()
     for (const QString &f : run.faults.mid(0, 30))
         qWarning("%s", qPrintable(f));
     QVERIFY2(run.faults.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(run.faults.size())));
-    QVERIFY2(run.fieldsTyped.size() >= 2, "the walker found no editable cell");
 }
 
 QTEST_MAIN(TestHostileDicts)

@@ -33,27 +33,26 @@ private:
 
 namespace {
 
-const int kValues = 1000;
-
 QPushButton *button(QWidget *w, const char *name)
 {
     return w->findChild<QPushButton *>(QString::fromLatin1(name));
 }
 
-// A bill the save accepts: the first entry of every empty drop-down of the header and
-// one line of product 1.
-void fillBaseline(QWidget *w)
+// A header the save accepts: the first entry of every empty drop-down.
+void fillHeader(QWidget *w)
 {
     for (QComboBox *c : w->findChildren<QComboBox *>())
         if (c->isVisible() && c->isEnabled() && c->currentIndex() < 0 && c->count() > 0 &&
-            !qobject_cast<QAbstractItemView *>(c->parentWidget()) && !c->parentWidget()->inherits("QTableView"))
+            !c->parentWidget()->inherits("QAbstractItemView") && !c->parentWidget()->parentWidget()->inherits("QAbstractItemView"))
             c->setCurrentIndex(0);
-    auto *bill = qobject_cast<TfrmPrtBillInp *>(w);
-    if (!bill || bill->qryChild()->rowCount() > 0)
-        return;
+}
+
+// A line the save accepts (product 1), left under edit; false when the bill is full.
+bool addLine(TfrmPrtBillInp *bill)
+{
     TBillGrid *g = bill->dbgBill();
-    if (!g->addLine())
-        return;
+    if (bill->qryChild()->rowCount() >= bill->maxLines() - 1 || !g->addLine())
+        return false;
     BillLines *l = bill->qryChild();
     const int row = l->editRow();
     const QList<std::pair<const char *, QVariant>> line = {
@@ -62,7 +61,7 @@ void fillBaseline(QWidget *w)
     for (const auto &[f, v] : line)
         if (l->hasField(QString::fromLatin1(f)))
             l->setValue(row, QString::fromLatin1(f), v);
-    g->postLine();
+    return true;
 }
 
 } // namespace
@@ -101,21 +100,33 @@ void TestHostileWindows::billWindow()
     QPushButton *insert = button(w, "btnInsert");
     QPushButton *ok = w->findChild<QPushButton *>(save);
     QVERIFY(insert && ok);
-    const QStringList values = HostileCorpus::values(kValues);
+    const QStringList values = HostileCorpus::values(HostileCorpus::valuesPerField());
 
     HostileRun run(item, w, {f.db.server()}, f.spy);
     run.mayChange = QSet<QString>(tables.begin(), tables.end());
+    auto *bill = qobject_cast<TfrmPrtBillInp *>(w);
     run.begin = [&] {
         if (insert->isEnabled() && insert->isVisible()) {
             insert->click();
-            fillBaseline(w);
+            fillHeader(w);
             f.spy->clear();
         }
     };
     run.commit = [&] { ok->click(); };
+    // Header fields: each value saved with one good line.
+    const auto begin = run.begin;
+    if (bill)
+        run.begin = [&, begin] {
+            begin();
+            if (bill->qryChild()->rowCount() == 0 && addLine(bill))
+                bill->dbgBill()->postLine();
+        };
     run.typeIntoFields(values);
-    if (auto *bill = qobject_cast<TfrmPrtBillInp *>(w))
-        run.typeIntoGrid(bill->dbgBill(), bill->dbgBill()->shownFields(), [] { return 0; }, values);
+    // Line fields: a value per line, a bill saved every few lines.
+    if (bill) {
+        run.begin = begin;
+        run.typeIntoGrid(bill->dbgBill(), bill->dbgBill()->shownFields(), [&] { return addLine(bill); }, 10, values);
+    }
     report(run, item);
     QVERIFY2(run.faults.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(run.faults.size())));
 }
@@ -134,7 +145,7 @@ void TestHostileWindows::queryWindow()
     HostileFixture f;
     QWidget *w = f.open(item);
     QVERIFY2(w, qPrintable(item + " opened no window"));
-    const QStringList values = HostileCorpus::values(kValues);
+    const QStringList values = HostileCorpus::values(HostileCorpus::valuesPerField());
     HostileRun run(item, w, {f.db.server()}, f.spy);
     // Every condition switched on, so that each typed value takes part in the query.
     run.begin = [&] {
