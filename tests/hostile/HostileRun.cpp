@@ -113,6 +113,7 @@ void HostileRun::typeIntoGrid(TBillGrid *grid, const QStringList &fields, const 
         if (skip.contains(field))
             continue;
         const QString name = QStringLiteral("grid.") + field;
+        abandon();
         const QList<TableSnapshot> before = snapshots();
         const qint64 typedBefore = typed;
         int pending = 0;
@@ -131,6 +132,11 @@ void HostileRun::typeIntoGrid(TBillGrid *grid, const QStringList &fields, const 
             if (!newLine()) {
                 save();
                 begin();
+                if (!newLine()) {
+                    // The save was refused as a whole: the bill is given up for a new one.
+                    abandon();
+                    begin();
+                }
                 if (!newLine()) {
                     qInfo("%s/%s: no new line after %lld values: %s", qPrintable(m_window), qPrintable(name),
                           typed - typedBefore, qPrintable(m_spy->lastText()));

@@ -28,6 +28,8 @@ public:
     std::function<void()> begin = [] {};
     // The window's own action after a value: save, post, query.
     std::function<void()> commit = [] {};
+    // Gives up what is being typed (an unsaved bill), so that begin() starts afresh.
+    std::function<void()> abandon = [] {};
     // Tables the action may write (upper case).
     QSet<QString> mayChange;
     // Fields not to type into (by name), with no reason needed beyond the caller's.

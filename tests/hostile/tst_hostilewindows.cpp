@@ -125,6 +125,10 @@ void TestHostileWindows::billWindow()
     // Line fields: a value per line, a bill saved every few lines.
     if (bill) {
         run.begin = begin;
+        run.abandon = [&] {
+            bill->OpenBill(QString());
+            f.spy->clear();
+        };
         run.typeIntoGrid(bill->dbgBill(), bill->dbgBill()->shownFields(), [&] { return addLine(bill); }, 10, values);
     }
     report(run, item);
