@@ -17,6 +17,17 @@ QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
     return q;
 }
 
+// A NUL character cannot be stored as text by PostgreSQL (its driver cuts the statement
+// there), while SQLite keeps it: a bill saved locally would then never upload, and a
+// search would fail with the engine's text. Typed or pasted, it is invisible, so it is
+// left out of every bound text on both engines alike.
+QVariant bindable(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+        return QVariant(QString(value.toString()).remove(QChar(0)));
+    return value;
+}
+
 void execPrepared(QSqlQuery &q, const QString &sql)
 {
     if (!q.exec())
@@ -29,7 +40,7 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, Bindings binds)
 {
     QSqlQuery q = prepared(db, sql);
     for (const auto &[name, value] : binds)
-        q.bindValue(name.startsWith(u':') ? name : u':' + name, value);
+        q.bindValue(name.startsWith(u':') ? name : u':' + name, bindable(value));
     execPrepared(q, sql);
     return q;
 }
@@ -38,7 +49,7 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantMap &bi
 {
     QSqlQuery q = prepared(db, sql);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.bindValue(it.key().startsWith(u':') ? it.key() : u':' + it.key(), it.value());
+        q.bindValue(it.key().startsWith(u':') ? it.key() : u':' + it.key(), bindable(it.value()));
     execPrepared(q, sql);
     return q;
 }

@@ -8,6 +8,7 @@
 #include "HostileFixture.h"
 #include "HostileRun.h"
 #include "ReliabilityLine.h"
+#include "TableSnapshot.h"
 #include "frmPrtBillInp.h"
 
 #include <QCheckBox>
@@ -113,6 +114,7 @@ void TestHostileWindows::billWindow()
         }
     };
     run.commit = [&] { ok->click(); };
+    const TableSnapshot start = TableSnapshot::take(f.db.server());
     // Header fields: each value saved with one good line.
     const auto begin = run.begin;
     if (bill)
@@ -133,6 +135,8 @@ void TestHostileWindows::billWindow()
     }
     report(run, item);
     QVERIFY2(run.faults.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(run.faults.size())));
+    // Bills were saved: the values met the database, not only the window's checks.
+    QVERIFY2(!TableSnapshot::take(f.db.server()).changesSince(start, {}).isEmpty(), "no bill was saved");
 }
 
 void TestHostileWindows::queryWindow_data()
