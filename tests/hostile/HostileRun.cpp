@@ -50,12 +50,22 @@ void HostileRun::checkTables(const QString &field, const QList<TableSnapshot> &b
             faults << QStringLiteral("%1/%2: row changed: %3").arg(m_window, field, change);
 }
 
+// A value as a report line can show it: control characters and lone surrogates escaped.
+static QString printable(const QString &value, int length = 40)
+{
+    QString out;
+    for (const QChar c : value.left(length))
+        out += c.isPrint() || c.isHighSurrogate() || c.isLowSurrogate() ? QString(c)
+                                                                          : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+    return out;
+}
+
 void HostileRun::afterValue(const QString &field, const QString &value)
 {
     ++typed;
     for (const MsgBoxSpy::Message &m : std::as_const(m_spy->messages))
         if (carriesDriverText(m.text))
-            faults << QStringLiteral("%1/%2: \"%3\" -> %4").arg(m_window, field, value.left(40), m.text.left(200));
+            faults << QStringLiteral("%1/%2: \"%3\" -> %4").arg(m_window, field, printable(value), printable(m.text, 200));
     m_spy->clear();
 }
 
@@ -90,6 +100,9 @@ void HostileRun::typeIntoFields(const QStringList &values)
             QTest::keyClick(field, Qt::Key_Tab);
             commit();
             QCoreApplication::processEvents();
+            if (qEnvironmentVariableIsSet("KB_HOSTILE_DEBUG"))
+                for (const auto &m : std::as_const(m_spy->messages))
+                    qInfo("save: %s", qPrintable(m.text));
             afterValue(name, v);
         }
         if (typed > typedBefore)

@@ -4,9 +4,11 @@
 // operator, and no row may change but the bills the operator saved.
 #include "BillGrid.h"
 #include "BillLines.h"
+#include "FieldWalker.h"
 #include "HostileCorpus.h"
 #include "HostileFixture.h"
 #include "HostileRun.h"
+#include "LookupCombo.h"
 #include "ReliabilityLine.h"
 #include "TableSnapshot.h"
 #include "frmPrtBillInp.h"
@@ -42,10 +44,13 @@ QPushButton *button(QWidget *w, const char *name)
 // A header the save accepts: the first entry of every empty drop-down.
 void fillHeader(QWidget *w)
 {
-    for (QComboBox *c : w->findChildren<QComboBox *>())
-        if (c->isVisible() && c->isEnabled() && c->currentIndex() < 0 && c->count() > 0 &&
-            !c->parentWidget()->inherits("QAbstractItemView") && !c->parentWidget()->parentWidget()->inherits("QAbstractItemView"))
-            c->setCurrentIndex(0);
+    for (QComboBox *c : w->findChildren<QComboBox *>()) {
+        if (!c->isVisible() || !c->isEnabled() || c->currentIndex() >= 0 || c->count() == 0 ||
+            c->parentWidget()->inherits("QAbstractItemView") || c->parentWidget()->parentWidget()->inherits("QAbstractItemView"))
+            continue;
+        c->setCurrentIndex(0);
+        emit c->activated(0); // as the operator's choice
+    }
 }
 
 // A line the save accepts (product 1), left under edit; false when the bill is full.
@@ -81,13 +86,19 @@ void TestHostileWindows::billWindow_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("save");
     QTest::addColumn<QStringList>("tables"); // what a save writes
+    QTest::addColumn<QStringList>("header"); // field=value pairs a save needs typed
     const QStringList stock = {"SYSPARAM", "PRODSTOCK"};
-    QTest::newRow("sales bill") << "nBillSell" << "btnOK" << stock + QStringList{"BILLSELLP", "BILLSELLC"};
-    QTest::newRow("order") << "nBillOrder" << "btnOK" << stock + QStringList{"BILLORDERP", "BILLORDERC"};
-    QTest::newRow("stock adjustment") << "nBillProdOut" << "btnOK" << stock + QStringList{"BILLPRODOUTP", "BILLPRODOUTC"};
-    QTest::newRow("warehouse receipt") << "NBillIn" << "btnOK" << stock + QStringList{"TBILLINP", "TBILLINC", "TSUPACC"};
-    QTest::newRow("customer receipt") << "nBillPay" << "btnSave" << QStringList{"SYSPARAM", "BILLPAY"};
-    QTest::newRow("supplier payment") << "N15" << "btnSave" << QStringList{"SYSPARAM", "TBILLPAYOUT", "TSUPACC"};
+    QTest::newRow("sales bill") << "nBillSell" << "btnOK" << stock + QStringList{"BILLSELLP", "BILLSELLC"} << QStringList();
+    QTest::newRow("order") << "nBillOrder" << "btnOK" << stock + QStringList{"BILLORDERP", "BILLORDERC"}
+                           << QStringList{"edOrderATM=100"};
+    QTest::newRow("stock adjustment") << "nBillProdOut" << "btnOK" << stock + QStringList{"BILLPRODOUTP", "BILLPRODOUTC"}
+                                      << QStringList();
+    QTest::newRow("warehouse receipt") << "NBillIn" << "btnOK" << stock + QStringList{"TBILLINP", "TBILLINC", "TSUPACC"}
+                                       << QStringList();
+    QTest::newRow("customer receipt") << "nBillPay" << "btnSave" << QStringList{"SYSPARAM", "BILLPAY"}
+                                      << QStringList{"lcCus=1", "edAmt=100"};
+    QTest::newRow("supplier payment") << "N15" << "btnSave" << QStringList{"SYSPARAM", "TBILLPAYOUT", "TSUPACC"}
+                                      << QStringList{"lcCus=1", "edAmt=100"};
 }
 
 void TestHostileWindows::billWindow()
@@ -95,6 +106,7 @@ void TestHostileWindows::billWindow()
     QFETCH(QString, item);
     QFETCH(QString, save);
     QFETCH(QStringList, tables);
+    QFETCH(QStringList, header);
     HostileFixture f;
     QWidget *w = f.open(item);
     QVERIFY2(w, qPrintable(item + " opened no window"));
@@ -110,10 +122,24 @@ void TestHostileWindows::billWindow()
         if (insert->isEnabled() && insert->isVisible()) {
             insert->click();
             fillHeader(w);
+            for (const QString &pair : header) {
+                QWidget *field = w->findChild<QWidget *>(pair.section(u'=', 0, 0));
+                if (auto *lookup = qobject_cast<TLookupCombo *>(field)) {
+                    lookup->setKeyValue(pair.section(u'=', 1).toInt()); // an ID picked from the list
+                    emit lookup->activated(lookup->currentIndex());
+                } else if (field) {
+                    FieldWalker::typeInto(field, pair.section(u'=', 1));
+                }
+            }
             f.spy->clear();
         }
     };
-    run.commit = [&] { ok->click(); };
+    // The operator confirms the save when asked ("单据核对无误吗？").
+    run.commit = [&] {
+        f.spy->answer(mrOk);
+        f.spy->answer(mrYes);
+        ok->click();
+    };
     const TableSnapshot start = TableSnapshot::take(f.db.server());
     // Header fields: each value saved with one good line.
     const auto begin = run.begin;
