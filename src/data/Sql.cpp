@@ -17,17 +17,6 @@ QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
     return q;
 }
 
-// A NUL character cannot be stored as text by PostgreSQL (its driver cuts the statement
-// there), while SQLite keeps it: a bill saved locally would then never upload, and a
-// search would fail with the engine's text. Typed or pasted, it is invisible, so it is
-// left out of every bound text on both engines alike.
-QVariant bindable(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
-        return QVariant(QString(value.toString()).remove(QChar(0)));
-    return value;
-}
-
 void execPrepared(QSqlQuery &q, const QString &sql)
 {
     if (!q.exec())
@@ -35,6 +24,15 @@ void execPrepared(QSqlQuery &q, const QString &sql)
 }
 
 } // namespace
+
+// Typed or pasted, a NUL is invisible; leaving it out keeps a bill saved locally
+// uploadable and a search on either engine free of the driver's error.
+QVariant bindable(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+        return QVariant(QString(value.toString()).remove(QChar(0)));
+    return value;
+}
 
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, Bindings binds)
 {
