@@ -25,11 +25,20 @@ void execPrepared(QSqlQuery &q, const QString &sql)
 
 } // namespace
 
+// Typed or pasted, a NUL is invisible; leaving it out keeps a bill saved locally
+// uploadable and a search on either engine free of the driver's error.
+QVariant bindable(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+        return QVariant(QString(value.toString()).remove(QChar(0)));
+    return value;
+}
+
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, Bindings binds)
 {
     QSqlQuery q = prepared(db, sql);
     for (const auto &[name, value] : binds)
-        q.bindValue(name.startsWith(u':') ? name : u':' + name, value);
+        q.bindValue(name.startsWith(u':') ? name : u':' + name, bindable(value));
     execPrepared(q, sql);
     return q;
 }
@@ -38,7 +47,7 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantMap &bi
 {
     QSqlQuery q = prepared(db, sql);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.bindValue(it.key().startsWith(u':') ? it.key() : u':' + it.key(), it.value());
+        q.bindValue(it.key().startsWith(u':') ? it.key() : u':' + it.key(), bindable(it.value()));
     execPrepared(q, sql);
     return q;
 }

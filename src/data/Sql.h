@@ -24,6 +24,10 @@ int run(const QSqlDatabase &db, const QString &sql, Bindings binds = {});
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, Bindings binds = {});
 
+// A value as it is bound: text loses any NUL character, which PostgreSQL cannot store
+// (its driver cuts the statement there) and SQLite would keep. Every bind goes through it.
+QVariant bindable(const QVariant &value);
+
 // Runs a script of statements separated by lines holding only ";;".
 void runScript(const QSqlDatabase &db, const QString &script);
 

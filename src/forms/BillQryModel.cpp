@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Dialect.h"
+#include "Sql.h"
 
 #include <QSqlError>
 
@@ -37,7 +38,7 @@ QSqlQuery TBillQryModel::execPage(int limit, int offset)
     if (!q.prepare(text))
         throw DbError::fromSql(q.lastError(), text);
     for (auto it = m_binds.constBegin(); it != m_binds.constEnd(); ++it)
-        q.bindValue(u':' + it.key(), it.value());
+        q.bindValue(u':' + it.key(), Sql::bindable(it.value()));
     if (!q.exec())
         throw DbError::fromSql(q.lastError(), text);
     return q;

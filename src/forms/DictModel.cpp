@@ -262,6 +262,15 @@ void TDictModel::post(int row)
     if (!isDirty(row))
         return;
     Row &r = *m_rows[row];
+    // A required column left empty is refused here, in words, not by the engine.
+    for (int f = 0; f < m_fields.size(); ++f) {
+        const Schema::Column &sc = m_table->columns.at(f);
+        if (!sc.required || !(r.values.at(f).isNull() || r.values.at(f).toString().trimmed().isEmpty()))
+            continue;
+        const int shown = int(m_columnField.indexOf(f));
+        const QString title = shown >= 0 ? QString(m_columns.at(shown).title).remove(u'~') : sc.name;
+        throw DbError(QStringLiteral("%1不能为空！").arg(title));
+    }
     if (r.state == Row::State::Inserted)
         insertIntoTable(r);
     else

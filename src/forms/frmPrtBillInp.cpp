@@ -743,6 +743,15 @@ bool TfrmPrtBillInp::allowsNegative(const QString &) const
     return true;
 }
 
+const Schema::Column *TfrmPrtBillInp::lineColumn(const QString &field) const
+{
+    if (const Schema::Table *tab = Schema::find(m_lines->table()))
+        for (const Schema::Column &c : tab->columns)
+            if (c.name.compare(field, Qt::CaseInsensitive) == 0)
+                return &c;
+    return nullptr;
+}
+
 QString TfrmPrtBillInp::qryChildCheckValue(int row, const QString &field, QVariant &value)
 {
     if (!m_lines->isStored(field) || value.isNull() || !value.isValid())
@@ -764,6 +773,19 @@ QString TfrmPrtBillInp::qryChildCheckValue(int row, const QString &field, QVaria
             refusal = QStringLiteral("%1不能是负数！").arg(title);
         else
             value = d;
+    } else if (const Schema::Column *c = lineColumn(field);
+               c && (c->type == Schema::Type::SmallInt || c->type == Schema::Type::Integer)) {
+        // Whole-number columns (grades, item IDs) take only what the column holds, so a
+        // typed number never reaches the engine out of its range.
+        bool ok = false;
+        const qlonglong n = value.toString().trimmed().toLongLong(&ok);
+        const qlonglong limit = c->type == Schema::Type::SmallInt ? 32767 : 2147483647;
+        if (!ok)
+            refusal = QStringLiteral("%1必须是整数！").arg(title);
+        else if (n > limit || n < -limit)
+            refusal = QStringLiteral("%1数值太大！").arg(title);
+        else
+            value = n;
     } else if (value.typeId() == QMetaType::QString) {
         const QString t = value.toString().trimmed();
         const Schema::Table *tab = Schema::find(m_lines->table());

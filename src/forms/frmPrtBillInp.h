@@ -16,6 +16,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TBillGrid;
+namespace Schema {
+struct Column;
+}
 class TDatePicker;
 class TLookupCombo;
 
@@ -87,6 +90,8 @@ protected:
     virtual void qryChildFieldChange(int row, const QString &field);
     // A typed cell value; refusals are shown here and returned (empty = accepted).
     virtual QString qryChildCheckValue(int row, const QString &field, QVariant &value);
+    // The line table's column of a field; nullptr for a computed field.
+    const Schema::Column *lineColumn(const QString &field) const;
     // May a number field of a line be negative? The base allows it.
     virtual bool allowsNegative(const QString &field) const;
 

@@ -7,6 +7,7 @@
 #include "Guard.h"
 #include "LookupCombo.h"
 #include "Rows.h"
+#include "Sql.h"
 #include "frmF1Book.h"
 
 #include <QAction>
@@ -446,7 +447,7 @@ QVariantList TfrmPrtBillQry::totalsOf(const QString &text) const
     if (!q.prepare(text))
         throw DbError::fromSql(q.lastError(), text);
     for (auto it = m_lastBinds.constBegin(); it != m_lastBinds.constEnd(); ++it)
-        q.bindValue(u':' + it.key(), it.value());
+        q.bindValue(u':' + it.key(), Sql::bindable(it.value()));
     if (!q.exec())
         throw DbError::fromSql(q.lastError(), text);
     if (q.next())

@@ -38,6 +38,7 @@ private slots:
     void refreshInLocalMode();
     void fixedLists();
     void opensWhatTheIniNames();
+    void textWithNulStoredAlikeOnBothEngines();
 
 private:
     QStringList column(QSqlQueryModel *m, const QString &field)
@@ -193,6 +194,19 @@ void TestDataModule::opensWhatTheIniNames()
     } catch (const DbError &e) {
         QVERIFY2(e.text().contains(QLatin1String("missing-password.txt")), qPrintable(e.text()));
     }
+}
+
+// PostgreSQL cannot store a NUL in text and its driver cuts the statement there; SQLite
+// keeps it, so a bill saved locally would never upload. Both store the text without it.
+void TestDataModule::textWithNulStoredAlikeOnBothEngines()
+{
+    QString typed = QStringLiteral("恒丰'");
+    typed += QChar(0);
+    typed += QStringLiteral("陶瓷");
+    Sql::run(db->server(), QStringLiteral("UPDATE SYSPARAM SET VALUE1 = :V WHERE PRMCODE = 'ComName'"), {{"V", typed}});
+    QCOMPARE(Sql::scalar(db->server(), QStringLiteral("SELECT VALUE1 FROM SYSPARAM WHERE PRMCODE = 'ComName'")).toString(),
+             QStringLiteral("恒丰'陶瓷"));
+    QCOMPARE(Sql::scalar(db->server(), QStringLiteral("SELECT COUNT(*) FROM SYSPARAM WHERE VALUE1 = :V"), {{"V", typed}}).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDataModule)

@@ -19,6 +19,8 @@ private slots:
     void insertedRowsNumberFromOne();
     void collidingInsertTakesNextFreeId();
     void refusedInsertStaysForCorrection();
+    void requiredColumnLeftEmptyIsRefusedInWords_data();
+    void requiredColumnLeftEmptyIsRefusedInWords();
     void typedTextIsCheckedByColumn_data();
     void typedTextIsCheckedByColumn();
     void cancelGivesUpCurrentRowOnly_data();
@@ -226,6 +228,32 @@ void TestDictEditor::refusedInsertStaysForCorrection()
     QCOMPARE(f.spy->messages.size(), 1);
     QCOMPARE(f.scalar(QStringLiteral("SELECT WORKSHOP FROM PRSNO WHERE PRSNO = 'P2'")).toString(), QStringLiteral("二车间"));
     QCOMPARE(f.scalar(QStringLiteral("SELECT WORKSHOP FROM PRSNO WHERE PRSNO = 'P1'")).toString(), QStringLiteral("W1"));
+}
+
+void TestDictEditor::requiredColumnLeftEmptyIsRefusedInWords_data()
+{
+    QTest::addColumn<QString>("workshop"); // the only column typed; empty: a blank row
+    QTest::newRow("blank new row") << QString();
+    QTest::newRow("key left empty") << QStringLiteral("二车间");
+}
+
+// The press number is required: leaving it empty is refused by the window's check,
+// not by the engine (whose text would otherwise reach the operator).
+void TestDictEditor::requiredColumnLeftEmptyIsRefusedInWords()
+{
+    QFETCH(QString, workshop);
+    DictFixture f;
+    auto w = f.open(QStringLiteral("N4"));
+    TDictGrid *g = gridOf(w.get());
+    pressModify(w.get());
+    QTest::keyClick(g, Qt::Key_Insert);
+    const int row = g->currentRowIndex();
+    if (!workshop.isEmpty())
+        typeCell(g, row, QStringLiteral("WORKSHOP"), workshop);
+    QTest::mouseClick(navButton(w.get(), "nbPost"), Qt::LeftButton);
+    QCOMPARE(f.spy->lastText(), QStringLiteral("压机号不能为空！"));
+    QVERIFY(g->dictModel()->isDirty(row));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM PRSNO")).toInt(), 0);
 }
 
 void TestDictEditor::typedTextIsCheckedByColumn_data()

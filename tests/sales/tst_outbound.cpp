@@ -265,6 +265,13 @@ private slots:
             QCoreApplication::processEvents();
         };
         type(QStringLiteral("InvNo"), QStringLiteral("P600"));
+        // A typed grade beyond what the column holds is refused at the cell, not by the engine.
+        const QVariant grade = w.qryChild()->value(0, QStringLiteral("PRODCLS"));
+        f.spy->clear();
+        type(QStringLiteral("ProdClsNm"), QStringLiteral("99999"));
+        QVERIFY2(f.spy->lastText().endsWith(QStringLiteral("数值太大！")), qPrintable(f.spy->lastText()));
+        QCOMPARE(w.qryChild()->value(0, QStringLiteral("PRODCLS")), grade);
+        f.spy->clear();
         type(QStringLiteral("SHOWUNIT"), QStringLiteral("片"));
         QCOMPARE(w.qryChild()->value(0, QStringLiteral("SHOWPRICE")).toDouble(), 10.0);
         type(QStringLiteral("COLORNO"), QStringLiteral("A1"));
