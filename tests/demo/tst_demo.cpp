@@ -25,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <QPushButton>
@@ -145,6 +146,7 @@ private slots:
     void sameSeedSameCompany();
     void refusesAFilledDatabase();
     void lookOfTheCompany();
+    void dataFolderContract();
     void cleanupTestCase();
 
 private:
@@ -328,6 +330,25 @@ void TestDemo::lookOfTheCompany()
     QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"),
                                                             QStringLiteral("-singlefile"), pdf, png}), 0);
     QVERIFY(spy->messages.isEmpty());
+}
+
+// What kilnbook-demo and the launcher run on a data folder: exit 0 and the last line other
+// scripts read, then exit 2 with the reason for a folder that already holds the company.
+// Runs last: it brings a data module of its own.
+void TestDemo::dataFolderContract()
+{
+    QTemporaryDir dir;
+    QStringList lines;
+    auto collect = [&](const QString &line) { lines << line; };
+    QCOMPARE(MakeDemoCompany(dir.path(), DemoScale::trial(), 3, collect), 0);
+    QVERIFY2(QRegularExpression(QStringLiteral("^demo: done trial in \\d+\\.\\d s$")).match(lines.last()).hasMatch(),
+             qPrintable(lines.last()));
+    QVERIFY(lines.size() > 5);
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("kilnbook.db"))));
+    lines.clear();
+    QCOMPARE(MakeDemoCompany(dir.path(), DemoScale::trial(), 3, collect), 2);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.last().contains(QStringLiteral("已经有单据")));
 }
 
 QTEST_MAIN(TestDemo)
