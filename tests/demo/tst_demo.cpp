@@ -1,5 +1,6 @@
 // The trial demo company, made once per engine through the bill stores, checked against
 // the rules every company must keep, and read back through the query and print code.
+#include "AppOpeners.h"
 #include "BillQryModel.h"
 #include "DataModule.h"
 #include "DemoCompany.h"
@@ -308,6 +309,7 @@ void TestDemo::lookOfTheCompany()
                                                                    "CAST(BILLNO AS INTEGER) DESC LIMIT 1")).toString().trimmed();
     m_f->dm.Operator = StaffLogin::find(m_f->db.server(), QStringLiteral("admin"), QStringLiteral("admin")).staff;
     TfrmMain main;
+    WireOpeners(main);
     main.applyLogin();
     main.resize(1280, 800);
     main.show();
