@@ -47,12 +47,14 @@ DemoTrade::DemoTrade(TDM &dm, const DemoScale &scale, const DemoMasters &masters
 {
 }
 
-void DemoTrade::schedule(int offset, Step step, const QString &billNo)
+void DemoTrade::schedule(int offset, Step step, const QString &billNo, const QDate &billDate)
 {
     const int day = m_dayIndex + offset;
-    if (day < m_due.size())
+    // A step due after today simply has not happened yet, and one due after the close of
+    // the bill's month (on the fifth) did not happen in time: the bill stays as it is.
+    const QDate closeDay = QDate(billDate.year(), billDate.month(), 5).addMonths(1);
+    if (day < m_due.size() && m_first.addDays(day) < closeDay)
         m_due[day].append({step, billNo});
-    // A step due after today simply has not happened yet: the bill stays as it is.
 }
 
 // A few minutes pass between two pieces of work of the day.
@@ -213,26 +215,28 @@ QString DemoTrade::newSale(int cusId, int storeId, const QString &localNo)
 void DemoTrade::afterSaleSaved(const QString &no, bool unpaid)
 {
     SaleState s;
+    s.billDate = m_now.date();
     s.unpaid = unpaid;
     m_sales.insert(no, s);
+    const QDate d = s.billDate;
     const double r = m_rnd.unit();
     if (r < 0.04) {
-        schedule(m_rnd.between(0, 1), Step::VoidSale, no);
+        schedule(m_rnd.between(0, 1), Step::VoidSale, no, d);
         return;
     }
     // On the last day a few bills are still being corrected: reopened, not saved again.
     if (r < 0.3 && m_dayIndex == m_due.size() - 1) {
-        schedule(0, Step::ReopenSale, no);
+        schedule(0, Step::ReopenSale, no, d);
         return;
     }
     if (r < 0.06) {
-        schedule(0, Step::ModifySale, no);
-        schedule(1, Step::Ship, no);
+        schedule(0, Step::ModifySale, no, d);
+        schedule(1, Step::Ship, no, d);
     } else {
-        schedule(m_rnd.between(0, 2), Step::Ship, no);
+        schedule(m_rnd.between(0, 2), Step::Ship, no, d);
     }
     if (unpaid && m_rnd.chance(0.6))
-        schedule(m_rnd.between(1, 3), Step::ConfirmPay, no);
+        schedule(m_rnd.between(1, 3), Step::ConfirmPay, no, d);
 }
 
 void DemoTrade::ship(const QString &no)
@@ -244,12 +248,12 @@ void DemoTrade::ship(const QString &no)
     SaleState &s = m_sales[no];
     s.shipped = true;
     if (!s.everUndone && m_rnd.chance(0.03)) {
-        schedule(1, Step::Undo, no);
+        schedule(1, Step::Undo, no, s.billDate);
         return;
     }
     if (!s.unpaid) {
         if (m_rnd.chance(0.02))
-            schedule(0, Step::CorrectAmount, no);
+            schedule(0, Step::CorrectAmount, no, s.billDate);
         if (m_rnd.chance(0.7))
             maybeEnter(no, m_rnd.between(1, 2));
     } else if (s.accountPending) {
@@ -268,7 +272,7 @@ void DemoTrade::undo(const QString &no)
     s.everUndone = true;
     // Half of them go out again the next day; the rest wait as saved bills.
     if (m_rnd.chance(0.5))
-        schedule(1, Step::Ship, no);
+        schedule(1, Step::Ship, no, s.billDate);
 }
 
 void DemoTrade::voidSale(const QString &no)
@@ -329,7 +333,7 @@ void DemoTrade::confirmPay(const QString &no)
 
 void DemoTrade::maybeEnter(const QString &no, int offset)
 {
-    schedule(offset, Step::EnterAccount, no);
+    schedule(offset, Step::EnterAccount, no, m_sales.value(no).billDate);
 }
 
 void DemoTrade::enterAccount(const QString &no)
@@ -394,9 +398,9 @@ void DemoTrade::newOrder()
     ++m_counts.orders;
     const double r = m_rnd.unit();
     if (r < 0.55)
-        schedule(m_rnd.between(1, 3), Step::ConvertOrder, saved.billNo);
+        schedule(m_rnd.between(1, 3), Step::ConvertOrder, saved.billNo, m_now.date());
     else if (r < 0.7)
-        schedule(m_rnd.between(0, 2), Step::VoidOrder, saved.billNo);
+        schedule(m_rnd.between(0, 2), Step::VoidOrder, saved.billNo, m_now.date());
 }
 
 void DemoTrade::convertOrder(const QString &no)
@@ -473,7 +477,7 @@ void DemoTrade::newReceipt()
         m_noPackFee.insert(no);
     // Most deliveries are checked in the same day; a few wait for the keeper.
     if (m_rnd.chance(0.93))
-        schedule(0, Step::KeeperConfirm, no);
+        schedule(0, Step::KeeperConfirm, no, m_now.date());
 }
 
 void DemoTrade::keeperConfirm(const QString &no)
@@ -486,9 +490,9 @@ void DemoTrade::keeperConfirm(const QString &no)
     ++m_counts.keeperConfirmed;
     const double r = m_rnd.unit();
     if (r < 0.5)
-        schedule(m_rnd.between(1, 3), Step::FinanceConfirm, no);
+        schedule(m_rnd.between(1, 3), Step::FinanceConfirm, no, m_now.date());
     else if (r < 0.75)
-        schedule(m_rnd.between(1, 3), Step::Approve, no);
+        schedule(m_rnd.between(1, 3), Step::Approve, no, m_now.date());
 }
 
 void DemoTrade::financeConfirm(const QString &no, bool fromQuery)

@@ -53,13 +53,14 @@ private:
         QString billNo;
     };
     struct SaleState {
+        QDate billDate;
         bool unpaid = false;
         bool shipped = false;
         bool everUndone = false;
         bool accountPending = false;
     };
 
-    void schedule(int offset, Step step, const QString &billNo);
+    void schedule(int offset, Step step, const QString &billNo, const QDate &billDate);
     void runTasks();
     void runTask(const Task &t);
     void tick();

@@ -2,6 +2,7 @@
 
 #include "Connections.h"
 #include "DbError.h"
+#include "DemoCompany.h"
 #include "Passwords.h"
 #include "Pinyin.h"
 #include "SchemaInstaller.h"
@@ -64,8 +65,27 @@ bool FirstRunSetup::run(const std::function<std::optional<AdminAccount>()> &askA
     }
     progress(70);
     prepareLocal();
+    if (withDemoData && withDemoData())
+        makeDemoData();
     markInitialized();
     return true;
+}
+
+void FirstRunSetup::makeDemoData()
+{
+    // The demo opens the folder as the program does, with connections of its own.
+    m_server = QSqlDatabase();
+    Connections::close(kServerConnection);
+    QStringList lines;
+    const int code = MakeDemoCompany(m_dataDir, DemoScale::trial(), 1, [&](const QString &line) {
+        lines << line;
+        if (onDemoProgress)
+            onDemoProgress(line);
+    });
+    // Refused: a set-up repeated after a failure finds the company already there.
+    if (code != 0 && code != 2)
+        throw SetupError(QStringLiteral("无法建立演示数据：%1").arg(lines.isEmpty() ? QString() : lines.last()));
+    progress(95);
 }
 
 void FirstRunSetup::prepareServer()

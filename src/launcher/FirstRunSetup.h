@@ -46,6 +46,11 @@ public:
 
     // Percent done, after each step.
     std::function<void(int)> onProgress;
+    // Asked after the administrator: true makes the trial demo company in the new
+    // databases before the folder is marked as prepared. Its progress lines go to
+    // onDemoProgress.
+    std::function<bool()> withDemoData;
+    std::function<void(const QString &)> onDemoProgress;
 
     // All steps in order. The administrator is created only when no staff member holds
     // role A yet; askAdmin supplies one then (nullopt: the operator gave up). Returns
@@ -57,6 +62,7 @@ private:
     bool needsAdministrator() const;
     void createAdministrator(const AdminAccount &admin);
     void prepareLocal();
+    void makeDemoData();
     void markInitialized();
     void progress(int percent) const;
 

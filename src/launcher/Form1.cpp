@@ -3,6 +3,7 @@
 #include "Launcher.h"
 #include "MsgBox.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFormLayout>
@@ -47,6 +48,9 @@ TForm1::TForm1(QWidget *parent)
     edAdminPsw2 = new QLineEdit(pnlAdmin);
     edAdminPsw2->setObjectName(QStringLiteral("edAdminPsw2"));
     edAdminPsw2->setEchoMode(QLineEdit::Password);
+    chkDemoData = new QCheckBox(QStringLiteral("附带演示数据"), pnlAdmin);
+    chkDemoData->setObjectName(QStringLiteral("chkDemoData"));
+    chkDemoData->setToolTip(QStringLiteral("建立一家演示用的瓷砖公司：产品、客户、员工和几个月的单据，便于熟悉系统。"));
     btnOK = new QPushButton(QStringLiteral("确  定"), pnlAdmin);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnCancel = new QPushButton(QStringLiteral("取  消"), pnlAdmin);
@@ -59,6 +63,7 @@ TForm1::TForm1(QWidget *parent)
     form->addRow(QStringLiteral("管理员工号："), edAdminNo);
     form->addRow(QStringLiteral("密　　码："), edAdminPsw);
     form->addRow(QStringLiteral("确认密码："), edAdminPsw2);
+    form->addRow(QString(), chkDemoData);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
@@ -112,6 +117,12 @@ bool TForm1::prepare(const LaunchOptions &options)
     FirstRunSetup setup(options.dataDir);
     setup.onProgress = [this](int percent) {
         ProBar->setValue(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    chkDemoData->setChecked(options.demoData);
+    setup.withDemoData = [this] { return chkDemoData->isChecked(); };
+    setup.onDemoProgress = [this](const QString &) {
+        Label1->setText(QStringLiteral("正在建立演示数据..."));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     try {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QEventLoop;
 class QFrame;
 class QLabel;
@@ -31,6 +32,7 @@ public:
     QLineEdit *edAdminNo = nullptr;
     QLineEdit *edAdminPsw = nullptr;
     QLineEdit *edAdminPsw2 = nullptr;
+    QCheckBox *chkDemoData = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
 

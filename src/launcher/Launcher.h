@@ -9,6 +9,7 @@ struct LaunchOptions {
     QString program; // the main program, started with --data-dir of the same folder
     QString adminNumber;
     QString adminPasswordFile;
+    bool demoData = false; // tick "附带演示数据": a new folder gets the trial demo company
 };
 
 // Prepares the data folder unless QELTA.ini says it is prepared, then starts the program.

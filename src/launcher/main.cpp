@@ -24,7 +24,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption adminPasswordFile(QStringLiteral("admin-password-file"),
                                                QStringLiteral("File holding the first administrator's password."),
                                                QStringLiteral("FILE"));
-    parser.addOptions({dataDir, adminNumber, adminPasswordFile});
+    const QCommandLineOption demoData(QStringLiteral("demo-data"),
+                                      QStringLiteral("Make the trial demo company in a new data folder."));
+    parser.addOptions({dataDir, adminNumber, adminPasswordFile, demoData});
     parser.process(app);
 
     LaunchOptions options;
@@ -33,5 +35,6 @@ int main(int argc, char *argv[])
     options.program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kilnbook"));
     options.adminNumber = parser.value(adminNumber);
     options.adminPasswordFile = parser.value(adminPasswordFile);
+    options.demoData = parser.isSet(demoData);
     return Launch(options);
 }

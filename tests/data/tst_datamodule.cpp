@@ -105,6 +105,19 @@ void TestDataModule::serverNow()
     QCOMPARE(now.time().msec(), 0);
     dm->LocalMode = true;
     QVERIFY(qAbs(dm->ServerNow().secsTo(QDateTime::currentDateTime())) < 5);
+
+    // A set clock answers for the server and the workstation in both modes, in whole
+    // seconds; clearing it brings the real clocks back.
+    const QDateTime replayed(QDate(2024, 2, 29), QTime(9, 30, 15, 700));
+    dm->setClock([&] { return replayed; });
+    for (bool local : {true, false}) {
+        dm->LocalMode = local;
+        QCOMPARE(dm->ServerNow(), replayed.addMSecs(-700));
+        QCOMPARE(dm->ClientNow(), replayed.addMSecs(-700));
+    }
+    dm->setClock({});
+    QVERIFY(qAbs(dm->ServerNow().secsTo(QDateTime::currentDateTime())) < 120);
+    QVERIFY(qAbs(dm->ClientNow().secsTo(QDateTime::currentDateTime())) < 5);
 }
 
 void TestDataModule::refreshInNetworkMode()

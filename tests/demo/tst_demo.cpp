@@ -1,5 +1,6 @@
 // The trial demo company, made once per engine through the bill stores, checked against
 // the rules every company must keep, and read back through the query and print code.
+#include "AppOpeners.h"
 #include "BillQryModel.h"
 #include "DataModule.h"
 #include "DemoCompany.h"
@@ -13,7 +14,20 @@
 #include "StaffLogin.h"
 #include "StockQueryData.h"
 #include "TestDatabase.h"
+#include "HouseStyle.h"
+#include "Screenshot.h"
 #include "frmBillQrySell.h"
+#include "frmBillSell.h"
+#include "frmMain.h"
+#include "qrpBillSell.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <QPushButton>
 #include <QTest>
@@ -132,6 +146,8 @@ private slots:
     void queriesShowTheCompany();
     void sameSeedSameCompany();
     void refusesAFilledDatabase();
+    void lookOfTheCompany();
+    void dataFolderContract();
     void cleanupTestCase();
 
 private:
@@ -141,6 +157,7 @@ private:
 
 void TestDemo::initTestCase()
 {
+    HouseStyle::apply(*qApp); // the pictures show what the operator sees
     Passwords::setCost(Passwords::Cost::Minimal);
     // A test database takes every test connection with it when it goes, so the company
     // compared for the seed is made and read before the one the tests keep.
@@ -279,6 +296,61 @@ void TestDemo::refusesAFilledDatabase()
         QCOMPARE(e.kind(), DemoError::Kind::Refused);
     }
     QCOMPARE(fingerprint(m_f->db.server()), before);
+}
+
+// Pictures to look at: the main window with a trial sales bill open, and that bill as
+// printed.
+void TestDemo::lookOfTheCompany()
+{
+    const auto spy = MsgBoxSpy::install();
+    // A full bill: the shipped one with the most lines.
+    const QString no = Sql::scalar(m_f->db.server(), QStringLiteral("SELECT BILLNO FROM BILLSELLP P WHERE BILLSTATE = 30 ORDER BY "
+                                                                   "(SELECT COUNT(*) FROM BILLSELLC C WHERE C.BILLNO = P.BILLNO) DESC, "
+                                                                   "CAST(BILLNO AS INTEGER) DESC LIMIT 1")).toString().trimmed();
+    m_f->dm.Operator = StaffLogin::find(m_f->db.server(), QStringLiteral("admin"), QStringLiteral("admin")).staff;
+    TfrmMain main;
+    WireOpeners(main);
+    main.applyLogin();
+    main.resize(1280, 800);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    TfrmBillSell *bill = ShowSellBill(no);
+    QVERIFY(bill);
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    QTest::qWait(50);
+    QVERIFY(bill->findChild<QLineEdit *>(QStringLiteral("edBillNo"))->text().trimmed() == no);
+    const QString shot = SaveScreenshot(&main, QStringLiteral("demo-main"));
+    main.mdiArea()->closeAllSubWindows();
+
+    m_f->dm.RefreshBaseData();
+    const TqrpBillSell printed(m_f->db.server(), m_f->db.local(), no, m_f->dm.Company);
+    QTemporaryDir dir;
+    QString error;
+    const QString pdf = dir.filePath(QStringLiteral("bill.pdf"));
+    QVERIFY2(printed.savePdf(pdf, &error), qPrintable(error));
+    const QString png = QFileInfo(shot).absolutePath() + QStringLiteral("/demo-sellbill");
+    QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"),
+                                                            QStringLiteral("-singlefile"), pdf, png}), 0);
+    QVERIFY(spy->messages.isEmpty());
+}
+
+// What kilnbook-demo and the launcher run on a data folder: exit 0 and the last line other
+// scripts read, then exit 2 with the reason for a folder that already holds the company.
+// Runs last: it brings a data module of its own.
+void TestDemo::dataFolderContract()
+{
+    QTemporaryDir dir;
+    QStringList lines;
+    auto collect = [&](const QString &line) { lines << line; };
+    QCOMPARE(MakeDemoCompany(dir.path(), DemoScale::trial(), 3, collect), 0);
+    QVERIFY2(QRegularExpression(QStringLiteral("^demo: done trial in \\d+\\.\\d s$")).match(lines.last()).hasMatch(),
+             qPrintable(lines.last()));
+    QVERIFY(lines.size() > 5);
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("kilnbook.db"))));
+    lines.clear();
+    QCOMPARE(MakeDemoCompany(dir.path(), DemoScale::trial(), 3, collect), 2);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.last().contains(QStringLiteral("已经有单据")));
 }
 
 QTEST_MAIN(TestDemo)

@@ -12,6 +12,7 @@
 #include "TestDatabase.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -36,6 +37,8 @@ private slots:
     void failedStepIsRepeatedOnNextStart_data();
     void failedStepIsRepeatedOnNextStart();
     void windowAsksForTheAdministrator();
+    void demoDataOnRequest_data();
+    void demoDataOnRequest();
 
 private:
     QString path(const QString &name) const { return m_tmp->filePath(name); }
@@ -301,6 +304,44 @@ void TestLauncher::windowAsksForTheAdministrator()
     QCOMPARE(startedWith().size(), 2);
     const QVariant psw = Sql::scalar(openServer(dataDir()), QStringLiteral("SELECT PSW FROM STAFF WHERE NUMCODE = 'boss'"));
     QVERIFY(Passwords::verify(psw.toString(), QStringLiteral("pw 1")));
+}
+
+void TestLauncher::demoDataOnRequest_data()
+{
+    QTest::addColumn<bool>("scripted");
+    QTest::newRow("launcher option") << true;
+    QTest::newRow("check box") << false;
+}
+
+// The new folder meets a living company and the administrator given at the set-up
+// keeps the login.
+void TestLauncher::demoDataOnRequest()
+{
+    QFETCH(bool, scripted);
+    configureServer(dataDir());
+    LaunchOptions o = options(scripted);
+    o.demoData = scripted;
+    if (!scripted)
+        whenAsked([](TForm1 *form) {
+            QVERIFY(!form->chkDemoData->isChecked());
+            QTest::keyClicks(form->edAdminNo, QStringLiteral("admin"));
+            QTest::keyClicks(form->edAdminPsw, QStringLiteral("first pw"));
+            QTest::keyClicks(form->edAdminPsw2, QStringLiteral("first pw"));
+            form->chkDemoData->click();
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        });
+    QCOMPARE(Launch(o), 0);
+    QVERIFY2(m_spy->messages.isEmpty(), qPrintable(m_spy->lastText()));
+    QVERIFY(FirstRunSetup::isInitialized(dataDir()));
+    QSqlDatabase server = openServer(dataDir());
+    QVERIFY(Sql::scalar(server, QStringLiteral("SELECT COUNT(*) FROM BILLSELLP")).toInt() > 100);
+    QVERIFY(Sql::scalar(server, QStringLiteral("SELECT COUNT(*) FROM STAFF")).toInt() > 1);
+    const QVariant psw = Sql::scalar(server, QStringLiteral("SELECT PSW FROM STAFF WHERE ROLE LIKE '%A%'"));
+    QVERIFY(Passwords::verify(psw.toString(), QStringLiteral("first pw")));
+    // The workstation's copies are filled for the first window.
+    QSqlDatabase local = Connections::openLocal(DataFolder::localFile(), QStringLiteral("check-local"));
+    QVERIFY(Sql::scalar(local, QStringLiteral("SELECT COUNT(*) FROM PRODUCT")).toInt() > 100);
+    QCOMPARE(startedWith().size(), 2);
 }
 
 QTEST_MAIN(TestLauncher)
