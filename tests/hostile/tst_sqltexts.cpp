@@ -22,7 +22,8 @@ struct Reviewed {
 // Each piece joined into SQL somewhere in a file, and why it cannot carry typed text.
 const Reviewed kReviewed[] = {
     {"data/DataModule.cpp", "Dialect::nowExpr(m_server)", "engine's current-time expression"},
-    {"data/DataModule.cpp", "QString::fromLatin1(table)", "table name from the fixed list of stamped tables"},
+    {"data/CloseDates.cpp", "t", "table name from the fixed list of stamped tables"},
+    {"data/CloseDates.cpp", "parts.join(QStringLiteral(\" UNION ALL \"))", "SELECTs over fixed table names"},
     {"data/LocalTransfer.cpp", "columnList(t, n)", "column names from the schema catalogue"},
     {"data/LocalTransfer.cpp", "t.name", "table name from the catalogue's transfer list"},
     {"data/LocalTransfer.cpp", "tail", "fixed WHERE/ORDER text chosen in code; values bound"},
@@ -40,8 +41,11 @@ const Reviewed kReviewed[] = {
     {"data/SharedLists.cpp", "QString::fromLatin1(w.table)", "table name from the fixed list of shared lists"},
     {"data/SharedLists.cpp", "QString::fromLatin1(w.order)", "column names from the fixed list of shared lists"},
     {"data/StockObjects.cpp", "kZero", "fixed condition text"},
+    {"demo/DemoMasterData.cpp", "table", "master-data table names written in the generator's own code"},
+    {"demo/DemoMasterData.cpp", "columns.join(u',')", "column names written in the generator's own code"},
+    {"demo/DemoMasterData.cpp", "marks.join(u',')", "one placeholder per column"},
+    {"demo/DemoCompany.cpp", "QString::fromLatin1(table)", "table name from the generator's fixed list"},
     {"finance/MonthEndStore.cpp", "t", "table name from the fixed list of stamped tables"},
-    {"finance/MonthEndStore.cpp", "parts.join(QStringLiteral(\" UNION ALL \"))", "SELECTs over fixed table names"},
     {"finance/MonthEndStore.cpp", "Dialect::nowExpr(db)", "engine's current-time expression"},
     {"finance/MonthEndRules.cpp", "table", "table name from the fixed list of stamped tables"},
     {"finance/PayBillStore.cpp", "table()", "the store's own table name"},
