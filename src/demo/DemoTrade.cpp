@@ -155,6 +155,19 @@ int DemoTrade::storeForSale()
     return r < 0.6 ? 1 : r < 0.9 ? 2 : 3;
 }
 
+SellBillRules::LineDraft DemoTrade::draft(const DemoProduct &p, int lot, int grade, const QString &unit, double qty)
+{
+    LineDraft d;
+    d.invId = p.id;
+    d.prodCls = grade;
+    d.colorNo = p.lots.at(lot).first;
+    d.sizeNo = p.lots.at(lot).second;
+    d.showUnit = unit;
+    d.showQty = qty;
+    d.showPrice = SellBillRules::shownPrice(unit, p.prices[grade / 10 - 1], p.piece2box);
+    return d;
+}
+
 std::pair<const DemoProduct *, int> DemoTrade::pickLot()
 {
     const DemoProduct &p = m_m.products.at(m_rnd.skewed(int(m_m.products.size())));
@@ -175,14 +188,8 @@ QString DemoTrade::newSale(int cusId, int storeId, const QString &localNo)
             const double r = m_rnd.unit();
             const int grade = r < 0.75 ? 10 : r < 0.95 ? 20 : 30;
             const bool boxes = p->sellUnit == QLatin1String("箱") ? m_rnd.chance(0.9) : m_rnd.chance(0.3);
-            LineDraft d;
-            d.invId = p->id;
-            d.prodCls = grade;
-            d.colorNo = p->lots.at(lot).first;
-            d.sizeNo = p->lots.at(lot).second;
-            d.showUnit = boxes ? QStringLiteral("箱") : p->sellUnit == QLatin1String("箱") ? QStringLiteral("片") : p->sellUnit;
-            d.showQty = boxes ? m_rnd.between(5, 40) : m_rnd.between(2, int(p->piece2box * 3));
-            d.showPrice = SellBillRules::shownPrice(d.showUnit, p->prices[grade / 10 - 1], p->piece2box);
+            const QString unit = boxes ? QStringLiteral("箱") : p->sellUnit == QLatin1String("箱") ? QStringLiteral("片") : p->sellUnit;
+            const LineDraft d = draft(*p, lot, grade, unit, boxes ? m_rnd.between(5, 40) : m_rnd.between(2, int(p->piece2box * 3)));
             require(store.postLine(BillPlace::Local, local, d), QStringLiteral("销售单 %1 的明细").arg(local));
             ++m_counts.salesLines;
         }
@@ -296,14 +303,7 @@ void DemoTrade::modifySale(const QString &no, bool leaveOpen)
         return;
     }
     const auto [p, lot] = pickLot();
-    LineDraft d;
-    d.invId = p->id;
-    d.prodCls = 10;
-    d.colorNo = p->lots.at(lot).first;
-    d.sizeNo = p->lots.at(lot).second;
-    d.showUnit = QStringLiteral("箱");
-    d.showQty = m_rnd.between(2, 10);
-    d.showPrice = p->prices[0];
+    const LineDraft d = draft(*p, lot, 10, QStringLiteral("箱"), m_rnd.between(2, 10));
     require(store.postLine(BillPlace::Server, no, d), QStringLiteral("销售单 %1 补充明细").arg(no));
     ++m_counts.salesLines;
     SellHeaderInput in;
@@ -373,14 +373,7 @@ void DemoTrade::newOrder()
     const int lines = m_rnd.between(1, 4);
     for (int i = 0; i < lines; ++i) {
         const auto [p, lot] = pickLot();
-        LineDraft d;
-        d.invId = p->id;
-        d.prodCls = 10;
-        d.colorNo = p->lots.at(lot).first;
-        d.sizeNo = p->lots.at(lot).second;
-        d.showUnit = QStringLiteral("箱");
-        d.showQty = m_rnd.between(20, 120);
-        d.showPrice = p->prices[0];
+        const LineDraft d = draft(*p, lot, 10, QStringLiteral("箱"), m_rnd.between(20, 120));
         require(store.postLine(BillPlace::Local, local, d), QStringLiteral("订货单 %1 的明细").arg(local));
     }
     OrderHeaderInput in;
@@ -515,17 +508,11 @@ void DemoTrade::newAdjustment()
     const int count = m_rnd.between(1, 3);
     for (int i = 0; i < count; ++i) {
         const auto [p, lot] = pickLot();
-        LineDraft d;
-        d.invId = p->id;
+        LineDraft d = draft(*p, lot, 10, QStringLiteral("箱"), m_rnd.between(1, 6));
+        d.prodCls = reason == QLatin1String("降级") ? 20 : 10;
         d.invNo = p->numCode;
         d.invName = p->name;
         d.piece2box = p->piece2box;
-        d.prodCls = reason == QLatin1String("降级") ? 20 : 10;
-        d.colorNo = p->lots.at(lot).first;
-        d.sizeNo = p->lots.at(lot).second;
-        d.showUnit = QStringLiteral("箱");
-        d.showQty = m_rnd.between(1, 6);
-        d.showPrice = SellBillRules::shownPrice(d.showUnit, p->prices[0], p->piece2box);
         if (const QString r = SellBillRules::prepareLine(SellBillRules::BillKind::Adjust, d); !r.isEmpty())
             throw DemoError(QStringLiteral("库存调整单明细被拒绝：%1").arg(r));
         lines << d;

@@ -2,6 +2,7 @@
 
 #include "DemoMasterData.h"
 #include "DemoScale.h"
+#include "SellBillRules.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -91,6 +92,8 @@ private:
 
     int storeForSale();
     std::pair<const DemoProduct *, int> pickLot();
+    // A line of a product's lot in a grade, priced at that grade's list price.
+    static SellBillRules::LineDraft draft(const DemoProduct &p, int lot, int grade, const QString &unit, double qty);
 
     TDM &m_dm;
     DemoScale m_scale;

@@ -42,6 +42,25 @@ int amountOf(const QList<Line> &lines)
     return sum;
 }
 
+// Posts the lines to a local bill in boxes of the first grade; the refusal of the first
+// line refused, or empty.
+QString postLines(CustomerBillStore &store, const QString &localNo, const QList<Line> &lines)
+{
+    for (const Line &l : lines) {
+        SellBillRules::LineDraft d;
+        d.invId = l.prod;
+        d.prodCls = 10;
+        d.colorNo = QStringLiteral("A1");
+        d.sizeNo = QStringLiteral("S1");
+        d.showUnit = QStringLiteral("箱");
+        d.showQty = l.qty;
+        d.showPrice = l.price;
+        if (const BillOutcome r = store.postLine(BillPlace::Local, localNo, d); !r.ok)
+            return r.refusal;
+    }
+    return {};
+}
+
 QDateTime now()
 {
     const QDateTime t = QDateTime::currentDateTime();
@@ -142,20 +161,9 @@ void Workload::sell(int seq)
     guarded(seq, kind, [&] {
         SellBillStore store(m_dm);
         const QString localNo = store.NewBill();
-        for (const Line &l : lines) {
-            SellBillRules::LineDraft d;
-            d.invId = l.prod;
-            d.prodCls = 10;
-            d.colorNo = QStringLiteral("A1");
-            d.sizeNo = QStringLiteral("S1");
-            d.showUnit = QStringLiteral("箱");
-            d.showQty = l.qty;
-            d.showPrice = l.price;
-            const BillOutcome r = store.postLine(BillPlace::Local, localNo, d);
-            if (!r.ok) {
-                m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("local=") + localNo, r.refusal);
-                return;
-            }
+        if (const QString refusal = postLines(store, localNo, lines); !refusal.isEmpty()) {
+            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("local=") + localNo, refusal);
+            return;
         }
         SellHeaderInput in;
         in.cusId = cus;
@@ -186,20 +194,9 @@ void Workload::order(int seq)
     guarded(seq, kind, [&] {
         OrderBillStore store(m_dm);
         const QString localNo = store.NewBill();
-        for (const Line &l : lines) {
-            SellBillRules::LineDraft d;
-            d.invId = l.prod;
-            d.prodCls = 10;
-            d.colorNo = QStringLiteral("A1");
-            d.sizeNo = QStringLiteral("S1");
-            d.showUnit = QStringLiteral("箱");
-            d.showQty = l.qty;
-            d.showPrice = l.price;
-            const BillOutcome r = store.postLine(BillPlace::Local, localNo, d);
-            if (!r.ok) {
-                m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("local=") + localNo, r.refusal);
-                return;
-            }
+        if (const QString refusal = postLines(store, localNo, lines); !refusal.isEmpty()) {
+            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("local=") + localNo, refusal);
+            return;
         }
         OrderHeaderInput in;
         in.cusId = cus;
