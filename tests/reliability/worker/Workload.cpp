@@ -144,9 +144,16 @@ bool Workload::reconnectIfLost()
 QString Workload::pick(const QString &sql, int state)
 {
     QStringList found;
-    QSqlQuery q = Sql::exec(m_dm.dbMain(), sql, {{QStringLiteral("STATE"), state}});
-    while (q.next())
-        found << q.value(0).toString().trimmed();
+    try {
+        QSqlQuery q = Sql::exec(m_dm.dbMain(), sql, {{QStringLiteral("STATE"), state}});
+        while (q.next())
+            found << q.value(0).toString().trimmed();
+    } catch (const DbError &) {
+        // Nothing was asked of the operator yet: reconnect if the server went away and
+        // let the next operation try.
+        reconnectIfLost();
+        return {};
+    }
     return found.isEmpty() ? QString() : found.at(between(0, int(found.size()) - 1));
 }
 
@@ -225,13 +232,7 @@ static const QString kSalesInState = QStringLiteral(
 void Workload::voidSale(int seq)
 {
     const QString kind = QStringLiteral("void");
-    QString no;
-    try {
-        no = pick(kSalesInState, 10);
-    } catch (const DbError &) {
-        reconnectIfLost();
-        return;
-    }
+    const QString no = pick(kSalesInState, 10);
     if (no.isEmpty())
         return;
     m_log.begin(seq, kind, QStringLiteral("no=") + no);
@@ -248,13 +249,7 @@ void Workload::voidSale(int seq)
 void Workload::confirmOutbound(int seq, bool undo)
 {
     const QString kind = undo ? QStringLiteral("undo") : QStringLiteral("confirm");
-    QString no;
-    try {
-        no = pick(kSalesInState, undo ? 30 : 10);
-    } catch (const DbError &) {
-        reconnectIfLost();
-        return;
-    }
+    const QString no = pick(kSalesInState, undo ? 30 : 10);
     if (no.isEmpty())
         return;
     m_log.begin(seq, kind, QStringLiteral("no=") + no);
@@ -320,13 +315,7 @@ static const QString kReceiptsInState = QStringLiteral(
 void Workload::keeperConfirm(int seq)
 {
     const QString kind = QStringLiteral("keeper");
-    QString no;
-    try {
-        no = pick(kReceiptsInState, 0);
-    } catch (const DbError &) {
-        reconnectIfLost();
-        return;
-    }
+    const QString no = pick(kReceiptsInState, 0);
     if (no.isEmpty())
         return;
     m_log.begin(seq, kind, QStringLiteral("no=") + no);
@@ -342,13 +331,7 @@ void Workload::keeperConfirm(int seq)
 void Workload::financeConfirm(int seq)
 {
     const QString kind = QStringLiteral("finance");
-    QString no;
-    try {
-        no = pick(kReceiptsInState, 10);
-    } catch (const DbError &) {
-        reconnectIfLost();
-        return;
-    }
+    const QString no = pick(kReceiptsInState, 10);
     if (no.isEmpty())
         return;
     m_log.begin(seq, kind, QStringLiteral("no=") + no);

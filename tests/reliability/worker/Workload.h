@@ -41,7 +41,8 @@ private:
 
     // Runs one operation; a database failure is recorded as the operator would see it.
     template <typename F> void guarded(int seq, const QString &kind, F &&body);
-    // A bill of the server in the given state, picked at random; empty when none.
+    // A bill of the server in the given state, picked at random; empty when none or when
+    // the server could not be read.
     QString pick(const QString &sql, int state);
     // After a failure on PostgreSQL: when the server went away, wait for it and open a
     // new connection, as the clerk would by starting the program again.
