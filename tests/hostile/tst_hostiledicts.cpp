@@ -21,7 +21,7 @@ class TestHostileDicts : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_line = std::make_unique<ReliabilityLine>(QStringLiteral("hostile input")); }
+    void initTestCase() { m_line = std::make_unique<ReliabilityLine>(QStringLiteral("hostile input: dictionary windows (%1)").arg(TestDatabase::engineName())); }
     void cleanupTestCase() { m_line.reset(); }
     void dictionary_data();
     void dictionary();

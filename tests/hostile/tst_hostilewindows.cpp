@@ -11,6 +11,7 @@
 #include "LookupCombo.h"
 #include "ReliabilityLine.h"
 #include "TableSnapshot.h"
+#include "TestDatabase.h"
 #include "frmPrtBillInp.h"
 
 #include <QCheckBox>
@@ -22,7 +23,7 @@ class TestHostileWindows : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_line = std::make_unique<ReliabilityLine>(QStringLiteral("hostile input")); }
+    void initTestCase() { m_line = std::make_unique<ReliabilityLine>(QStringLiteral("hostile input: bill and query windows (%1)").arg(TestDatabase::engineName())); }
     void cleanupTestCase() { m_line.reset(); }
     void billWindow_data();
     void billWindow();

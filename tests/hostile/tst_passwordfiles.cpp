@@ -98,7 +98,7 @@ QStringList TestPasswordFiles::filesHolding(const QStringList &texts)
 
 void TestPasswordFiles::noPlainPasswordAfterSetupAndChange()
 {
-    ReliabilityLine line(QStringLiteral("security"));
+    ReliabilityLine line(QStringLiteral("security: no plain password in files (%1)").arg(TestDatabase::engineName()));
     m_line = &line;
     auto spy = MsgBoxSpy::install();
     QTemporaryDir tmp;

@@ -48,7 +48,7 @@ private slots:
 
 void TestRoleGates::everyItemForEveryRole()
 {
-    ReliabilityLine line(QStringLiteral("security"));
+    ReliabilityLine line(QStringLiteral("security: role gates (%1)").arg(TestDatabase::engineName()));
     TestDatabase db;
     TDM dm;
     dm.setConnections(db.server(), db.local());

@@ -351,7 +351,7 @@ void TestSqlTexts::scannerFindsJoinedValues()
 
 void TestSqlTexts::noSqlTextJoinsAnUnreviewedValue()
 {
-    ReliabilityLine line(QStringLiteral("security"));
+    ReliabilityLine line(QStringLiteral("security: SQL texts in the source"));
     QSet<QString> reviewed, used;
     for (const Reviewed &r : kReviewed)
         reviewed.insert(QString::fromUtf8(r.file) + u'|' + QString::fromUtf8(r.piece).simplified());
