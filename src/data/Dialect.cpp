@@ -87,4 +87,9 @@ QString beginWriteSql(const QSqlDatabase &db)
     return isSqlite(db) ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }
 
+QString lockReadSuffix(const QSqlDatabase &db)
+{
+    return isSqlite(db) ? QString() : QStringLiteral(" FOR UPDATE");
+}
+
 } // namespace Dialect

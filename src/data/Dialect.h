@@ -38,4 +38,9 @@ QString billNoValueExpr(Engine engine, const QString &column = QStringLiteral("B
 // with "database is locked" when it upgrades from reading; "BEGIN" on PostgreSQL.
 QString beginWriteSql(const QSqlDatabase &db);
 
+// " FOR UPDATE" on PostgreSQL, to end a SELECT whose row a write transaction goes on to
+// change: the row stays as read until the commit. Empty on SQLite, whose write
+// transaction already holds the whole file.
+QString lockReadSuffix(const QSqlDatabase &db);
+
 } // namespace Dialect

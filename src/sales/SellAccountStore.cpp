@@ -38,8 +38,7 @@ struct Bill {
 
 std::optional<Bill> readBill(const QSqlDatabase &db, const QString &billNo)
 {
-    // Locks the row on PostgreSQL; SQLite's write transaction already holds the file.
-    const QString sql = SellAccountStore::SqlReadBill + (Dialect::isSqlite(db) ? QString() : QStringLiteral(" FOR UPDATE"));
+    const QString sql = SellAccountStore::SqlReadBill + Dialect::lockReadSuffix(db);
     QSqlQuery q = Sql::exec(db, sql, {{QStringLiteral(":BILLNO"), billNo}});
     if (!q.next())
         return std::nullopt;

@@ -105,7 +105,9 @@ int ReceiptStore::RepostLineFees(const QString &billNo, bool noPackFee) const
 ReceiptStore::Header ReceiptStore::readHeader(const QString &billNo) const
 {
     Header h;
-    QSqlQuery q = Sql::exec(m_db, kHeader, {{QStringLiteral(":BILLNO"), billNo}});
+    // Read for a change: a month-end stamp or another workstation's confirmation arriving
+    // between this check and the UPDATE must wait, not turn the UPDATE into a silent no-op.
+    QSqlQuery q = Sql::exec(m_db, kHeader + Dialect::lockReadSuffix(m_db), {{QStringLiteral(":BILLNO"), billNo}});
     if (q.next()) {
         h.found = true;
         h.storeId = q.value(0);

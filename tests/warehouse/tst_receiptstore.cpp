@@ -5,8 +5,11 @@
 #include "ReceiptStore.h"
 #include "Sql.h"
 #include "TestDatabase.h"
+#include "Transaction.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <memory>
 
 class TestReceiptStore : public QObject
@@ -26,6 +29,8 @@ private slots:
     void repostLineFeesOnlyWhileEdited();
     void financeConfirm();
     void approveAndUndo();
+    void stampArrivingMeanwhile_data();
+    void stampArrivingMeanwhile();
     void linePriceAndModifyRules();
 
 private:
@@ -220,6 +225,68 @@ void TestReceiptStore::approveAndUndo()
     run("UPDATE TBILLINP SET BILLSTATE = 20");
     QCOMPARE(store().Unapprove("1001").refusal, QStringLiteral("已经月结的单据不允许修改."));
     QCOMPARE(value("BILLSTATE").toInt(), 20);
+}
+
+// A month-end stamp committed by another workstation while a confirmation waits for the
+// row: the confirmation sees the stamp and refuses, instead of reporting success for an
+// update that changed nothing.
+void TestReceiptStore::stampArrivingMeanwhile_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::newRow("finance confirmation") << 10;
+    QTest::newRow("approval") << 10;
+    QTest::newRow("approval undone") << 20;
+}
+
+void TestReceiptStore::stampArrivingMeanwhile()
+{
+    QFETCH(int, state);
+    const QByteArray step = QTest::currentDataTag();
+    receipt("1001", state);
+    line("1001", 1, 1, 10, 20, 3.5);
+
+    QSqlDatabase closer = db->openServerConnection(QStringLiteral("closer"));
+    auto close = std::make_unique<Transaction>(closer);
+    Sql::run(closer, "UPDATE TBILLINP SET MONDATE = :D WHERE BILLNO = '1001'", {{":D", Dialect::bindDate(QDate(2026, 11, 30))}});
+
+    ReceiptStore::Outcome out;
+    QString error;
+    QThread *clerk = QThread::create([&] {
+        {
+            QSqlDatabase own = db->openServerConnection(QStringLiteral("clerk"));
+            try {
+                const ReceiptStore s(own);
+                out = step == "approval" ? s.Approve("1001", 5) : step == "approval undone" ? s.Unapprove("1001")
+                                                                                            : s.FinanceConfirm("1001", 5);
+            } catch (const DbError &e) {
+                error = e.text();
+            }
+            own.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("test-clerk"));
+    });
+    clerk->start();
+    // The clerk's transaction is held up by the close's: on PostgreSQL until it waits for
+    // the row lock, on SQLite for the file's write lock.
+    QElapsedTimer waited;
+    waited.start();
+    if (Dialect::isSqlite(db->server()))
+        QThread::msleep(300);
+    else
+        while (Sql::scalar(db->server(), "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                                         "AND datname = current_database()").toInt() == 0 && waited.elapsed() < 10000)
+            QThread::msleep(5);
+    close->commit();
+    close.reset();
+    clerk->wait();
+    delete clerk;
+    closer.close();
+    closer = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("test-closer"));
+
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(out.refusal, QStringLiteral("已经月结的单据不允许修改."));
+    QCOMPARE(value("BILLSTATE").toInt(), state);
 }
 
 void TestReceiptStore::linePriceAndModifyRules()
