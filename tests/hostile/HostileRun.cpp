@@ -63,6 +63,9 @@ static QString printable(const QString &value, int length = 40)
 void HostileRun::afterValue(const QString &field, const QString &value)
 {
     ++typed;
+    // What the window let go of (closed cell editors, replaced models) goes now, as it would
+    // when the operator's event loop comes round again; processEvents() leaves it queued.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const MsgBoxSpy::Message &m : std::as_const(m_spy->messages))
         if (carriesDriverText(m.text))
             faults << QStringLiteral("%1/%2: \"%3\" -> %4").arg(m_window, field, printable(value), printable(m.text, 200));
