@@ -35,13 +35,15 @@ void Transaction::commit()
 {
     if (!m_active)
         return;
-    try {
-        execOrThrow(m_db, QStringLiteral("COMMIT"));
-        m_active = false;
-    } catch (...) {
+    // The driver's commit, not a COMMIT statement: PostgreSQL answers COMMIT with ROLLBACK,
+    // and no error, when the transaction met an error nobody was told of (such as a
+    // statement the driver runs on its own); only the driver's commit reports that.
+    if (!m_db.commit()) {
+        const QSqlError err = m_db.lastError();
         rollback();
-        throw;
+        throw DbError::fromSql(err, QStringLiteral("COMMIT"));
     }
+    m_active = false;
 }
 
 void Transaction::rollback()
