@@ -371,11 +371,19 @@ private:
     void monthEnds()
     {
         bool allDone = true;
+        // A close of the same second whose reopen never ran (killed, or failed) left stamps
+        // that the next reopen of that second rightly clears as well.
+        QSet<QString> leftStamps;
+        for (const Op &op : m_in.ops)
+            if (op.kind == QLatin1String("monthend") && !op.ok())
+                leftStamps.insert(op.intent.value(QStringLiteral("at")));
         for (const Op &op : m_in.ops) {
             if (op.kind != QLatin1String("monthend"))
                 continue;
             allDone = allDone && op.ok();
-            if (op.ok() && op.facts.value(QStringLiteral("stamped")) != op.facts.value(QStringLiteral("cleared")))
+            const int stamped = op.facts.value(QStringLiteral("stamped")).toInt();
+            const int cleared = op.facts.value(QStringLiteral("cleared")).toInt();
+            if (op.ok() && cleared != stamped && !(cleared > stamped && leftStamps.contains(op.intent.value(QStringLiteral("at")))))
                 problem(m_t.corrupt, QStringLiteral("a month-end close stamped %1 bills, its reopen cleared %2")
                                          .arg(op.facts.value(QStringLiteral("stamped")), op.facts.value(QStringLiteral("cleared"))));
         }

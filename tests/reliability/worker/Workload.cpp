@@ -349,9 +349,9 @@ void Workload::financeConfirm(int seq)
 void Workload::monthEnd(int seq)
 {
     const QString kind = QStringLiteral("monthend");
-    m_log.begin(seq, kind, {});
+    const QDateTime closeDate = now();
+    m_log.begin(seq, kind, QStringLiteral("at=%1").arg(closeDate.toSecsSinceEpoch()));
     guarded(seq, kind, [&] {
-        const QDateTime closeDate = now();
         const int stamped = MonthEndStore::close(m_dm.dbMain(), closeDate, m_cfg.staffId).total();
         const int cleared = MonthEndStore::reopen(m_dm.dbMain(), closeDate).total();
         m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("stamped=%1;cleared=%2").arg(stamped).arg(cleared));
