@@ -35,10 +35,18 @@ void Transaction::commit()
 {
     if (!m_active)
         return;
-    // The driver's commit, not a COMMIT statement: PostgreSQL answers COMMIT with ROLLBACK,
-    // and no error, when the transaction met an error nobody was told of (such as a
-    // statement the driver runs on its own); only the driver's commit reports that.
-    if (!m_db.commit()) {
+    if (Dialect::isSqlite(m_db)) {
+        // The statement itself, so that a busy file keeps its engine code for the retry.
+        try {
+            execOrThrow(m_db, QStringLiteral("COMMIT"));
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    } else if (!m_db.commit()) {
+        // The driver's commit, not a COMMIT statement: PostgreSQL answers COMMIT with
+        // ROLLBACK, and no error, when the transaction met an error nobody was told of (such
+        // as a statement the driver runs on its own); only the driver's commit reports that.
         const QSqlError err = m_db.lastError();
         rollback();
         throw DbError::fromSql(err, QStringLiteral("COMMIT"));
