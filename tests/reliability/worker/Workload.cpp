@@ -157,6 +157,22 @@ QString Workload::pick(const QString &sql, int state)
     return found.isEmpty() ? QString() : found.at(between(0, int(found.size()) - 1));
 }
 
+void Workload::onPickedBill(int seq, const QString &kind, const QString &sql, int state,
+                            const std::function<StepResult(const QString &no)> &step)
+{
+    const QString no = pick(sql, state);
+    if (no.isEmpty())
+        return;
+    m_log.begin(seq, kind, QStringLiteral("no=") + no);
+    guarded(seq, kind, [&] {
+        const StepResult r = step(no);
+        if (!r.ok)
+            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("no=") + no, r.refusal);
+        else
+            m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=%1;%2").arg(no, r.facts));
+    });
+}
+
 void Workload::sell(int seq)
 {
     QList<Line> lines;
@@ -231,35 +247,19 @@ static const QString kSalesInState = QStringLiteral(
 
 void Workload::voidSale(int seq)
 {
-    const QString kind = QStringLiteral("void");
-    const QString no = pick(kSalesInState, 10);
-    if (no.isEmpty())
-        return;
-    m_log.begin(seq, kind, QStringLiteral("no=") + no);
-    guarded(seq, kind, [&] {
-        SellBillStore store(m_dm);
-        const BillOutcome out = store.Void(BillPlace::Server, no);
-        if (!out.ok)
-            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("no=") + no, out.refusal);
-        else
-            m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=%1;copy=%2").arg(no, out.notice));
+    onPickedBill(seq, QStringLiteral("void"), kSalesInState, 10, [&](const QString &no) {
+        const BillOutcome out = SellBillStore(m_dm).Void(BillPlace::Server, no);
+        return StepResult{out.ok, out.refusal, QStringLiteral("copy=") + out.notice};
     });
 }
 
 void Workload::confirmOutbound(int seq, bool undo)
 {
     const QString kind = undo ? QStringLiteral("undo") : QStringLiteral("confirm");
-    const QString no = pick(kSalesInState, undo ? 30 : 10);
-    if (no.isEmpty())
-        return;
-    m_log.begin(seq, kind, QStringLiteral("no=") + no);
-    guarded(seq, kind, [&] {
+    onPickedBill(seq, kind, kSalesInState, undo ? 30 : 10, [&](const QString &no) {
         OutboundStore store(m_dm.dbMain(), m_cfg.staffId);
         const OutboundStore::Outcome out = undo ? store.Undo(no, now()) : store.Confirm(no, now());
-        if (!out.ok)
-            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("no=") + no, out.refusal);
-        else
-            m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=%1;out=%2").arg(no, out.outNo));
+        return StepResult{out.ok, out.refusal, QStringLiteral("out=") + out.outNo};
     });
 }
 
@@ -314,33 +314,17 @@ static const QString kReceiptsInState = QStringLiteral(
 
 void Workload::keeperConfirm(int seq)
 {
-    const QString kind = QStringLiteral("keeper");
-    const QString no = pick(kReceiptsInState, 0);
-    if (no.isEmpty())
-        return;
-    m_log.begin(seq, kind, QStringLiteral("no=") + no);
-    guarded(seq, kind, [&] {
+    onPickedBill(seq, QStringLiteral("keeper"), kReceiptsInState, 0, [&](const QString &no) {
         const ReceiptStore::Outcome out = ReceiptStore(m_dm.dbMain()).KeeperConfirm(no, true, m_dm.LastCloseDate);
-        if (!out.ok())
-            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("no=") + no, out.refusal);
-        else
-            m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=%1;changed=%2").arg(no).arg(out.changed ? 1 : 0));
+        return StepResult{out.ok(), out.refusal, QStringLiteral("changed=%1").arg(out.changed ? 1 : 0)};
     });
 }
 
 void Workload::financeConfirm(int seq)
 {
-    const QString kind = QStringLiteral("finance");
-    const QString no = pick(kReceiptsInState, 10);
-    if (no.isEmpty())
-        return;
-    m_log.begin(seq, kind, QStringLiteral("no=") + no);
-    guarded(seq, kind, [&] {
+    onPickedBill(seq, QStringLiteral("finance"), kReceiptsInState, 10, [&](const QString &no) {
         const ReceiptStore::Outcome out = ReceiptStore(m_dm.dbMain()).FinanceConfirm(no, m_cfg.staffId);
-        if (!out.ok())
-            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("no=") + no, out.refusal);
-        else
-            m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=%1;changed=%2").arg(no).arg(out.changed ? 1 : 0));
+        return StepResult{out.ok(), out.refusal, QStringLiteral("changed=%1").arg(out.changed ? 1 : 0)};
     });
 }
 

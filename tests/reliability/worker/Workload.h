@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <QString>
+#include <functional>
 
 class TDM;
 class WorkerLog;
@@ -41,6 +42,16 @@ private:
 
     // Runs one operation; a database failure is recorded as the operator would see it.
     template <typename F> void guarded(int seq, const QString &kind, F &&body);
+    // What a step on a picked bill answered: refused with its text, or done with facts
+    // for the log ("key=value;…").
+    struct StepResult {
+        bool ok = false;
+        QString refusal;
+        QString facts;
+    };
+    // One operation on a bill picked by pick(): logged before, then as refused or done.
+    void onPickedBill(int seq, const QString &kind, const QString &sql, int state,
+                      const std::function<StepResult(const QString &no)> &step);
     // A bill of the server in the given state, picked at random; empty when none or when
     // the server could not be read.
     QString pick(const QString &sql, int state);
