@@ -61,6 +61,29 @@ QString postLines(CustomerBillStore &store, const QString &localNo, const QList<
     return {};
 }
 
+// A new bill drafted in the local file with its lines, then saved by save(localNo), which
+// uploads it when the server is there; logged as refused, or done with its numbers.
+void draftAndSave(WorkerLog &log, int seq, const QString &kind, CustomerBillStore &store, const QList<Line> &lines,
+                  const std::function<BillOutcome(const QString &localNo)> &save)
+{
+    const QString localNo = store.NewBill();
+    QString refusal = postLines(store, localNo, lines);
+    BillOutcome out;
+    if (refusal.isEmpty()) {
+        out = save(localNo);
+        if (!out.ok)
+            refusal = out.refusal;
+    }
+    if (!refusal.isEmpty()) {
+        log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("local=") + localNo, refusal);
+        return;
+    }
+    log.end(seq, kind, QStringLiteral("ok"),
+            QStringLiteral("no=%1;place=%2;local=%3")
+                .arg(out.billNo, out.place == BillPlace::Server ? QStringLiteral("S") : QStringLiteral("L"), localNo),
+            out.notice);
+}
+
 QDateTime now()
 {
     const QDateTime t = QDateTime::currentDateTime();
@@ -183,25 +206,14 @@ void Workload::sell(int seq)
     m_log.begin(seq, kind, QStringLiteral("tag=%1;cus=%2;lines=%3;amt=%4").arg(tag(seq)).arg(cus).arg(linesText(lines)).arg(amountOf(lines)));
     guarded(seq, kind, [&] {
         SellBillStore store(m_dm);
-        const QString localNo = store.NewBill();
-        if (const QString refusal = postLines(store, localNo, lines); !refusal.isEmpty()) {
-            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("local=") + localNo, refusal);
-            return;
-        }
-        SellHeaderInput in;
-        in.cusId = cus;
-        in.storeId = 1;
-        in.billDate = now();
-        in.dspt2 = tag(seq);
-        const BillOutcome out = store.Save(BillPlace::Local, localNo, in);
-        if (!out.ok) {
-            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("local=") + localNo, out.refusal);
-            return;
-        }
-        m_log.end(seq, kind, QStringLiteral("ok"),
-                  QStringLiteral("no=%1;place=%2;local=%3")
-                      .arg(out.billNo, out.place == BillPlace::Server ? QStringLiteral("S") : QStringLiteral("L"), localNo),
-                  out.notice);
+        draftAndSave(m_log, seq, kind, store, lines, [&](const QString &localNo) {
+            SellHeaderInput in;
+            in.cusId = cus;
+            in.storeId = 1;
+            in.billDate = now();
+            in.dspt2 = tag(seq);
+            return store.Save(BillPlace::Local, localNo, in);
+        });
     });
 }
 
@@ -216,28 +228,17 @@ void Workload::order(int seq)
     m_log.begin(seq, kind, QStringLiteral("tag=%1;cus=%2;lines=%3;dep=%4").arg(tag(seq)).arg(cus).arg(linesText(lines)).arg(deposit));
     guarded(seq, kind, [&] {
         OrderBillStore store(m_dm);
-        const QString localNo = store.NewBill();
-        if (const QString refusal = postLines(store, localNo, lines); !refusal.isEmpty()) {
-            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("local=") + localNo, refusal);
-            return;
-        }
-        OrderHeaderInput in;
-        in.cusId = cus;
-        in.seller = m_cfg.staffId;
-        in.storeId = 1;
-        in.billDate = now();
-        in.expecDate = now().addDays(7);
-        in.orderAtm = deposit;
-        in.dspt = tag(seq);
-        const BillOutcome out = store.Save(BillPlace::Local, localNo, in);
-        if (!out.ok) {
-            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("local=") + localNo, out.refusal);
-            return;
-        }
-        m_log.end(seq, kind, QStringLiteral("ok"),
-                  QStringLiteral("no=%1;place=%2;local=%3")
-                      .arg(out.billNo, out.place == BillPlace::Server ? QStringLiteral("S") : QStringLiteral("L"), localNo),
-                  out.notice);
+        draftAndSave(m_log, seq, kind, store, lines, [&](const QString &localNo) {
+            OrderHeaderInput in;
+            in.cusId = cus;
+            in.seller = m_cfg.staffId;
+            in.storeId = 1;
+            in.billDate = now();
+            in.expecDate = now().addDays(7);
+            in.orderAtm = deposit;
+            in.dspt = tag(seq);
+            return store.Save(BillPlace::Local, localNo, in);
+        });
     });
 }
 
