@@ -90,9 +90,9 @@ void tst_Backup::settingsFromIni()
 void tst_Backup::copyWhileAnotherConnectionWrites()
 {
     TestDatabase db;
-    db.exec(QStringLiteral("CREATE TABLE BKTEST (N INTEGER, PAD VARCHAR(2000))"));
+    Sql::runScript(db.server(), QStringLiteral("CREATE TABLE BKTEST (N INTEGER, PAD VARCHAR(2000))"));
     // Enough pages that the copy takes many steps while the writer goes on.
-    db.exec(QStringLiteral("CREATE TABLE BKFILL (PAD VARCHAR(4000))"));
+    Sql::runScript(db.server(), QStringLiteral("CREATE TABLE BKFILL (PAD VARCHAR(4000))"));
     {
         QSqlQuery fill(db.server());
         QVERIFY(db.server().transaction());
@@ -117,8 +117,12 @@ void tst_Backup::copyWhileAnotherConnectionWrites()
                     writerFailed = true;
                     break;
                 }
-                for (int i = 0; i < 10; ++i)
-                    q.exec(QStringLiteral("INSERT INTO BKTEST VALUES (%1, '%2')").arg(n).arg(QString(1000, u'x')));
+                q.prepare(QStringLiteral("INSERT INTO BKTEST VALUES (?, ?)"));
+                for (int i = 0; i < 10; ++i) {
+                    q.addBindValue(n);
+                    q.addBindValue(QString(1000, u'x'));
+                    q.exec();
+                }
                 if (!other.commit()) {
                     writerFailed = true;
                     break;
@@ -207,9 +211,9 @@ void tst_Backup::failedBackupLeavesCopies()
 void tst_Backup::restoreGoodCopy()
 {
     TestDatabase db;
-    db.exec(QStringLiteral("CREATE TABLE BKTEST (N INTEGER)"));
+    Sql::runScript(db.server(), QStringLiteral("CREATE TABLE BKTEST (N INTEGER)"));
     db.exec(QStringLiteral("INSERT INTO BKTEST VALUES (1)"));
-    Sql::run(db.local(), QStringLiteral("CREATE TABLE BKLOCAL (N INTEGER)"));
+    Sql::runScript(db.local(), QStringLiteral("CREATE TABLE BKLOCAL (N INTEGER)"));
     Sql::run(db.local(), QStringLiteral("INSERT INTO BKLOCAL VALUES (1)"));
     const BackupEntry copy = Backups::make(filesOf(db), settingsIn(db), false, kNoon);
 
@@ -249,9 +253,16 @@ void tst_Backup::corruptCopyRefused()
     QFETCH(QString, part);
     QFETCH(double, at);
     TestDatabase db;
-    db.exec(QStringLiteral("CREATE TABLE BKTEST (N INTEGER, PAD VARCHAR(500))"));
-    for (int i = 0; i < 200; ++i)
-        db.exec(QStringLiteral("INSERT INTO BKTEST VALUES (%1, '%2')").arg(i).arg(QString(400, u'p')));
+    Sql::runScript(db.server(), QStringLiteral("CREATE TABLE BKTEST (N INTEGER, PAD VARCHAR(500))"));
+    {
+        QSqlQuery fill(db.server());
+        fill.prepare(QStringLiteral("INSERT INTO BKTEST VALUES (?, ?)"));
+        for (int i = 0; i < 200; ++i) {
+            fill.addBindValue(i);
+            fill.addBindValue(QString(400, u'p'));
+            QVERIFY(fill.exec());
+        }
+    }
     const BackupEntry copy = Backups::make(filesOf(db), settingsIn(db), false, kNoon);
     db.exec(QStringLiteral("INSERT INTO BKTEST VALUES (-1, 'after the copy')"));
 
@@ -268,7 +279,7 @@ void tst_Backup::corruptCopyRefused()
 
     closeTestConnections();
     const QString serverFile = filesOf(db).serverFile();
-    const QByteArray serverBefore = digest(serverFile);
+    const QByteArray serverBefore = serverFile.isEmpty() ? QByteArray() : digest(serverFile);
     const QByteArray localBefore = digest(filesOf(db).localFile());
     QVERIFY_THROWS_EXCEPTION(BackupError, Restore::run(filesOf(db), copy));
     if (!serverFile.isEmpty())
@@ -281,21 +292,23 @@ void tst_Backup::corruptCopyRefused()
 void tst_Backup::refusedWhileAnotherConnectionIsOpen()
 {
     TestDatabase db;
-    db.exec(QStringLiteral("CREATE TABLE BKTEST (N INTEGER)"));
+    Sql::runScript(db.server(), QStringLiteral("CREATE TABLE BKTEST (N INTEGER)"));
     const BackupEntry copy = Backups::make(filesOf(db), settingsIn(db), false, kNoon);
     db.exec(QStringLiteral("INSERT INTO BKTEST VALUES (7)"));
     closeTestConnections();
 
-    // Another workstation is still connected to the server database.
-    QSqlDatabase other = db.openServerConnection(QStringLiteral("other"));
-    QCOMPARE(scalar(other, QStringLiteral("SELECT COUNT(*) FROM BKTEST")), 1);
-    try {
-        Restore::run(filesOf(db), copy);
-        QFAIL("the restore went ahead while another connection was open");
-    } catch (const BackupError &e) {
-        QVERIFY2(e.text().contains(QStringLiteral("其他电脑")), qPrintable(e.text()));
+    {
+        // Another workstation is still connected to the server database.
+        QSqlDatabase other = db.openServerConnection(QStringLiteral("other"));
+        QCOMPARE(scalar(other, QStringLiteral("SELECT COUNT(*) FROM BKTEST")), 1);
+        try {
+            Restore::run(filesOf(db), copy);
+            QFAIL("the restore went ahead while another connection was open");
+        } catch (const BackupError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("其他电脑")), qPrintable(e.text()));
+        }
+        QCOMPARE(scalar(other, QStringLiteral("SELECT COUNT(*) FROM BKTEST")), 1);
     }
-    QCOMPARE(scalar(other, QStringLiteral("SELECT COUNT(*) FROM BKTEST")), 1);
     Connections::close(QStringLiteral("test-other"));
 
     Restore::run(filesOf(db), copy);
