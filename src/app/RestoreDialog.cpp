@@ -111,6 +111,8 @@ void RestoreDialog::reopenDatabases()
     if (TDM *dm = TDM::instance()) {
         try {
             dm->OpenDatabases();
+            // The lookup lists read the connections just closed.
+            dm->RefreshBaseData();
         } catch (const DbError &e) {
             MsgBox(mbError, e.text());
         }

@@ -217,12 +217,15 @@ void run(const DataFiles &files, const BackupEntry &entry, const Backups::Progre
         if (others > 0)
             throw BackupError(QStringLiteral("还有 %1 个连接在使用服务器数据库，请让其他电脑退出本系统后再恢复").arg(others));
     }
-    for (Target &t : journal.targets) {
-        t.existed = QFileInfo::exists(t.file);
-        QString why;
-        if (!SqliteCopy::takeAlone(t.file, &why))
-            throw BackupError(QStringLiteral("其他电脑或程序正在使用 %1，请让其他电脑退出本系统后再恢复（%2）").arg(t.file, why));
-    }
+    auto ensureAlone = [&] {
+        for (Target &t : journal.targets) {
+            t.existed = QFileInfo::exists(t.file);
+            QString why;
+            if (!SqliteCopy::takeAlone(t.file, &why))
+                throw BackupError(QStringLiteral("其他电脑或程序正在使用 %1，请让其他电脑退出本系统后再恢复（%2）").arg(t.file, why));
+        }
+    };
+    ensureAlone();
 
     qint64 totalBytes = 0;
     for (const Target &t : journal.targets)
@@ -246,6 +249,14 @@ void run(const DataFiles &files, const BackupEntry &entry, const Backups::Progre
         throw;
     }
 
+    // Asked again: a workstation may have logged in while the copy was staged.
+    try {
+        ensureAlone();
+    } catch (...) {
+        for (const Target &t : journal.targets)
+            QFile::remove(t.staged());
+        throw;
+    }
     writeJournal(files.dataDir, journal);
     step(QStringLiteral("journal"));
     try {
