@@ -3,6 +3,7 @@
 #include "BackupError.h"
 #include "DbError.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
