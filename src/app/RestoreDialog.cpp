@@ -11,6 +11,7 @@
 #include "Restore.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -31,12 +32,14 @@ RestoreDialog::RestoreDialog(const QString &dataDir, QWidget *parent) : TfrmPrtD
     tvCopies = new QTableWidget(0, 4, this);
     tvCopies->setObjectName(QStringLiteral("tvCopies"));
     tvCopies->setHorizontalHeaderLabels(
-        {QStringLiteral("备份时间"), QStringLiteral("方式"), QStringLiteral("大小"), QStringLiteral("位置")});
+        {QStringLiteral("备份时间"), QStringLiteral("方式"), QStringLiteral("大小"), QStringLiteral("名称")});
     tvCopies->setSelectionBehavior(QAbstractItemView::SelectRows);
     tvCopies->setSelectionMode(QAbstractItemView::SingleSelection);
     tvCopies->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvCopies->verticalHeader()->hide();
     tvCopies->horizontalHeader()->setStretchLastSection(true);
+    tvCopies->setWordWrap(false);
+    tvCopies->setTextElideMode(Qt::ElideMiddle);
     connect(tvCopies, &QTableWidget::cellDoubleClicked, this, &RestoreDialog::btnRestoreClick);
 
     pnlJob = new JobProgress(this);
@@ -82,7 +85,8 @@ void RestoreDialog::fillCopies()
         cell(0, e.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         cell(1, QString(e.automatic ? QStringLiteral("每日自动") : QStringLiteral("手动")) + (e.postgres ? QStringLiteral("（PostgreSQL）") : QString()));
         cell(2, locale.formattedDataSize(e.bytes), Qt::AlignRight | Qt::AlignVCenter);
-        cell(3, QDir::toNativeSeparators(e.path));
+        cell(3, QFileInfo(e.path).fileName());
+        tvCopies->item(row, 3)->setToolTip(QDir::toNativeSeparators(e.path));
     }
     tvCopies->resizeColumnsToContents();
     if (!m_copies.isEmpty())

@@ -2,6 +2,7 @@
 // kilnbook.ini names the engine under test: the copy is made and listed, a restore puts
 // it back and reopens the databases, and a restore is refused while another
 // workstation is connected.
+#include "AppOpeners.h"
 #include "BackupDialog.h"
 #include "Backups.h"
 #include "BackupSettings.h"
@@ -66,6 +67,7 @@ void TestBackupWindows::init()
     Sql::runScript(dm->dbMain(), QStringLiteral("CREATE TABLE BKMARK (N INTEGER)"));
     spy = MsgBoxSpy::install();
     win = std::make_unique<TfrmMain>();
+    WireBackupOpeners(*win);
     win->resize(1366, 768);
     win->show();
 }
@@ -87,7 +89,7 @@ void TestBackupWindows::systemMenuHoldsBothItems()
     QVERIFY(sys);
     QStringList captions;
     for (QAction *a : sys->actions())
-        if (a->isVisible() && !a->isSeparator())
+        if (a->isVisible() && a->isEnabled() && !a->isSeparator())
             captions << a->text();
     QVERIFY2(captions.contains(QStringLiteral("备份数据")) && captions.contains(QStringLiteral("恢复数据")),
              qPrintable(captions.join(u' ')));
