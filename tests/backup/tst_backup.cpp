@@ -66,6 +66,7 @@ private slots:
     void copyWhileAnotherConnectionWrites();
     void dailyCopiesRotate();
     void failedBackupLeavesCopies();
+    void withoutThePostgresTools();
     void restoreGoodCopy();
     void corruptCopyRefused_data();
     void corruptCopyRefused();
@@ -206,6 +207,31 @@ void tst_Backup::failedBackupLeavesCopies()
     const QStringList left = QDir(settings.folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(left, QStringList{QFileInfo(first.path).fileName()});
     QCOMPARE(digest(first.serverPart()), before);
+}
+
+void tst_Backup::withoutThePostgresTools()
+{
+    TestDatabase db;
+    QTemporaryDir emptyBin;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(emptyBin.path()));
+    QString failure;
+    try {
+        Backups::make(filesOf(db), settingsIn(db), false, kNoon);
+    } catch (const BackupError &e) {
+        failure = e.text();
+    }
+    qputenv("PATH", path);
+    if (db.settings().isPostgres()) {
+        // Says what to install instead of a bare "failed to start".
+        QVERIFY2(failure.contains(QStringLiteral("pg_dump")) && failure.contains(QStringLiteral("postgresql-client")),
+                 qPrintable(failure));
+        QVERIFY(Backups::list(settingsIn(db).folder).isEmpty());
+    } else {
+        // The embedded engine needs no outside program.
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(Backups::list(settingsIn(db).folder).size(), 1);
+    }
 }
 
 void tst_Backup::restoreGoodCopy()
