@@ -39,6 +39,20 @@ struct Journal {
     QList<Target> targets;
 };
 
+void syncFolder(const QString &dir);
+
+// The folders whose entries a restore renames: the data folder (journal) and those of
+// the targets, which kilnbook.ini may place elsewhere.
+void syncFolders(const QString &dataDir, const QList<Target> &targets)
+{
+    QStringList dirs{dataDir};
+    for (const Target &t : targets)
+        dirs << QFileInfo(t.file).absolutePath();
+    dirs.removeDuplicates();
+    for (const QString &dir : dirs)
+        syncFolder(dir);
+}
+
 void syncFolder(const QString &dir)
 {
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
@@ -137,7 +151,7 @@ void finish(const QString &dataDir, const Journal &j)
         removeIfThere(t.staged());
     }
     removeIfThere(journalFile(dataDir));
-    syncFolder(dataDir);
+    syncFolders(dataDir, j.targets);
 }
 
 void undo(const QString &dataDir, const Journal &j)
@@ -155,7 +169,7 @@ void undo(const QString &dataDir, const Journal &j)
         moveIfThere(t.aside(), t.file);
         removeIfThere(t.staged());
     }
-    syncFolder(dataDir);
+    syncFolders(dataDir, j.targets);
     removeIfThere(journalFile(dataDir));
     syncFolder(dataDir);
 }
@@ -257,6 +271,8 @@ void run(const DataFiles &files, const BackupEntry &entry, const Backups::Progre
             QFile::remove(t.staged());
         throw;
     }
+    // The staged copies' names must be on the disk before the journal points at them.
+    syncFolders(files.dataDir, journal.targets);
     writeJournal(files.dataDir, journal);
     step(QStringLiteral("journal"));
     try {
@@ -276,7 +292,7 @@ void run(const DataFiles &files, const BackupEntry &entry, const Backups::Progre
             move(t.staged(), t.file);
             step(QStringLiteral("in place ") + name);
         }
-        syncFolder(files.dataDir);
+        syncFolders(files.dataDir, journal.targets);
         report(90, QStringLiteral("正在检查恢复的数据…"));
         for (const Target &t : journal.targets) {
             const QString badPlaced = SqliteCopy::problem(t.file);
