@@ -14,6 +14,8 @@
 #include "Screenshot.h"
 #include "Sql.h"
 #include "TestDatabase.h"
+#include "TestStaff.h"
+#include "frmLogin.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -40,6 +42,7 @@ private slots:
     void backupThenRestore();
     void restoreRefusedWhileAnotherWorkstationIsConnected();
     void dailyCopyOncePerDay();
+    void menuRestoreAsksForANewLogin();
 
 private:
     qint64 markers() const
@@ -193,6 +196,43 @@ void TestBackupWindows::dailyCopyOncePerDay()
     QVERIFY(copies.first().automatic);
     QCOMPARE(copies.first().taken.date(), QDate::currentDate());
     QVERIFY2(spy->messages.isEmpty(), qPrintable(spy->lastText()));
+}
+
+void TestBackupWindows::menuRestoreAsksForANewLogin()
+{
+    dm->Operator = TestStaff::add(dm->dbMain(), 1, "001", "张三", "A", "1", 1);
+    Sql::run(dm->dbMain(), QStringLiteral("INSERT INTO BKMARK VALUES (1)"));
+    const BackupEntry copy = backUpByWindow();
+    QVERIFY(!copy.path.isEmpty());
+    Sql::run(dm->dbMain(), QStringLiteral("INSERT INTO BKMARK VALUES (2)"));
+
+    // The administrator restores from the menu, then gives up the login that follows.
+    bool restoreShown = false;
+    bool loginShown = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dlg = qobject_cast<RestoreDialog *>(QApplication::activeModalWidget());
+        restoreShown = dlg != nullptr;
+        if (!dlg)
+            return;
+        spy->answer(mrOk);
+        QTest::mouseClick(dlg->btnRestore, Qt::LeftButton);
+        // Set only now: the restore's own progress loop would run it too early.
+        QTimer::singleShot(0, this, [&] {
+            auto *login = qobject_cast<TfrmLogin *>(QApplication::activeModalWidget());
+            loginShown = login != nullptr;
+            if (login)
+                QTest::mouseClick(login->btnCancel, Qt::LeftButton);
+            else if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+        });
+    });
+    spy->clear();
+    win->action(QStringLiteral("nRestore"))->trigger();
+    QVERIFY(restoreShown);
+    QVERIFY2(loginShown, qPrintable(spy->lastText()));
+    // No login, no work: the program ends, on the restored data.
+    QVERIFY(!win->isVisible());
+    QCOMPARE(markers(), 1);
 }
 
 QTEST_MAIN(TestBackupWindows)
