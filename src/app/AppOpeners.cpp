@@ -8,4 +8,5 @@ void WireOpeners(TfrmMain &main)
     WireSalesQueryOpeners(main);
     WireWarehouseOpeners(main);
     WireFinanceOpeners(main);
+    WireBackupOpeners(main);
 }

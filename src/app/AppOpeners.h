@@ -13,3 +13,4 @@ void WireOutboundOpeners(TfrmMain &main);      // outbound confirmation, stock a
 void WireSalesQueryOpeners(TfrmMain &main);    // sales and order queries
 void WireWarehouseOpeners(TfrmMain &main);     // warehouse receipts, stock query
 void WireFinanceOpeners(TfrmMain &main);       // receipts, payments, month-end
+void WireBackupOpeners(TfrmMain &main);        // backup and restore of the data

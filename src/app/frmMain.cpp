@@ -135,9 +135,17 @@ void TfrmMain::buildMenus()
         it.hidden = hidden;
         return it;
     };
+    // Backup and restore concern the whole company's data: administrators only.
+    auto adminItem = [&sysItem](const char *name, const char *caption) {
+        MainMenuItem it = sysItem(name, caption);
+        it.gate = QStringLiteral("A");
+        it.refusal = QStringLiteral("你没有权限！");
+        return it;
+    };
     for (const MainMenuItem &it : {sysItem("NChgPsw", "修改密码"), sysItem("nLogin", "重新登陆"),
                                    sysItem("nUpdate", "本地数据上传"), sysItem("N19", "设置单据初始单号", true),
-                                   sysItem("mmiUploadLocal", "同步基础数据"), MainMenuItem(), sysItem("nExit", "退出")})
+                                   sysItem("mmiUploadLocal", "同步基础数据"), MainMenuItem(), adminItem("nBackup", "备份数据"),
+                                   adminItem("nRestore", "恢复数据"), MainMenuItem(), sysItem("nExit", "退出")})
         addItem(sys, it);
 }
 

@@ -1,11 +1,15 @@
 // Kilnbook: start picture, data module, hidden main window, login, then the work.
 #include "AppOpeners.h"
+#include "BackupDialog.h"
+#include "BackupError.h"
 #include "Connections.h"
 #include "DataModule.h"
 #include "DbError.h"
 #include "HouseStyle.h"
 #include "MessageBoxPresenter.h"
 #include "MsgBox.h"
+#include "ProgramInfo.h"
+#include "Restore.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmSplash.h"
@@ -14,20 +18,26 @@
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QTimer>
+#include <memory>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kilnbook"));
+    // --help and --version need no display.
+    const std::unique_ptr<QCoreApplication> app(ProgramInfo::wantsInfoOnly(argc, argv)
+                                                    ? new QCoreApplication(argc, argv)
+                                                    : new QApplication(argc, argv));
+    ProgramInfo::setApplication(QStringLiteral("Kilnbook"));
 
     QCommandLineParser args;
+    args.setApplicationDescription(QStringLiteral("Kilnbook 陶瓷进销存：登录后进入销售、仓库、财务等各项工作。"));
     args.addHelpOption();
+    args.addVersionOption();
     args.addOption({QStringLiteral("data-dir"), QStringLiteral("数据文件夹"), QStringLiteral("DIR")});
-    args.process(app);
+    args.process(*app);
     if (args.isSet(QStringLiteral("data-dir")))
         DataFolder::setPath(args.value(QStringLiteral("data-dir")));
 
-    HouseStyle::apply(app);
+    HouseStyle::apply(*qApp);
     MessageBoxPresenter::install();
 
     auto *splash = new TfrmSplash;
@@ -38,6 +48,16 @@ int main(int argc, char **argv)
         QEventLoop wait;
         QTimer::singleShot(2000, &wait, &QEventLoop::quit);
         wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    // A restore cut off by a crash or a power cut is finished or undone before any
+    // database is opened.
+    try {
+        Restore::recover(DataFolder::path());
+    } catch (const BackupError &e) {
+        delete splash;
+        MsgBox(mbError, QStringLiteral("上次恢复数据没有完成，无法整理数据文件：%1").arg(e.text()));
+        return 1;
     }
 
     TDM dm;
@@ -67,5 +87,6 @@ int main(int argc, char **argv)
         return 0;
     main.applyLogin();
     main.showMaximized();
-    return app.exec();
+    RunDailyBackup(DataFolder::path(), &main);
+    return app->exec();
 }

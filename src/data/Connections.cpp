@@ -84,6 +84,8 @@ void pragma(const QSqlDatabase &db, const QString &sql)
         throw DbError::fromSql(q.lastError(), sql);
 }
 
+} // namespace
+
 QString readPasswordFile(const QString &file)
 {
     if (file.isEmpty())
@@ -94,8 +96,6 @@ QString readPasswordFile(const QString &file)
         throw DbError(QStringLiteral("无法读取密码文件 %1：%2").arg(path, f.errorString()));
     return QString::fromUtf8(f.readAll()).trimmed();
 }
-
-} // namespace
 
 QSqlDatabase openSqlite(const QString &file, const QString &connectionName, bool asServer)
 {

@@ -45,4 +45,8 @@ QSqlDatabase openLocal(const QString &file, const QString &connectionName);
 
 void close(const QString &connectionName);
 
+// The password kept in a password file (relative to the data folder); empty for no file.
+// Throws DbError.
+QString readPasswordFile(const QString &file);
+
 } // namespace Connections

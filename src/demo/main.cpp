@@ -1,4 +1,5 @@
 #include "DemoCompany.h"
+#include "ProgramInfo.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -9,11 +10,12 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Kilnbook"));
+    ProgramInfo::setApplication(QStringLiteral("Kilnbook"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Makes the demo tile company in a new Kilnbook data folder."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("The data folder."), QStringLiteral("DIR"));
     const QCommandLineOption scale(QStringLiteral("scale"), QStringLiteral("trial (default) or benchmark."), QStringLiteral("SCALE"),
                                    QStringLiteral("trial"));

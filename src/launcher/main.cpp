@@ -1,23 +1,27 @@
 #include "HouseStyle.h"
 #include "Launcher.h"
 #include "MessageBoxPresenter.h"
+#include "ProgramInfo.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QStandardPaths>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // --help and --version need no display.
+    const std::unique_ptr<QCoreApplication> app(ProgramInfo::wantsInfoOnly(argc, argv)
+                                                    ? new QCoreApplication(argc, argv)
+                                                    : new QApplication(argc, argv));
     // The same names as kilnbook, so both find the same default data folder.
-    QApplication::setApplicationName(QStringLiteral("Kilnbook"));
-    HouseStyle::apply(app);
-    MessageBoxPresenter::install();
+    ProgramInfo::setApplication(QStringLiteral("Kilnbook"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Prepares a new data folder once, then starts Kilnbook."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("The data folder."), QStringLiteral("DIR"));
     const QCommandLineOption adminNumber(QStringLiteral("admin-number"),
                                          QStringLiteral("Staff number of the first administrator."), QStringLiteral("N"));
@@ -27,7 +31,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption demoData(QStringLiteral("demo-data"),
                                       QStringLiteral("Make the trial demo company in a new data folder."));
     parser.addOptions({dataDir, adminNumber, adminPasswordFile, demoData});
-    parser.process(app);
+    parser.process(*app);
+    HouseStyle::apply(*qApp);
+    MessageBoxPresenter::install();
 
     LaunchOptions options;
     options.dataDir = parser.isSet(dataDir) ? QDir(parser.value(dataDir)).absolutePath()

@@ -122,6 +122,8 @@ void TestMainWindow::gates_data()
     QTest::newRow("customers refused to a clerk") << "D" << "nCustomer" << noRight;
     QTest::newRow("places for the administrator only") << "BCDE" << "nPlace" << noRight;
     QTest::newRow("report centre without gate") << "" << "nReport" << QString();
+    QTest::newRow("administrator opens the backup") << "A" << "nBackup" << QString();
+    QTest::newRow("finance refused the restore") << "BCDE" << "nRestore" << noRight;
     QTest::newRow("padded role") << "  C  " << "nSellCfm" << QString();
     QTest::newRow("no role at all") << "" << "nBillSell" << noEntry;
 }
