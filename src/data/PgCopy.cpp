@@ -106,7 +106,8 @@ qsizetype unescape(char *s, qsizetype size)
 PGconn *connection(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // The driver registers the handle's type under the struct's own name.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         throw DbError(QStringLiteral("不是 PostgreSQL 连接"));
     PGconn *conn = *static_cast<PGconn *const *>(handle.data());
     if (!conn)

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlQuery>
 #include <cmath>
@@ -239,40 +240,48 @@ QString switchIni(const QString &dataDir, const ServerSettings &target)
 {
     QDir dir(dataDir);
     const QString ini = dir.filePath(QStringLiteral("kilnbook.ini"));
+    const QString draft = dir.filePath(QStringLiteral("kilnbook.ini.moving-%1").arg(QDateTime::currentMSecsSinceEpoch()));
     QString backup;
+    // Until the new file is in place, a failure takes away what this step wrote.
+    bool switched = false;
+    const auto tidy = qScopeGuard([&] {
+        QFile::remove(draft);
+        if (!switched && !backup.isEmpty())
+            QFile::remove(backup);
+    });
+
     QByteArray before;
     if (QFileInfo::exists(ini)) {
         QFile old(ini);
         if (!old.open(QIODevice::ReadOnly))
             throw DbError(QStringLiteral("无法读取 %1：%2").arg(ini, old.errorString()));
         before = old.readAll();
-        backup = dir.filePath(backupPrefix() + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-        for (int n = 2; QFileInfo::exists(backup); ++n)
-            backup = backup.section(u'~', 0, 0) + u'~' + QString::number(n);
-        QSaveFile copy(backup);
+        QString name = dir.filePath(backupPrefix() + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        for (int n = 2; QFileInfo::exists(name); ++n)
+            name = name.section(u'~', 0, 0) + u'~' + QString::number(n);
+        QSaveFile copy(name);
         if (!copy.open(QIODevice::WriteOnly) || copy.write(before) != before.size() || !copy.commit())
-            throw DbError(QStringLiteral("无法保存原来的 kilnbook.ini 为 %1：%2").arg(backup, copy.errorString()));
+            throw DbError(QStringLiteral("无法保存原来的 kilnbook.ini 为 %1：%2").arg(name, copy.errorString()));
+        backup = name;
     }
     // The other groups of the file stay as they were; [Server] names the server.
-    const QString draft = dir.filePath(QStringLiteral("kilnbook.ini.moving-%1").arg(QDateTime::currentMSecsSinceEpoch()));
-    QFile::remove(draft);
     {
         QFile f(draft);
         if (!f.open(QIODevice::WriteOnly) || f.write(before) != before.size())
             throw DbError(QStringLiteral("无法写入 %1：%2").arg(draft, f.errorString()));
     }
     target.save(draft);
-    if (QSettings(draft, QSettings::IniFormat).status() != QSettings::NoError)
-        throw DbError(QStringLiteral("无法写入 %1").arg(draft));
     QFile draftFile(draft);
     if (!draftFile.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("无法读取 %1").arg(draft));
     const QByteArray after = draftFile.readAll();
     draftFile.close();
+    if (ServerSettings::load(draft).database != target.database)
+        throw DbError(QStringLiteral("无法写入 %1").arg(draft));
     QSaveFile out(ini);
     if (!out.open(QIODevice::WriteOnly) || out.write(after) != after.size() || !out.commit())
         throw DbError(QStringLiteral("无法写入 %1：%2").arg(ini, out.errorString()));
-    QFile::remove(draft);
+    switched = true;
     return backup;
 }
 
@@ -359,17 +368,25 @@ Report run(const Request &request, const Callbacks &cb)
         tx.commit();
     }
 
-    step.stage(QStringLiteral("正在把数据文件夹切换到服务器..."));
-    try {
-        report.backupIni = switchIni(dataDir, target);
-    } catch (const DbError &e) {
-        QString left;
+    // From here on the target holds the committed copy: whatever stops the switch
+    // empties it again.
+    const auto undoCopy = [&]() -> QString {
         try {
             MoveTarget::drop(pg);
+            return {};
         } catch (const DbError &d) {
-            left = QStringLiteral("\n目标数据库也无法清空，请手工清空：%1").arg(d.text());
+            return QStringLiteral("\n目标数据库也无法清空，请手工清空：%1").arg(d.text());
         }
-        throw DbError(QStringLiteral("数据已复制并核对，但无法切换数据文件夹：%1%2").arg(e.text(), left));
+    };
+    try {
+        step.stage(QStringLiteral("正在把数据文件夹切换到服务器..."));
+        report.backupIni = switchIni(dataDir, target);
+    } catch (const DbError &e) {
+        const QString left = undoCopy();
+        throw DbError(QStringLiteral("数据已复制并核对，但没有切换数据文件夹：%1%2").arg(e.text(), left));
+    } catch (...) {
+        undoCopy();
+        throw;
     }
     try {
         MoveTarget::clearMark(pg);
