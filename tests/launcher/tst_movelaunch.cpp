@@ -124,7 +124,7 @@ void TestMoveLaunch::windowMovesForAdministratorsOnly()
     QFETCH(QString, number);
     QFETCH(QString, password);
     QFETCH(QString, message);
-    const bool moves = message == QLatin1String("迁移完成");
+    const bool moves = message == QStringLiteral("迁移完成");
     MoveFixture f;
     const QByteArray oldIni = MoveFixture::readFile(f.iniFile());
     auto spy = MsgBoxSpy::install();
