@@ -46,6 +46,7 @@ const Table *find(const QString &name);
 QStringList baseDataTables();
 
 QString columnType(Engine engine, const Column &c);
+// The CREATE TABLE (with the primary key) first, then the indexes.
 QStringList createStatements(Engine engine, const Table &t);
 
 } // namespace Schema

@@ -22,21 +22,13 @@ using Step = std::function<void(const QSqlDatabase &, Target)>;
 // triggers and GetTotalAmt; the rows a new installation needs.
 void step1(const QSqlDatabase &db, Target target)
 {
-    const Engine engine = Dialect::engineOf(db);
-    const int where = target == Target::Server ? Schema::Server : Schema::Local;
-    for (const Schema::Table &t : Schema::tables()) {
-        if (!(t.where & where))
-            continue;
-        for (const QString &stmt : Schema::createStatements(engine, t))
-            Sql::runScript(db, stmt);
-    }
-    if (target == Target::Server) {
-        for (const QString &stmt : StockObjects::createStatements(engine))
-            Sql::runScript(db, stmt);
+    const BulkSchema schema = bulkLoadSchema(Dialect::engineOf(db), target);
+    for (const QString &stmt : schema.tables + schema.after)
+        Sql::runScript(db, stmt);
+    if (target == Target::Server)
         Seed::server(db);
-    } else {
+    else
         Seed::local(db);
-    }
 }
 
 const QList<Step> &steps()
@@ -56,6 +48,28 @@ bool hasVersionTable(const QSqlDatabase &db)
 
 } // namespace
 
+BulkSchema bulkLoadSchema(Engine engine, Target target)
+{
+    BulkSchema schema;
+    const int where = target == Target::Server ? Schema::Server : Schema::Local;
+    for (const Schema::Table &t : Schema::tables()) {
+        if (!(t.where & where))
+            continue;
+        const QStringList stmts = Schema::createStatements(engine, t);
+        schema.tables << stmts.first();
+        schema.after << stmts.mid(1);
+    }
+    if (target == Target::Server)
+        schema.after << StockObjects::createStatements(engine);
+    return schema;
+}
+
+QString versionTableStatement(Engine engine)
+{
+    return QStringLiteral("CREATE TABLE SCHEMAVERSION (VERSION INTEGER NOT NULL PRIMARY KEY, APPLIED %1)")
+        .arg(engine == Engine::SQLite ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP(0)"));
+}
+
 int currentVersion()
 {
     return int(steps().size());
@@ -70,11 +84,8 @@ int version(const QSqlDatabase &db)
 
 int install(const QSqlDatabase &db, Target target)
 {
-    if (!hasVersionTable(db)) {
-        Sql::runScript(db, QStringLiteral("CREATE TABLE SCHEMAVERSION (VERSION INTEGER NOT NULL PRIMARY KEY,"
-                                          " APPLIED %1)")
-                               .arg(Dialect::isSqlite(db) ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP(0)")));
-    }
+    if (!hasVersionTable(db))
+        Sql::runScript(db, versionTableStatement(Dialect::engineOf(db)));
     int v = version(db);
     while (v < currentVersion()) {
         const int next = v + 1;

@@ -193,6 +193,24 @@ QString averagePriceSql()
                           " AND P.APPSTF IS NOT NULL AND P.APPDATE IS NOT NULL AND P.BILLDATE < ?3");
 }
 
+QString recomputedSql()
+{
+    QStringList parts;
+    for (const Mover &m : movers()) {
+        QStringList grades;
+        const QString qty = signed_(m.sign, QStringLiteral("L.QTY"));
+        for (int g : {1, 2, 3})
+            grades << QStringLiteral("CASE WHEN L.PRODCLS = %1 THEN %2 ELSE 0 END AS Q%3").arg(g * 10).arg(qty).arg(g);
+        parts << QStringLiteral("SELECT L.INVID AS PRODID, COALESCE(H.STOREID, 0) AS STOREID,"
+                                " COALESCE(L.COLORNO, '') AS COLORNO, COALESCE(L.SIZENO, '') AS SIZENO, %1"
+                                " FROM %2 L JOIN %3 H ON H.BILLNO = L.BILLNO WHERE %4")
+                     .arg(grades.join(QStringLiteral(", ")), m.lines, m.header, cond(m, QStringLiteral("H")));
+    }
+    return QStringLiteral("SELECT PRODID, STOREID, COLORNO, SIZENO, SUM(Q1) AS FIRSTQTY, SUM(Q2) AS SECONDQTY,"
+                          " SUM(Q3) AS THIRDQTY FROM (%1) S GROUP BY PRODID, STOREID, COLORNO, SIZENO")
+        .arg(parts.join(QStringLiteral(" UNION ALL ")));
+}
+
 QStringList createStatements(Engine engine)
 {
     return engine == Engine::SQLite ? sqliteStatements() : postgresStatements();

@@ -17,4 +17,9 @@ QStringList createStatements(Engine engine);
 // product, the grade and the date (positional, in that order).
 QString averagePriceSql();
 
+// The stock on hand computed afresh from the bills, with PRODSTOCK's key columns and
+// quantities (rows of all-zero quantities included): what the triggers keep, so that a
+// copy of PRODSTOCK can be checked against the bills it came with.
+QString recomputedSql();
+
 } // namespace StockObjects

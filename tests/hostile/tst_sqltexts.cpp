@@ -120,6 +120,14 @@ const Reviewed kReviewed[] = {
     {"sales/frmSellCfm.cpp", "sql", "the window's own query text; conditions bound"},
     {"warehouse/core/ReceiptQueries.cpp", "StateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
     {"warehouse/core/ReceiptQueries.cpp", "s.sql", "condition lines with placeholders; values bound"},
+    {"data/TableCopy.cpp", "names.join(QStringLiteral(\", \"))", "column names from the schema catalogue"},
+    {"data/TableCopy.cpp", "table", "table name from the catalogue's server tables"},
+    {"data/PgCopy.cpp", "table", "table name given by the move from the catalogue"},
+    {"data/PgCopy.cpp", "columns.join(QStringLiteral(\", \"))", "column names from the schema catalogue"},
+    {"data/StockObjects.cpp", "g * 10", "grade number from a fixed list"},
+    {"data/StockObjects.cpp", "grades.join(QStringLiteral(\", \"))", "grade column expressions over fixed movement tables"},
+    {"data/StockObjects.cpp", "parts.join(QStringLiteral(\" UNION ALL \"))", "SELECTs over the fixed movement tables"},
+    {"data/ServerMove.cpp", "StockObjects::recomputedSql()", "the stock recomputed over the fixed movement tables"},
 };
 
 // Comments blanked out (newlines kept, so line numbers stay), string literals kept.
