@@ -25,6 +25,7 @@ struct Outcome {
     BillPlace place = BillPlace::Server;
     QString otherNo;           // a second document written with it (void copy, outbound bill)
     int line = 0;              // the line written (its SNO), for line operations
+    int rows = 0;              // rows written, where an operation counts them (month-end)
 
     static Outcome done(const QString &billNo = {}, BillPlace place = BillPlace::Server)
     {

@@ -52,7 +52,7 @@ QString OrderBillStore::stateName(int state)
     }
 }
 
-QString OrderBillStore::NewBill()
+QString OrderBillStore::newBill()
 {
     const QDateTime t = now();
     return createLocal({{"BILLDATE", Dialect::bindDate(t)},
@@ -62,24 +62,24 @@ QString OrderBillStore::NewBill()
                         {"AMTDATE", Dialect::bindDate(t)}});
 }
 
-BillOutcome OrderBillStore::Save(BillPlace place, const QString &billNo, const OrderHeaderInput &in)
+Outcome OrderBillStore::save(BillPlace place, const QString &billNo, const OrderHeaderInput &in)
 {
     if (isBlank(in.orderAtm))
-        return BillOutcome::refused(QStringLiteral("没有填写订金！"), QStringLiteral("edOrderATM"));
+        return Outcome::refused(QStringLiteral("没有填写订金！"), QStringLiteral("edOrderATM"));
     bool numeric = false;
     const double deposit = in.orderAtm.toString().trimmed().toDouble(&numeric);
     if (!numeric)
-        return BillOutcome::refused(QStringLiteral("订金必须是数字！"), QStringLiteral("edOrderATM"));
+        return Outcome::refused(QStringLiteral("订金必须是数字！"), QStringLiteral("edOrderATM"));
     const BillHead h = head(place, billNo);
     if (!h.exists)
-        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (h.monDate.isValid())
-        return BillOutcome::refused(kMonthClosed);
+        return Outcome::refused(kMonthClosed);
     const QDateTime billDate = in.billDate.isValid() ? in.billDate : h.billDate;
     if (const QString r = closedDateRefusal(billDate, m_dm.LastCloseDate); !r.isEmpty())
-        return BillOutcome::refused(r, QStringLiteral("dtpBillDate"));
+        return Outcome::refused(r, QStringLiteral("dtpBillDate"));
     if (daysBetween(billDate, m_dm.ServerNow()) > 30)
-        return BillOutcome::refused(QStringLiteral("为了不影响以往的报表和统计数据，不能录入30天前的单据。"),
+        return Outcome::refused(QStringLiteral("为了不影响以往的报表和统计数据，不能录入30天前的单据。"),
                                     QStringLiteral("dtpBillDate"));
 
     const QSqlDatabase d = db(place);
@@ -101,27 +101,27 @@ BillOutcome OrderBillStore::Save(BillPlace place, const QString &billNo, const O
     // An order without lines goes up as well, still in state 0.
     if (place == BillPlace::Local && !m_dm.LocalMode)
         return uploadSaved(billNo);
-    return BillOutcome::done(billNo, place);
+    return Outcome::done(billNo, place);
 }
 
-BillOutcome OrderBillStore::CheckModify(BillPlace place, const QString &billNo) const
+Outcome OrderBillStore::checkModify(BillPlace place, const QString &billNo) const
 {
     const BillHead h = head(place, billNo);
     if (!h.exists)
-        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (h.monDate.isValid())
-        return BillOutcome::refused(kMonthClosed);
+        return Outcome::refused(kMonthClosed);
     // Reopening a voided order would count it again beside its negated copy.
     if (h.state == 50)
-        return BillOutcome::refused(QStringLiteral("已作废的订货单不允许修改。"));
-    BillOutcome out = checkModifyCommon(h);
+        return Outcome::refused(QStringLiteral("已作废的订货单不允许修改。"));
+    Outcome out = checkModifyCommon(h);
     out.place = place;
     return out;
 }
 
-BillOutcome OrderBillStore::Modify(BillPlace place, const QString &billNo)
+Outcome OrderBillStore::modify(BillPlace place, const QString &billNo)
 {
-    const BillOutcome check = CheckModify(place, billNo);
+    const Outcome check = checkModify(place, billNo);
     if (!check.ok)
         return check;
     const int hit = Sql::run(db(place),
@@ -129,25 +129,25 @@ BillOutcome OrderBillStore::Modify(BillPlace place, const QString &billNo)
                                             "AND BILLSTATE <> 50 AND MONDATE IS NULL"),
                              {{"BILLNO", billNo}});
     if (hit != 1)
-        return BillOutcome::refused(QStringLiteral("已作废的订货单不允许修改。"));
-    return BillOutcome::done(billNo, place);
+        return Outcome::refused(QStringLiteral("已作废的订货单不允许修改。"));
+    return Outcome::done(billNo, place);
 }
 
-BillOutcome OrderBillStore::CheckVoid(BillPlace place, const QString &billNo) const
+Outcome OrderBillStore::checkVoid(BillPlace place, const QString &billNo) const
 {
     const BillHead h = head(place, billNo);
     if (!h.exists)
-        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (!m_dm.StaffHasRole(QStringLiteral("B")))
-        return BillOutcome::refused(QStringLiteral("你没有权限！"));
+        return Outcome::refused(QStringLiteral("你没有权限！"));
     if (h.monDate.isValid())
-        return BillOutcome::refused(kMonthClosed);
-    return BillOutcome::done(billNo, place);
+        return Outcome::refused(kMonthClosed);
+    return Outcome::done(billNo, place);
 }
 
-BillOutcome OrderBillStore::Void(BillPlace place, const QString &billNo)
+Outcome OrderBillStore::voidBill(BillPlace place, const QString &billNo)
 {
-    const BillOutcome check = CheckVoid(place, billNo);
+    const Outcome check = checkVoid(place, billNo);
     if (!check.ok)
         return check;
     const QString refusal = QStringLiteral("该单据不是“未开销售单”状态，不能进行作废!");

@@ -20,12 +20,12 @@ TfrmSellBillForm::TfrmSellBillForm(const QString &formName, const QString &table
     m_units->setHorizontalHeaderLabels({QStringLiteral("NAME")});
 }
 
-bool TfrmSellBillForm::showRefusal(const BillOutcome &out)
+bool TfrmSellBillForm::showRefusal(const Outcome &out)
 {
     if (out.ok)
         return false;
-    MsgBox(out.refusalKind, out.refusal);
-    if (QWidget *w = findChild<QWidget *>(out.focus))
+    out.show();
+    if (QWidget *w = out.focus.isEmpty() ? nullptr : findChild<QWidget *>(out.focus))
         w->setFocus();
     return true;
 }
@@ -73,7 +73,7 @@ void TfrmSellBillForm::btnInsertClick()
     // New bills go to the local file in both modes; the local number is never shown.
     bindDatabase(DM().dbLocal());
     showNumber(false);
-    editStoredBill(m_billStore.NewBill());
+    editStoredBill(m_billStore.newBill());
     lcDep->setFocus();
 }
 
@@ -82,7 +82,7 @@ void TfrmSellBillForm::btnModifyClick()
     const QString no = billNo();
     if (no.isEmpty())
         return;
-    if (showRefusal(m_billStore.Modify(place(), no)))
+    if (showRefusal(m_billStore.modify(place(), no)))
         return;
     editStoredBill(no);
 }
@@ -168,6 +168,14 @@ void TfrmSellBillForm::qryChildFieldChange(int row, const QString &field)
     }
 }
 
+QString TfrmSellBillForm::lineFocusField(const QString &column) const
+{
+    static const QHash<QString, QString> fields{{QStringLiteral("INVNO"), QStringLiteral("InvNo")},
+                                                {QStringLiteral("INVCODE"), QStringLiteral("InvNo")},
+                                                {QStringLiteral("PRODCLS"), QStringLiteral("ProdClsNm")}};
+    return fields.value(column, column);
+}
+
 bool TfrmSellBillForm::qryChildBeforePost(int row)
 {
     BillLines *l = qryChild();
@@ -184,10 +192,7 @@ bool TfrmSellBillForm::qryChildBeforePost(int row)
     QString column;
     const QString refusal = prepareLine(m_kind, d, &column);
     if (!refusal.isEmpty()) {
-        static const QHash<QString, QString> fields{{QStringLiteral("INVNO"), QStringLiteral("InvNo")},
-                                                    {QStringLiteral("INVCODE"), QStringLiteral("InvNo")},
-                                                    {QStringLiteral("PRODCLS"), QStringLiteral("ProdClsNm")}};
-        refuseLine(row, fields.value(column, column), refusal);
+        refuseLine(row, lineFocusField(column), refusal);
         return false;
     }
     // The converted values are written as they are: no price rule runs again here.

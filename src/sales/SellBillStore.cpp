@@ -69,7 +69,7 @@ QString SellBillStore::stateName(int state)
     }
 }
 
-QString SellBillStore::NewBill()
+QString SellBillStore::newBill()
 {
     return createLocal({{"BILLDATE", Dialect::bindDate(now())},
                         {"BILLER", m_dm.Operator.StfID},
@@ -80,23 +80,23 @@ QString SellBillStore::NewBill()
                         {"PAYSTATE", 0}});
 }
 
-BillOutcome SellBillStore::Save(BillPlace place, const QString &billNo, const SellHeaderInput &in)
+Outcome SellBillStore::save(BillPlace place, const QString &billNo, const SellHeaderInput &in)
 {
     if (isBlank(in.cusId))
-        return BillOutcome::refused(QStringLiteral("未录入销售客户！"), QStringLiteral("lcDep"));
+        return Outcome::refused(QStringLiteral("未录入销售客户！"), QStringLiteral("lcDep"));
     if (isBlank(in.storeId))
-        return BillOutcome::refused(QStringLiteral("未录入提货仓库！"), QStringLiteral("lcStore"));
+        return Outcome::refused(QStringLiteral("未录入提货仓库！"), QStringLiteral("lcStore"));
     const BillHead h = head(place, billNo);
     if (!h.exists)
-        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (h.monDate.isValid())
-        return BillOutcome::refused(kMonthClosed);
+        return Outcome::refused(kMonthClosed);
     const QDateTime billDate = in.billDate.isValid() ? in.billDate : h.billDate;
     if (const QString r = closedDateRefusal(billDate, m_dm.LastCloseDate); !r.isEmpty())
-        return BillOutcome::refused(r, QStringLiteral("dtpBillDate"));
+        return Outcome::refused(r, QStringLiteral("dtpBillDate"));
     const double factor = in.discount ? discountFactor(in.discountText) : 1.0;
     if (const QString r = discountRefusal(factor); in.discount && !r.isEmpty())
-        return BillOutcome::refused(r, QStringLiteral("edtDiscount"));
+        return Outcome::refused(r, QStringLiteral("edtDiscount"));
 
     const QSqlDatabase d = db(place);
     bool empty = false;
@@ -139,29 +139,29 @@ BillOutcome SellBillStore::Save(BillPlace place, const QString &billNo, const Se
         Sql::exec(d, sql, binds);
     });
     if (empty)
-        return BillOutcome::done(QString(), place);
+        return Outcome::done(QString(), place);
     if (place == BillPlace::Local && !m_dm.LocalMode)
         return uploadSaved(billNo);
-    return BillOutcome::done(billNo, place);
+    return Outcome::done(billNo, place);
 }
 
-BillOutcome SellBillStore::CheckModify(BillPlace place, const QString &billNo) const
+Outcome SellBillStore::checkModify(BillPlace place, const QString &billNo) const
 {
     const BillHead h = head(place, billNo);
     if (!h.exists)
-        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (h.state >= 30)
-        return BillOutcome::refused(QStringLiteral("已经发货或已作废的销售单不允许修改，只能冲单."));
+        return Outcome::refused(QStringLiteral("已经发货或已作废的销售单不允许修改，只能冲单."));
     if (h.monDate.isValid())
-        return BillOutcome::refused(kMonthClosed);
-    BillOutcome out = checkModifyCommon(h);
+        return Outcome::refused(kMonthClosed);
+    Outcome out = checkModifyCommon(h);
     out.place = place;
     return out;
 }
 
-BillOutcome SellBillStore::Modify(BillPlace place, const QString &billNo)
+Outcome SellBillStore::modify(BillPlace place, const QString &billNo)
 {
-    const BillOutcome check = CheckModify(place, billNo);
+    const Outcome check = checkModify(place, billNo);
     if (!check.ok)
         return check;
     // Shipped, voided or closed meanwhile on another workstation: not reopened.
@@ -170,25 +170,25 @@ BillOutcome SellBillStore::Modify(BillPlace place, const QString &billNo)
                                             "AND BILLSTATE IN (0, 10) AND MONDATE IS NULL"),
                              {{"BILLNO", billNo}});
     if (hit != 1)
-        return BillOutcome::refused(QStringLiteral("已经发货或已作废的销售单不允许修改，只能冲单."));
-    return BillOutcome::done(billNo, place);
+        return Outcome::refused(QStringLiteral("已经发货或已作废的销售单不允许修改，只能冲单."));
+    return Outcome::done(billNo, place);
 }
 
-BillOutcome SellBillStore::CheckVoid(BillPlace place, const QString &billNo) const
+Outcome SellBillStore::checkVoid(BillPlace place, const QString &billNo) const
 {
     const BillHead h = head(place, billNo);
     if (!h.exists)
-        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (h.monDate.isValid())
-        return BillOutcome::refused(QStringLiteral("已经月结的单据不允许作废."));
+        return Outcome::refused(QStringLiteral("已经月结的单据不允许作废."));
     if (!m_dm.StaffHasRole(QStringLiteral("D")))
-        return BillOutcome::refused(QStringLiteral("你没有权限！"));
-    return BillOutcome::done(billNo, place);
+        return Outcome::refused(QStringLiteral("你没有权限！"));
+    return Outcome::done(billNo, place);
 }
 
-BillOutcome SellBillStore::Void(BillPlace place, const QString &billNo)
+Outcome SellBillStore::voidBill(BillPlace place, const QString &billNo)
 {
-    const BillOutcome check = CheckVoid(place, billNo);
+    const Outcome check = checkVoid(place, billNo);
     if (!check.ok)
         return check;
     const QString refusal = QStringLiteral("该单据不是“未发货”状态，不能进行作废!");
@@ -204,13 +204,13 @@ BillOutcome SellBillStore::Void(BillPlace place, const QString &billNo)
     });
 }
 
-BillOutcome SellBillStore::ConfirmPayment(BillPlace place, const QString &billNo)
+Outcome SellBillStore::confirmPayment(BillPlace place, const QString &billNo)
 {
     const BillHead h = head(place, billNo);
     if (!h.exists)
-        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (h.monDate.isValid())
-        return BillOutcome::refused(kMonthClosed);
+        return Outcome::refused(kMonthClosed);
     const QSqlDatabase d = db(place);
     int hit = 0;
     RunInTransaction(d, [&] {
@@ -218,20 +218,20 @@ BillOutcome SellBillStore::ConfirmPayment(BillPlace place, const QString &billNo
                        {{"AMTER", m_dm.Cashier.StfID}, {"AMTDATE", Dialect::bindDate(now())}, {"BILLNO", billNo}});
     });
     if (hit != 1)
-        return BillOutcome::refused(kMonthClosed);
-    return BillOutcome::done(billNo, place);
+        return Outcome::refused(kMonthClosed);
+    return Outcome::done(billNo, place);
 }
 
-BillOutcome SellBillStore::ImportOrder(const QString &orderNo)
+Outcome SellBillStore::importOrder(const QString &orderNo)
 {
     const QString no = orderNo.trimmed();
     const QSqlDatabase orders = m_dm.commandDb();
     QSqlQuery o = Sql::exec(orders, QStringLiteral("SELECT BILLSTATE, CUSID, SELLER, STOREID FROM BILLORDERP WHERE BILLNO = :BILLNO"),
                             {{"BILLNO", no}});
     if (no.isEmpty() || !o.next())
-        return BillOutcome::refused(QStringLiteral("没有找到订货单：") + no);
+        return Outcome::refused(QStringLiteral("没有找到订货单：") + no);
     if (o.value(0).toInt() > 10)
-        return BillOutcome::refused(kOrderRefused);
+        return Outcome::refused(kOrderRefused);
     const QVariant cusId = o.value(1), seller = o.value(2), storeId = o.value(3);
     o.finish();
 
@@ -265,14 +265,14 @@ BillOutcome SellBillStore::ImportOrder(const QString &orderNo)
                                         {"DSPT", QStringLiteral("此销售单的订货单号为：") + no}});
     QStringList skipped;
     for (const LineDraft &d : drafts) {
-        const BillOutcome r = postLine(BillPlace::Local, sellNo, d);
+        const Outcome r = postLine(BillPlace::Local, sellNo, d);
         if (!r.ok)
             skipped << r.refusal;
     }
     // Marked at once: the order counts as converted even if this bill is dropped.
     Sql::run(orders, kMarkOrder, {{"BILLNO", no}});
 
-    BillOutcome out = BillOutcome::done(sellNo, BillPlace::Local);
+    Outcome out = Outcome::done(sellNo, BillPlace::Local);
     if (!skipped.isEmpty())
         out.notice = QStringLiteral("订货单中有%1项物品没有导入：\n").arg(skipped.size()) + skipped.join(u'\n');
     return out;

@@ -3,6 +3,7 @@
 // must be one of the reviewed pieces below - table and column names from the program's
 // own fixed lists, engine dialect, placeholders - never text an operator typed.
 #include "ReliabilityLine.h"
+#include "SourceScan.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -121,37 +122,6 @@ const Reviewed kReviewed[] = {
     {"warehouse/ReceiptQueries.cpp", "StateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
     {"warehouse/ReceiptQueries.cpp", "s.sql", "condition lines with placeholders; values bound"},
 };
-
-// Comments blanked out (newlines kept, so line numbers stay), string literals kept.
-QString withoutComments(const QString &src)
-{
-    QString out = src;
-    enum { Code, Str, Chr, Line, Block } st = Code;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const QChar c = out[i], n = i + 1 < out.size() ? out[i + 1] : QChar();
-        switch (st) {
-        case Code:
-            if (c == u'"') st = Str;
-            else if (c == u'\'') st = Chr;
-            else if (c == u'/' && n == u'/') { st = Line; out[i] = u' '; }
-            else if (c == u'/' && n == u'*') { st = Block; out[i] = u' '; }
-            break;
-        case Str:
-        case Chr:
-            if (c == u'\\') ++i;
-            else if (c == (st == Str ? u'"' : u'\'')) st = Code;
-            break;
-        case Line:
-            if (c == u'\n') st = Code; else out[i] = u' ';
-            break;
-        case Block:
-            if (c == u'*' && n == u'/') { out[i] = out[i + 1] = u' '; ++i; st = Code; }
-            else if (c != u'\n') out[i] = u' ';
-            break;
-        }
-    }
-    return out;
-}
 
 bool isSql(const QString &literal)
 {
@@ -344,7 +314,7 @@ void TestSqlTexts::scannerFindsJoinedValues()
     QFETCH(QString, code);
     QFETCH(QStringList, pieces);
     QStringList found;
-    for (const Finding &f : joinedPieces(QStringLiteral("x.cpp"), withoutComments(code)))
+    for (const Finding &f : joinedPieces(QStringLiteral("x.cpp"), SourceScan::withoutComments(code)))
         found << f.piece;
     QCOMPARE(found, pieces);
 }
@@ -365,7 +335,7 @@ void TestSqlTexts::noSqlTextJoinsAnUnreviewedValue()
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString rel = QDir(root).relativeFilePath(path);
         ++scanned;
-        for (const Finding &x : joinedPieces(rel, withoutComments(QString::fromUtf8(f.readAll())))) {
+        for (const Finding &x : joinedPieces(rel, SourceScan::withoutComments(QString::fromUtf8(f.readAll())))) {
             ++line.ops;
             const QString key = rel + u'|' + x.piece.simplified();
             if (reviewed.contains(key))
