@@ -15,13 +15,6 @@ struct Refused {
     Outcome outcome;
 };
 
-bool hasColumn(const QString &table, const QString &column)
-{
-    if (const Schema::Table *t = Schema::find(table))
-        return t->columnNames().contains(column);
-    return false;
-}
-
 } // namespace
 
 BillDocumentStore::BillDocumentStore(const LoginContext &context, const QSqlDatabase &db, const QString &stem)
@@ -32,10 +25,9 @@ BillDocumentStore::BillDocumentStore(const LoginContext &context, const QSqlData
 BillDocumentStore::Head BillDocumentStore::head(const QString &billNo) const
 {
     Head h;
-    const bool closes = hasColumn(headerTable(), QStringLiteral("MONDATE"));
     QSqlQuery q = Sql::exec(m_db,
-                            QStringLiteral("SELECT BILLDATE, BILLSTATE, DSPT, %1 FROM %2 WHERE BILLNO = :BILLNO")
-                                .arg(closes ? QStringLiteral("MONDATE") : QStringLiteral("NULL"), headerTable()),
+                            QStringLiteral("SELECT BILLDATE, BILLSTATE, DSPT, MONDATE FROM %1 WHERE BILLNO = :BILLNO")
+                                .arg(headerTable()),
                             {{QStringLiteral("BILLNO"), billNo}});
     if (!q.next())
         return h;

@@ -48,14 +48,14 @@ void TestWritePaths::scannerFindsWrites_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("insert") << R"(Sql::run(db, QStringLiteral("INSERT INTO STAFF (ID) VALUES (:ID)"));)" << QStringList{"1"};
+    QTest::newRow("insert") << R"x(Sql::run(db, QStringLiteral("INSERT INTO STAFF (ID) VALUES (:ID)"));)x" << QStringList{"1"};
     QTest::newRow("update of a named table") << "x;\nq(\"update %1 set A = 1\");" << QStringList{"2"};
-    QTest::newRow("update split over literals") << R"(QStringLiteral("UPDATE TBILLINP" " SET A = 1"))" << QStringList{"1"};
-    QTest::newRow("delete") << R"(s = "DELETE FROM " + t;)" << QStringList{"1"};
-    QTest::newRow("reading") << R"(Sql::scalar(db, "SELECT MAX(ID) FROM STAFF WHERE NAME = :N");)" << QStringList{};
-    QTest::newRow("for update lock") << R"(q(" FOR UPDATE");)" << QStringList{};
+    QTest::newRow("update split over literals") << R"x(QStringLiteral("UPDATE TBILLINP" " SET A = 1"))x" << QStringList{"1"};
+    QTest::newRow("delete") << R"x(s = "DELETE FROM " + t;)x" << QStringList{"1"};
+    QTest::newRow("reading") << R"x(Sql::scalar(db, "SELECT MAX(ID) FROM STAFF WHERE NAME = :N");)x" << QStringList{};
+    QTest::newRow("for update lock") << R"x(q(" FOR UPDATE");)x" << QStringList{};
     QTest::newRow("in a comment") << "// \"DELETE FROM STAFF\"\nx = 1;" << QStringList{};
-    QTest::newRow("message text") << R"(MsgBox(mbError, QStringLiteral("删除当前单据吗?"));)" << QStringList{};
+    QTest::newRow("message text") << R"x(MsgBox(mbError, QStringLiteral("删除当前单据吗?"));)x" << QStringList{};
 }
 
 void TestWritePaths::scannerFindsWrites()
