@@ -25,6 +25,8 @@ public:
     // The checks before the operator is asked; the operations check again inside.
     virtual Outcome checkModify(const QString &billNo) const;
     virtual Outcome checkDelete(const QString &billNo) const;
+    // The refusal of "完成" with the header values as they will be stored.
+    virtual Outcome checkFinish(const QString &billNo, const QVariantMap &headerChanges) const;
 
     // Back to being edited (state 0).
     Outcome modify(const QString &billNo);
@@ -65,9 +67,6 @@ protected:
     // A line as the store writes it, after the document's own line checks; a refusal
     // names the field to fix. The base takes the line as it is.
     virtual Outcome prepareLine(const QString &billNo, QVariantMap &values) const;
-    // A document's own refusal of "完成" (header values as they will be stored); empty
-    // when it may go on.
-    virtual Outcome checkFinish(const QString &billNo, const QVariantMap &headerChanges) const;
 
     LoginContext m_ctx;
     QSqlDatabase m_db;

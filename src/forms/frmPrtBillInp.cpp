@@ -14,7 +14,6 @@
 #include "Rows.h"
 #include "SchemaCatalog.h"
 #include "Sql.h"
-#include "Transaction.h"
 #include "frmF1Book.h"
 
 #include <QCheckBox>
@@ -394,11 +393,6 @@ void TfrmPrtBillInp::SetBrowseState(bool browsing)
     reopenDatasets(billNo());
 }
 
-int TfrmPrtBillInp::daysBeforeServerDate(const QDateTime &date) const
-{
-    return int(date.date().daysTo(DM().ServerNow().date()));
-}
-
 void TfrmPrtBillInp::qryParentNewRecord()
 {
     m_header->setValue(QStringLiteral("BILLNO"), QString());
@@ -491,10 +485,21 @@ void TfrmPrtBillInp::btnDeleteClick()
 
 void TfrmPrtBillInp::btnOKClick()
 {
+    const QString no = billNo();
+    const auto store = documentStore();
+    auto refused = [this](const Outcome &out) {
+        if (out.show())
+            return false;
+        if (QWidget *w = out.focus.isEmpty() ? nullptr : findChild<QWidget *>(out.focus))
+            w->setFocus();
+        return true;
+    };
+    // The header as shown is judged before the typed line is posted.
+    pullHeader();
+    if (refused(store->checkFinish(no, m_header->changes())))
+        return;
     if (!postTypedLine())
         return;
-    const QString no = billNo();
-    pullHeader();
     const QString remark = m_header->value(QStringLiteral("DSPT")).toString();
     const int width = m_header->width(QStringLiteral("DSPT"));
     if (width > 0 && remark.size() > width) {
@@ -502,12 +507,8 @@ void TfrmPrtBillInp::btnOKClick()
         edDspt->setFocus();
         return;
     }
-    const Outcome out = documentStore()->finish(no, m_header->changes());
-    if (!out.show()) {
-        if (QWidget *w = findChild<QWidget *>(out.focus); w && !out.focus.isEmpty())
-            w->setFocus();
+    if (refused(store->finish(no, m_header->changes())))
         return;
-    }
     m_header->cancel();
     SetBrowseState(true);
     OpenBill(no);

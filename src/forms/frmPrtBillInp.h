@@ -153,8 +153,6 @@ protected:
     static QString priorServerSql(const QSqlDatabase &db, const QString &stem);
     static QString nextServerSql(const QSqlDatabase &db, const QString &stem);
 
-    // Whole days from a date to the server date (both truncated to the day).
-    int daysBeforeServerDate(const QDateTime &date) const;
 
     // Controls.
     QLabel *lbFormTitle;

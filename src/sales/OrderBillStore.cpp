@@ -34,11 +34,13 @@ bool isBlank(const QVariant &v)
 
 } // namespace
 
-OrderBillStore::OrderBillStore(TDM &dm) : CustomerBillStore(dm, BillKind::Order) {}
+OrderBillStore::OrderBillStore(LoginSource login) : CustomerBillStore(std::move(login), BillKind::Order) {}
+
+OrderBillStore::OrderBillStore(TDM &dm) : OrderBillStore([&dm] { return dm.context(); }) {}
 
 QSqlDatabase OrderBillStore::productDb() const
 {
-    return m_dm.commandDb();
+    return login().commandDb();
 }
 
 QString OrderBillStore::stateName(int state)
@@ -56,9 +58,9 @@ QString OrderBillStore::newBill()
 {
     const QDateTime t = now();
     return createLocal({{"BILLDATE", Dialect::bindDate(t)},
-                        {"BILLER", m_dm.Operator.StfID},
+                        {"BILLER", login().Operator.StfID},
                         {"BILLSTATE", 0},
-                        {"AMTER", m_dm.Cashier.StfID},
+                        {"AMTER", login().Cashier.StfID},
                         {"AMTDATE", Dialect::bindDate(t)}});
 }
 
@@ -76,9 +78,9 @@ Outcome OrderBillStore::save(BillPlace place, const QString &billNo, const Order
     if (h.monDate.isValid())
         return Outcome::refused(kMonthClosed);
     const QDateTime billDate = in.billDate.isValid() ? in.billDate : h.billDate;
-    if (const QString r = closedDateRefusal(billDate, m_dm.LastCloseDate); !r.isEmpty())
+    if (const QString r = closedDateRefusal(billDate, login().LastCloseDate); !r.isEmpty())
         return Outcome::refused(r, QStringLiteral("dtpBillDate"));
-    if (daysBetween(billDate, m_dm.ServerNow()) > 30)
+    if (daysBetween(billDate, login().ServerNow()) > 30)
         return Outcome::refused(QStringLiteral("为了不影响以往的报表和统计数据，不能录入30天前的单据。"),
                                     QStringLiteral("dtpBillDate"));
 
@@ -94,12 +96,12 @@ Outcome OrderBillStore::save(BillPlace place, const QString &billNo, const Order
                   {"EXPECDATE", Dialect::bindDate(in.expecDate)},
                   {"ORDERATM", deposit},
                   {"DSPT", in.dspt.trimmed().left(remarkWidth(place))},
-                  {"AMTER", m_dm.Cashier.StfID},
+                  {"AMTER", login().Cashier.StfID},
                   {"AMTDATE", Dialect::bindDate(now())},
                   {"BILLNO", billNo}});
     });
     // An order without lines goes up as well, still in state 0.
-    if (place == BillPlace::Local && !m_dm.LocalMode)
+    if (place == BillPlace::Local && !login().LocalMode)
         return uploadSaved(billNo);
     return Outcome::done(billNo, place);
 }
@@ -138,7 +140,7 @@ Outcome OrderBillStore::checkVoid(BillPlace place, const QString &billNo) const
     const BillHead h = head(place, billNo);
     if (!h.exists)
         return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
-    if (!m_dm.StaffHasRole(QStringLiteral("B")))
+    if (!login().StaffHasRole(QStringLiteral("B")))
         return Outcome::refused(QStringLiteral("你没有权限！"));
     if (h.monDate.isValid())
         return Outcome::refused(kMonthClosed);
@@ -157,7 +159,7 @@ Outcome OrderBillStore::voidBill(BillPlace place, const QString &billNo)
         Sql::run(d, kCopyHeader,
                  {{"COPYNO", copyNo},
                   {"BILLDATE", Dialect::bindDate(now())},
-                  {"BILLER", m_dm.Operator.StfID},
+                  {"BILLER", login().Operator.StfID},
                   {"DSPT", QStringLiteral("此作废单对应原订货单单号：") + billNo.trimmed()},
                   {"BILLNO", billNo}});
         Sql::run(d, kCopyLines, {{"COPYNO", copyNo}, {"BILLNO", billNo}});

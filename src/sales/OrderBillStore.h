@@ -19,6 +19,8 @@ struct OrderHeaderInput {
 class OrderBillStore : public CustomerBillStore
 {
 public:
+    explicit OrderBillStore(LoginSource login);
+    // The data module's login, read afresh for every operation.
     explicit OrderBillStore(TDM &dm);
 
     // A new order in the local file, state 0, stamped with the cashier and the time.

@@ -1,7 +1,6 @@
 #include "SellBillBase.h"
 
 #include "BillNumbers.h"
-#include "DataModule.h"
 #include "DbError.h"
 #include "Dialect.h"
 #include "LocalCounters.h"
@@ -73,17 +72,17 @@ private:
 
 std::unique_ptr<BillDocumentStore> CustomerBillStore::document(BillPlace place) const
 {
-    return std::make_unique<CustomerBillDocument>(const_cast<CustomerBillStore &>(*this), place, m_dm.context());
+    return std::make_unique<CustomerBillDocument>(const_cast<CustomerBillStore &>(*this), place, login());
 }
 
-CustomerBillStore::CustomerBillStore(TDM &dm, BillKind kind)
-    : m_dm(dm), m_kind(kind), m_stem(kind == BillKind::Sell ? QStringLiteral("BILLSELL") : QStringLiteral("BILLORDER"))
+CustomerBillStore::CustomerBillStore(LoginSource login, BillKind kind)
+    : m_login(std::move(login)), m_kind(kind), m_stem(kind == BillKind::Sell ? QStringLiteral("BILLSELL") : QStringLiteral("BILLORDER"))
 {
 }
 
 QSqlDatabase CustomerBillStore::db(BillPlace place) const
 {
-    return place == BillPlace::Local ? m_dm.dbLocal() : m_dm.dbMain();
+    return place == BillPlace::Local ? login().dbLocal() : login().dbMain();
 }
 
 int CustomerBillStore::lineLimit() const
@@ -108,7 +107,7 @@ int CustomerBillStore::remarkWidth(BillPlace place) const
 
 QDateTime CustomerBillStore::now() const
 {
-    return m_dm.ClientNow();
+    return login().ClientNow();
 }
 
 BillHead CustomerBillStore::head(BillPlace place, const QString &billNo) const
@@ -220,9 +219,9 @@ void CustomerBillStore::deleteLine(BillPlace place, const QString &billNo, int s
 
 Outcome CustomerBillStore::checkModifyCommon(const BillHead &h) const
 {
-    if (daysBetween(h.billDate, m_dm.ServerNow()) > 30)
+    if (daysBetween(h.billDate, login().ServerNow()) > 30)
         return Outcome::refused(QStringLiteral("30天前的单据不允许修改，只能冲单。"));
-    if (h.state <= 10 && !m_dm.StaffHasRole(QStringLiteral("C")))
+    if (h.state <= 10 && !login().StaffHasRole(QStringLiteral("C")))
         return Outcome::refused(QStringLiteral("你没有权限修改已确认的单据！"));
     return Outcome::done(h.billNo, BillPlace::Local);
 }
@@ -234,7 +233,7 @@ Outcome CustomerBillStore::checkDelete(BillPlace place, const QString &billNo) c
         return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (m_kind == BillKind::Sell && h.state == 30)
         return Outcome::refused(QStringLiteral("已经发货的销售单不允许删除，只能冲单。"));
-    if (daysBetween(h.billDate, m_dm.ServerNow()) > 30)
+    if (daysBetween(h.billDate, login().ServerNow()) > 30)
         return Outcome::refused(QStringLiteral("30天前的单据不允许删除，只能冲单。"));
     if (h.state > 9)
         return Outcome::refused(QStringLiteral("该单据已确认，不能删除！"));
@@ -263,7 +262,7 @@ Outcome CustomerBillStore::remove(BillPlace place, const QString &billNo)
 
 QString CustomerBillStore::createLocal(const Columns &columns)
 {
-    const QSqlDatabase local = m_dm.dbLocal();
+    const QSqlDatabase local = login().dbLocal();
     const QString drawn = NextLocalCounter(local, headerTable());
     if (drawn.isEmpty())
         throw DbError(QStringLiteral("本地单号计数器缺失，请先设置本地初始单号"));
@@ -289,7 +288,7 @@ Outcome CustomerBillStore::voidWithCopy(BillPlace place, const QString &billNo, 
                                             const std::function<void(const QSqlDatabase &, const QString &)> &copy)
 {
     const QSqlDatabase d = db(place);
-    const QString note = voidNote(m_dm.Operator.StfName, now());
+    const QString note = voidNote(login().Operator.StfName, now());
     auto body = [&](const QString &copyNo) {
         const QVariant remark = Sql::scalar(d, QStringLiteral("SELECT DSPT FROM %1 WHERE BILLNO = :BILLNO").arg(headerTable()),
                                             {{"BILLNO", billNo}});
@@ -330,7 +329,7 @@ Outcome CustomerBillStore::voidWithCopy(BillPlace place, const QString &billNo, 
 Outcome CustomerBillStore::uploadSaved(const QString &localNo)
 {
     try {
-        const QString serverNo = UploadLocalBill(m_dm.dbMain(), m_dm.dbLocal(), m_stem, localNo);
+        const QString serverNo = UploadLocalBill(login().dbMain(), login().dbLocal(), m_stem, localNo);
         return Outcome::done(serverNo, BillPlace::Server);
     } catch (const DbError &e) {
         Outcome out = Outcome::done(localNo, BillPlace::Local);

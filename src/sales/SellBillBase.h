@@ -15,6 +15,10 @@
 
 class TDM;
 
+// Where a store reads its login context: afresh for every operation, so a month-end close
+// or a new cashier on this workstation counts at once.
+using LoginSource = std::function<LoginContext()>;
+
 // The header columns every check reads.
 struct BillHead {
     bool exists = false;
@@ -37,7 +41,7 @@ using Columns = QList<std::pair<QString, QVariant>>;
 class CustomerBillStore
 {
 public:
-    CustomerBillStore(TDM &dm, SellBillRules::BillKind kind);
+    CustomerBillStore(LoginSource login, SellBillRules::BillKind kind);
     virtual ~CustomerBillStore() = default;
 
     // A new bill in the local file, stored at once in state 0; its local number.
@@ -88,7 +92,8 @@ protected:
     Outcome checkModifyCommon(const BillHead &h) const;
     QDateTime now() const;
 
-    TDM &m_dm;
+    LoginContext login() const { return m_login(); }
+    LoginSource m_login;
     SellBillRules::BillKind m_kind;
     QString m_stem;
     virtual QSqlDatabase productDb() const = 0;

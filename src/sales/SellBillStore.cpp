@@ -50,12 +50,14 @@ bool isBlank(const QVariant &v)
 
 } // namespace
 
-SellBillStore::SellBillStore(TDM &dm) : CustomerBillStore(dm, BillKind::Sell) {}
+SellBillStore::SellBillStore(LoginSource login) : CustomerBillStore(std::move(login), BillKind::Sell) {}
+
+SellBillStore::SellBillStore(TDM &dm) : SellBillStore([&dm] { return dm.context(); }) {}
 
 QSqlDatabase SellBillStore::productDb() const
 {
     // The sales window names products from the local copies, in both modes.
-    return m_dm.dbLocal();
+    return login().dbLocal();
 }
 
 QString SellBillStore::stateName(int state)
@@ -72,7 +74,7 @@ QString SellBillStore::stateName(int state)
 QString SellBillStore::newBill()
 {
     return createLocal({{"BILLDATE", Dialect::bindDate(now())},
-                        {"BILLER", m_dm.Operator.StfID},
+                        {"BILLER", login().Operator.StfID},
                         {"BILLSTATE", 0},
                         {"CUSID", 1},
                         {"STOREID", 1},
@@ -92,7 +94,7 @@ Outcome SellBillStore::save(BillPlace place, const QString &billNo, const SellHe
     if (h.monDate.isValid())
         return Outcome::refused(kMonthClosed);
     const QDateTime billDate = in.billDate.isValid() ? in.billDate : h.billDate;
-    if (const QString r = closedDateRefusal(billDate, m_dm.LastCloseDate); !r.isEmpty())
+    if (const QString r = closedDateRefusal(billDate, login().LastCloseDate); !r.isEmpty())
         return Outcome::refused(r, QStringLiteral("dtpBillDate"));
     const double factor = in.discount ? discountFactor(in.discountText) : 1.0;
     if (const QString r = discountRefusal(factor); in.discount && !r.isEmpty())
@@ -117,7 +119,7 @@ Outcome SellBillStore::save(BillPlace place, const QString &billNo, const SellHe
         QVariant amtDate;
         const bool stampCashier = isBlank(h.amter);
         if (stampCashier) {
-            amter = in.unpaid ? nullInt() : QVariant(m_dm.Cashier.StfID);
+            amter = in.unpaid ? nullInt() : QVariant(login().Cashier.StfID);
             amtDate = in.unpaid ? Dialect::bindDate(QDateTime()) : Dialect::bindDate(now());
         }
         QString sql = kUpdateOnSave;
@@ -140,7 +142,7 @@ Outcome SellBillStore::save(BillPlace place, const QString &billNo, const SellHe
     });
     if (empty)
         return Outcome::done(QString(), place);
-    if (place == BillPlace::Local && !m_dm.LocalMode)
+    if (place == BillPlace::Local && !login().LocalMode)
         return uploadSaved(billNo);
     return Outcome::done(billNo, place);
 }
@@ -181,7 +183,7 @@ Outcome SellBillStore::checkVoid(BillPlace place, const QString &billNo) const
         return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (h.monDate.isValid())
         return Outcome::refused(QStringLiteral("已经月结的单据不允许作废."));
-    if (!m_dm.StaffHasRole(QStringLiteral("D")))
+    if (!login().StaffHasRole(QStringLiteral("D")))
         return Outcome::refused(QStringLiteral("你没有权限！"));
     return Outcome::done(billNo, place);
 }
@@ -197,7 +199,7 @@ Outcome SellBillStore::voidBill(BillPlace place, const QString &billNo)
     return voidWithCopy(place, billNo, 60, refusal, [&](const QSqlDatabase &d, const QString &copyNo) {
         Sql::run(d, kCopyHeader,
                  {{"COPYNO", copyNo},
-                  {"BILLER", m_dm.Operator.StfID},
+                  {"BILLER", login().Operator.StfID},
                   {"DSPT", QStringLiteral("此作废单对应销售单：") + billNo.trimmed()},
                   {"BILLNO", billNo}});
         Sql::run(d, kCopyLines, {{"COPYNO", copyNo}, {"BILLNO", billNo}});
@@ -215,7 +217,7 @@ Outcome SellBillStore::confirmPayment(BillPlace place, const QString &billNo)
     int hit = 0;
     RunInTransaction(d, [&] {
         hit = Sql::run(d, kConfirmPayment,
-                       {{"AMTER", m_dm.Cashier.StfID}, {"AMTDATE", Dialect::bindDate(now())}, {"BILLNO", billNo}});
+                       {{"AMTER", login().Cashier.StfID}, {"AMTDATE", Dialect::bindDate(now())}, {"BILLNO", billNo}});
     });
     if (hit != 1)
         return Outcome::refused(kMonthClosed);
@@ -225,7 +227,7 @@ Outcome SellBillStore::confirmPayment(BillPlace place, const QString &billNo)
 Outcome SellBillStore::importOrder(const QString &orderNo)
 {
     const QString no = orderNo.trimmed();
-    const QSqlDatabase orders = m_dm.commandDb();
+    const QSqlDatabase orders = login().commandDb();
     QSqlQuery o = Sql::exec(orders, QStringLiteral("SELECT BILLSTATE, CUSID, SELLER, STOREID FROM BILLORDERP WHERE BILLNO = :BILLNO"),
                             {{"BILLNO", no}});
     if (no.isEmpty() || !o.next())
@@ -254,7 +256,7 @@ Outcome SellBillStore::importOrder(const QString &orderNo)
     l.finish();
 
     const QString sellNo = createLocal({{"BILLDATE", Dialect::bindDate(now())},
-                                        {"BILLER", m_dm.Operator.StfID},
+                                        {"BILLER", login().Operator.StfID},
                                         {"BILLSTATE", 0},
                                         {"CUSID", cusId},
                                         {"SELLER", seller},

@@ -19,6 +19,8 @@ struct SellHeaderInput {
 class SellBillStore : public CustomerBillStore
 {
 public:
+    explicit SellBillStore(LoginSource login);
+    // The data module's login, read afresh for every operation.
     explicit SellBillStore(TDM &dm);
 
     // A new bill in the local file, in both modes: customer 1, warehouse 1, no discount,

@@ -24,7 +24,8 @@ public:
     // the window numbers it. The outcome names the bill.
     Outcome create(const QVariantMap &header, const QList<QVariantMap> &lines);
 
+    Outcome checkFinish(const QString &billNo, const QVariantMap &headerChanges) const override;
+
 protected:
     Outcome prepareLine(const QString &billNo, QVariantMap &values) const override;
-    Outcome checkFinish(const QString &billNo, const QVariantMap &headerChanges) const override;
 };
