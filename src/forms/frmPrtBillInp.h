@@ -17,12 +17,12 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TBillGrid;
+class BillGrid;
 namespace Schema {
 struct Column;
 }
-class TDatePicker;
-class TLookupCombo;
+class DatePicker;
+class LookupCombo;
 
 // The base of every header-and-lines bill window: a browse/edit state machine over one
 // bill, opened by number, stepped to the previous and next bill, created, modified,
@@ -77,7 +77,7 @@ public:
     // lines, modify, delete and "完成" all go through it.
     virtual std::unique_ptr<BillDocumentStore> documentStore() const = 0;
 
-    TBillGrid *dbgBill() const { return m_grid; }
+    BillGrid *dbgBill() const { return m_grid; }
 
 protected:
     // Header and line events.
@@ -171,10 +171,10 @@ protected:
     QLabel *lbBillNo;
     QLineEdit *edBillNo;
     QLabel *lbBillDate;
-    TDatePicker *dtpBillDate;
+    DatePicker *dtpBillDate;
     QLabel *lbDep;
-    TLookupCombo *lcDep;
-    TBillGrid *m_grid;
+    LookupCombo *lcDep;
+    BillGrid *m_grid;
     QWidget *pnlBottom;
     QHBoxLayout *bottomLayout;
     QLabel *lbBiller;
