@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "DemoRandom.h"
 #include "DemoScale.h"
+#include "LocalCounters.h"
 #include "LocalTransfer.h"
 #include "Passwords.h"
 #include "Pinyin.h"
@@ -347,13 +348,12 @@ void writeParties(const QSqlDatabase &db, const DemoScale &scale, DemoRandom &rn
 
 void writeLocalCounters(const QSqlDatabase &local)
 {
-    for (const char *code : {"LOCALBILLNO_SELL", "LOCALBILLNO_ORDER"}) {
-        if (Sql::scalar(local, QStringLiteral("SELECT COUNT(*) FROM SYSPARAM WHERE PRMCODE = :C"), {{"C", QString::fromLatin1(code)}}).toInt() > 0)
-            continue;
-        const int id = Sql::scalar(local, QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM SYSPARAM WHERE ISWAS = 0")).toInt();
-        Sql::run(local, QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, VALUE2, ISWAS) VALUES (:ID, :C, '0', 0)"),
-                 {{"ID", id}, {"C", QString::fromLatin1(code)}});
-    }
+    for (const char *table : {"BILLSELLP", "BILLORDERP"})
+        if (Sql::scalar(local, QStringLiteral("SELECT COUNT(*) FROM SYSPARAM WHERE PRMCODE = :C"),
+                        {{"C", LocalCounterCode(QString::fromLatin1(table))}})
+                .toInt()
+            == 0)
+            WriteLocalCounters(local, {{QString::fromLatin1(table), QStringLiteral("0")}});
 }
 
 } // namespace
