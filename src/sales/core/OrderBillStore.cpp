@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "Dialect.h"
+#include "OrderBillState.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -45,13 +46,7 @@ QSqlDatabase OrderBillStore::productDb() const
 
 QString OrderBillStore::stateName(int state)
 {
-    switch (state) {
-    case 0: return QStringLiteral("编辑态");
-    case 10: return QStringLiteral("浏览态");
-    case 20: return QStringLiteral("已开销售单");
-    case 50: return QStringLiteral("已作废");
-    default: return {};
-    }
+    return orderBillStateName(state);
 }
 
 QString OrderBillStore::newBill()
@@ -86,9 +81,9 @@ Outcome OrderBillStore::save(BillPlace place, const QString &billNo, const Order
 
     const QSqlDatabase d = db(place);
     RunInTransaction(d, [&] {
-        const int state = lineCount(place, billNo) > 0 ? 10 : 0;
+        const OrderBillState state = lineCount(place, billNo) > 0 ? OrderBillState::Saved : OrderBillState::Editing;
         Sql::run(d, kUpdateOnSave,
-                 {{"STATE", state},
+                 {{"STATE", BillStates::code(state)},
                   {"CUSID", in.cusId},
                   {"SELLER", in.seller},
                   {"STOREID", in.storeId},
@@ -114,7 +109,7 @@ Outcome OrderBillStore::checkModify(BillPlace place, const QString &billNo) cons
     if (h.monDate.isValid())
         return Outcome::refused(kMonthClosed);
     // Reopening a voided order would count it again beside its negated copy.
-    if (h.state == 50)
+    if (h.state == BillStates::code(OrderBillState::Void))
         return Outcome::refused(QStringLiteral("已作废的订货单不允许修改。"));
     Outcome out = checkModifyCommon(h);
     out.place = place;

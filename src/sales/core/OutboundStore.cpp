@@ -4,6 +4,7 @@
 #include "Dialect.h"
 #include "RowWriter.h"
 #include "SellBillRules.h"
+#include "SellBillState.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -46,7 +47,7 @@ QString OutboundStore::confirmRefusal(const QString &sellNo) const
 {
     const QVariant state = Sql::scalar(m_db, QStringLiteral("SELECT BILLSTATE FROM BILLSELLP WHERE BILLNO = :BILLNO"),
                                        {{QStringLiteral("BILLNO"), sellNo.trimmed()}});
-    return state.isValid() && state.toInt() == 10 ? QString() : kNotUnshipped;
+    return state.isValid() && state.toInt() == BillStates::code(SellBillState::NotShipped) ? QString() : kNotUnshipped;
 }
 
 QString OutboundStore::undoRefusal(const QString &sellNo) const
@@ -129,7 +130,7 @@ Outcome OutboundStore::correctLine(const QString &sellNo, int sno, const QString
                                     QStringLiteral("SELECT BILLSTATE, DISCONT FROM BILLSELLP WHERE BILLNO = :BILLNO") +
                                         Dialect::lockReadSuffix(m_db),
                                     {{QStringLiteral("BILLNO"), no}});
-            if (!h.next() || h.value(0).toInt() != 10)
+            if (!h.next() || h.value(0).toInt() != BillStates::code(SellBillState::NotShipped))
                 throw Refused{kNotCorrectable};
             const double discount = h.value(1).isNull() ? 1.0 : h.value(1).toDouble();
             h.finish();
@@ -157,7 +158,7 @@ Outcome OutboundStore::correctLine(const QString &sellNo, int sno, const QString
             all.finish();
             // The stored factor is the one the save applied (1 without a discount).
             const double amount = SellBillRules::totals(lines, true, discount).amount;
-            if (RowWriter::update(m_db, QStringLiteral("BILLSELLP"), {{QStringLiteral("BILLNO"), no}, {QStringLiteral("BILLSTATE"), 10}},
+            if (RowWriter::update(m_db, QStringLiteral("BILLSELLP"), {{QStringLiteral("BILLNO"), no}, {QStringLiteral("BILLSTATE"), BillStates::code(SellBillState::NotShipped)}},
                                   {{QStringLiteral("SELLAMT"), amount}})
                 != 1)
                 throw Refused{kNotCorrectable};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BillDocumentStore.h"
+#include "ReceiptState.h"
 
 #include <QDateTime>
 #include <QList>
@@ -16,7 +17,10 @@ class ReceiptStore : public BillDocumentStore
 public:
     explicit ReceiptStore(const LoginContext &context);
 
-    enum State { Editing = 0, KeeperConfirmed = 10, FinanceConfirmed = 20 };
+    // Stored codes of the receipt's states, as the store compares them.
+    static constexpr int Editing = BillStates::code(ReceiptState::Editing);
+    static constexpr int KeeperConfirmed = BillStates::code(ReceiptState::KeeperConfirmed);
+    static constexpr int FinanceConfirmed = BillStates::code(ReceiptState::FinanceConfirmed);
 
     // "编辑态", "仓管确认", "财务确认"; empty for any other state.
     static QString stateText(int state);
