@@ -72,6 +72,11 @@ class BenchBill : public TfrmPrtBillCus
 public:
     BenchBill() : TfrmPrtBillCus(QStringLiteral("frmBenchBill"), QStringLiteral("BILLSELL")) {}
 
+    std::unique_ptr<BillDocumentStore> documentStore() const override
+    {
+        return std::make_unique<BillDocumentStore>(DM().context(), boundDatabase(), TableStem);
+    }
+
 protected:
     void qryParentNewRecord() override
     {

@@ -135,7 +135,7 @@ void run(const QSqlDatabase &db, int runs)
     const QDateTime closeDate(QDate(2028, 1, 1), QTime(0, 0));
     int stamped = 0;
     QList<double> reopenMs;
-    const Timing close = measure(runs, [&] { stamped = MonthEndStore::close(db, closeDate, 1).total(); }, [&] {
+    const Timing close = measure(runs, [&] { stamped = MonthEndStore::close(db, closeDate, 1).rows; }, [&] {
         QElapsedTimer t;
         t.start();
         MonthEndStore::reopen(db, closeDate);

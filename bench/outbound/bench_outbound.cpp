@@ -87,7 +87,7 @@ void run(const QSqlDatabase &db, const QSqlDatabase &local, int runs)
     int next = kSales - 399;
     OutboundStore store(db, 1);
     const double confirm = measure(runs, [&] {
-        const OutboundStore::Outcome o = store.Confirm(QString::number(next++), QDateTime::currentDateTime());
+        const Outcome o = store.confirm(QString::number(next++), QDateTime::currentDateTime());
         if (!o.ok)
             std::fprintf(stderr, "  refused: %s\n", qPrintable(o.refusal));
     });

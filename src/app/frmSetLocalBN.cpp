@@ -1,9 +1,10 @@
 #include "frmSetLocalBN.h"
 
+#include "LocalCounters.h"
+
 #include "Guard.h"
 #include "MsgBox.h"
 #include "Sql.h"
-#include "Transaction.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -16,28 +17,15 @@
 namespace {
 
 struct Counter {
-    const char *code;
+    const char *table;
     const char *label;
 };
-const Counter kSell{"LOCALBILLNO_SELL", "销售单"};
-const Counter kOrder{"LOCALBILLNO_ORDER", "订货单"};
+const Counter kSell{"BILLSELLP", "销售单"};
+const Counter kOrder{"BILLORDERP", "订货单"};
 
 QString readCounter(const QSqlDatabase &local, const Counter &c)
 {
-    return Sql::scalar(local, QStringLiteral("SELECT VALUE2 FROM SYSPARAM WHERE PRMCODE = :CODE"),
-                       {{"CODE", QString::fromLatin1(c.code)}})
-        .toString()
-        .trimmed();
-}
-
-void writeCounter(const QSqlDatabase &local, const Counter &c, const QString &value)
-{
-    const QString code = QString::fromLatin1(c.code);
-    Sql::run(local, QStringLiteral("DELETE FROM SYSPARAM WHERE PRMCODE = :CODE"), {{"CODE", code}});
-    const qlonglong id = Sql::scalar(local, QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM SYSPARAM WHERE ISWAS = 0"))
-                             .toLongLong();
-    Sql::run(local, QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, VALUE2, ISWAS) VALUES (:ID, :CODE, :V, 0)"),
-             {{"ID", id}, {"CODE", code}, {"V", value}});
+    return ReadLocalCounter(local, QString::fromLatin1(c.table));
 }
 
 } // namespace
@@ -97,10 +85,10 @@ void TfrmSetLocalBN::btnOKClick()
         }
     }
     const bool saved = Guarded([&] {
-        RunInTransaction(m_local, [&] {
-            for (const auto &[counter, edit] : fields)
-                writeCounter(m_local, *counter, QString::number(edit->text().trimmed().toLongLong()));
-        });
+        QList<std::pair<QString, QString>> values;
+        for (const auto &[counter, edit] : fields)
+            values.append({QString::fromLatin1(counter->table), QString::number(edit->text().trimmed().toLongLong())});
+        WriteLocalCounters(m_local, values);
     });
     if (saved)
         accept();

@@ -128,6 +128,26 @@ QDateTime TDM::ServerNow() const
     return Dialect::readDate(Sql::scalar(m_server, QStringLiteral("SELECT %1").arg(Dialect::nowExpr(m_server))));
 }
 
+LoginContext TDM::context() const
+{
+    LoginContext c;
+    c.server = m_server;
+    c.local = m_local;
+    c.Operator = Operator;
+    c.Cashier = Cashier;
+    c.LocalMode = LocalMode;
+    c.LastCloseDate = LastCloseDate;
+    // The clocks as they are now: a replay's clock, else the workstation's and the server's.
+    c.clientClock = m_clock;
+    if (m_clock)
+        c.serverClock = m_clock;
+    else if (!LocalMode)
+        c.serverClock = [server = m_server] {
+            return Dialect::readDate(Sql::scalar(server, QStringLiteral("SELECT %1").arg(Dialect::nowExpr(server))));
+        };
+    return c;
+}
+
 QDateTime TDM::ReadLastCloseDate() const
 {
     const QDateTime last = CloseDates::latestClose(m_server);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoginContext.h"
 #include "SharedLists.h"
 #include "Types.h"
 
@@ -61,6 +62,9 @@ public:
     QDateTime ReadLastCloseDate() const;
 
     SharedLists *lists() const { return m_lists; }
+
+    // What the stores are given: this login's databases, people, mode, close and clocks.
+    LoginContext context() const;
 
 private:
     QSqlDatabase m_server;

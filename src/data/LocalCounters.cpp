@@ -1,6 +1,7 @@
 #include "LocalCounters.h"
 
 #include "DbError.h"
+#include "RowWriter.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -54,4 +55,30 @@ bool SetLocalCounter(const QSqlDatabase &local, const QString &number, const QSt
     } catch (const DbError &) {
         return false;
     }
+}
+
+void WriteLocalCounters(const QSqlDatabase &local, const QList<std::pair<QString, QString>> &values)
+{
+    for (const auto &[headerTable, value] : values)
+        if (LocalCounterCode(headerTable).isEmpty())
+            throw DbError(QStringLiteral("“%1”没有本地单号计数器").arg(headerTable));
+    RunInTransaction(local, [&] {
+        for (const auto &[headerTable, value] : values) {
+            const QString code = LocalCounterCode(headerTable);
+            RowWriter::remove(local, QStringLiteral("SYSPARAM"), {{QStringLiteral("PRMCODE"), code}});
+            const qlonglong id =
+                Sql::scalar(local, QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM SYSPARAM WHERE ISWAS = 0")).toLongLong();
+            RowWriter::insert(local, QStringLiteral("SYSPARAM"),
+                              {{QStringLiteral("ID"), id}, {QStringLiteral("PRMCODE"), code}, {QStringLiteral("VALUE2"), value},
+                               {QStringLiteral("ISWAS"), 0}});
+        }
+    });
+}
+
+QString ReadLocalCounter(const QSqlDatabase &local, const QString &headerTable)
+{
+    return Sql::scalar(local, QStringLiteral("SELECT VALUE2 FROM SYSPARAM WHERE PRMCODE = :CODE"),
+                       {{QStringLiteral("CODE"), LocalCounterCode(headerTable)}})
+        .toString()
+        .trimmed();
 }

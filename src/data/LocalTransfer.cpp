@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "LocalCounters.h"
+#include "RowWriter.h"
 #include "SchemaCatalog.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -37,47 +38,11 @@ QString columnList(const Schema::Table &t, int count)
     return t.columnNames().mid(0, count).join(QStringLiteral(", "));
 }
 
-// Dates travel as text: SQLite would store a QDateTime with a "T" and no longer compare.
-QVariant portable(const Schema::Column &c, const QVariant &v)
+// Rows are copied by position: the first n catalogue columns of the table.
+RowWriter::Inserter positional(const QSqlDatabase &db, const Schema::Table &t, int count)
 {
-    return c.type == Schema::Type::DateTime ? Dialect::bindDate(Dialect::readDate(v)) : v;
+    return RowWriter::Inserter(db, t.name, t.columnNames().mid(0, count));
 }
-
-// One positional INSERT, prepared once and run for every row.
-class RowWriter
-{
-public:
-    RowWriter(const QSqlDatabase &db, const Schema::Table &t, int count) : m_table(t), m_query(db)
-    {
-        m_sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(t.name, columnList(t, count), QStringList(count, QStringLiteral("?")).join(u','));
-        if (!m_query.prepare(m_sql))
-            throw DbError::fromSql(m_query.lastError(), m_sql);
-    }
-
-    void set(int column, const QVariant &value)
-    {
-        m_query.bindValue(column, portable(m_table.columns.at(column), value));
-    }
-
-    void write()
-    {
-        if (!m_query.exec())
-            throw DbError::fromSql(m_query.lastError(), m_sql);
-    }
-
-    void write(const QVariantList &row)
-    {
-        for (int i = 0; i < row.size(); ++i)
-            set(i, row.at(i));
-        write();
-    }
-
-private:
-    const Schema::Table &m_table;
-    QSqlQuery m_query;
-    QString m_sql;
-};
 
 QList<QVariantList> readRows(const QSqlDatabase &db, const Schema::Table &t, const QString &tail,
                              Sql::Bindings binds)
@@ -157,8 +122,7 @@ void giveLocalIds(const QSqlDatabase &local, const BillTables &t, QList<LocalBil
             if (!b.localId.isEmpty())
                 continue;
             const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            Sql::run(local, QStringLiteral("UPDATE %1 SET LOCALID = :ID WHERE BILLNO = :NO").arg(t.header->name),
-                     {{"ID", id}, {"NO", b.no}});
+            RowWriter::update(local, t.header->name, {{QStringLiteral("BILLNO"), b.no}}, {{QStringLiteral("LOCALID"), id}});
             b.localId = id;
             b.head[localIdAt] = id;
         }
@@ -174,8 +138,8 @@ void storeOnServer(const QSqlDatabase &server, const BillTables &t, QList<LocalB
     const HeaderColumns col = headerColumns(*t.header);
     const int lineBillNoAt = int(t.lines->columnNames().indexOf(QLatin1String("BILLNO")));
     RunInTransaction(server, [&] {
-        RowWriter headers(server, *t.header, int(t.header->columns.size()));
-        RowWriter lines(server, *t.lines, int(t.lines->columns.size()));
+        RowWriter::Inserter headers = positional(server, *t.header, int(t.header->columns.size()));
+        RowWriter::Inserter lines = positional(server, *t.lines, int(t.lines->columns.size()));
         for (qsizetype i = from; i < to; ++i) {
             LocalBill &b = bills[i];
             const QVariant arrived = Sql::scalar(server, QStringLiteral("SELECT BILLNO FROM %1 WHERE LOCALID = :ID").arg(t.header->name),
@@ -187,10 +151,10 @@ void storeOnServer(const QSqlDatabase &server, const BillTables &t, QList<LocalB
             b.serverNo = BillNumbers::nextNumber(server, t.header->name);
             QVariantList head = b.head;
             head[col.billNo] = b.serverNo;
-            headers.write(head);
+            headers.add(head);
             for (QVariantList line : b.lines) {
                 line[lineBillNoAt] = b.serverNo;
-                lines.write(line);
+                lines.add(line);
             }
         }
     }, Retry::OnNumberRace);
@@ -204,8 +168,8 @@ void removeLocalCopies(const QSqlDatabase &local, const BillTables &t, const QLi
         return;
     RunInTransaction(local, [&] {
         for (const LocalBill &b : bills) {
-            Sql::run(local, QStringLiteral("DELETE FROM %1 WHERE BILLNO = :NO").arg(t.lines->name), {{"NO", b.no}});
-            Sql::run(local, QStringLiteral("DELETE FROM %1 WHERE BILLNO = :NO").arg(t.header->name), {{"NO", b.no}});
+            RowWriter::remove(local, t.lines->name, {{QStringLiteral("BILLNO"), b.no}});
+            RowWriter::remove(local, t.header->name, {{QStringLiteral("BILLNO"), b.no}});
         }
         SetLocalCounter(local, bills.last().no.trimmed(), t.header->name);
     });
@@ -282,15 +246,17 @@ bool SyncBaseData(const QSqlDatabase &server, const QSqlDatabase &local, const Q
             return false;
 
         Transaction tx(local);
-        Sql::run(local, QStringLiteral("DELETE FROM %1").arg(name));
-        RowWriter writer(local, target, n);
+        RowWriter::clear(local, name);
+        RowWriter::Inserter writer = positional(local, target, n);
         int done = 0;
         if (progress)
             progress(0, total);
         while (source.next()) {
+            QVariantList row;
+            row.reserve(n);
             for (int i = 0; i < n; ++i)
-                writer.set(i, source.value(i));
-            writer.write();
+                row << source.value(i);
+            writer.add(row);
             if (progress)
                 progress(++done, std::max(total, done));
         }

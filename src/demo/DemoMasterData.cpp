@@ -3,9 +3,11 @@
 #include "DbError.h"
 #include "DemoRandom.h"
 #include "DemoScale.h"
+#include "LocalCounters.h"
 #include "LocalTransfer.h"
 #include "Passwords.h"
 #include "Pinyin.h"
+#include "RowWriter.h"
 #include "SchemaCatalog.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -19,30 +21,7 @@ namespace {
 
 // One INSERT prepared once and run per row: tens of thousands of master rows go in
 // without preparing the statement again for each.
-class Inserter
-{
-public:
-    Inserter(const QSqlDatabase &db, const QString &table, const QStringList &columns) : m_q(db)
-    {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        m_sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u','));
-        if (!m_q.prepare(m_sql))
-            throw DbError::fromSql(m_q.lastError(), m_sql);
-    }
-    void add(const QVariantList &values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            m_q.bindValue(i, values.at(i));
-        if (!m_q.exec())
-            throw DbError::fromSql(m_q.lastError(), m_sql);
-    }
-
-private:
-    QSqlQuery m_q;
-    QString m_sql;
-};
+using Inserter = RowWriter::Inserter;
 
 QString py(const QString &name) { return PinyinInitials(name).left(10); }
 QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
@@ -170,13 +149,15 @@ void writeCompany(const QSqlDatabase &db)
         {"ReportName", "瑞丰陶瓷"},
     };
     for (const auto &[code, value] : values)
-        Sql::run(db, QStringLiteral("UPDATE SYSPARAM SET VALUE1 = :V WHERE PRMCODE = :C"),
-                 {{"V", QString::fromUtf8(value)}, {"C", QString::fromUtf8(code)}});
+        RowWriter::update(db, QStringLiteral("SYSPARAM"), {{QStringLiteral("PRMCODE"), QString::fromUtf8(code)}},
+                          {{QStringLiteral("VALUE1"), QString::fromUtf8(value)}});
     const QList<std::tuple<int, const char *, const char *>> stores = {
         {1, "南庄镇陶瓷城28号", "陈国平"}, {2, "南庄镇工业大道9号", "黄志强"}, {3, "清远源潭镇陶瓷工业园", "林海燕"}};
     for (const auto &[id, addr, contact] : stores)
-        Sql::run(db, QStringLiteral("UPDATE STORE SET ADDR = :A, CONTACT = :C, TEL = :T WHERE ID = :ID"),
-                 {{"A", QString::fromUtf8(addr)}, {"C", QString::fromUtf8(contact)}, {"T", QStringLiteral("0757-8532%1").arg(id * 1111)}, {"ID", id}});
+        RowWriter::update(db, QStringLiteral("STORE"), {{QStringLiteral("ID"), id}},
+                          {{QStringLiteral("ADDR"), QString::fromUtf8(addr)},
+                           {QStringLiteral("CONTACT"), QString::fromUtf8(contact)},
+                           {QStringLiteral("TEL"), QStringLiteral("0757-8532%1").arg(id * 1111)}});
 }
 
 // Departments by name, made when missing; returns name -> ID.
@@ -191,8 +172,9 @@ QHash<QString, int> writeDepartments(const QSqlDatabase &db)
             continue;
         }
         const int id = nextId(db, QStringLiteral("DEPT"));
-        Sql::run(db, QStringLiteral("INSERT INTO DEPT (ID, NUMCODE, NAME, PYCODE) VALUES (:ID, :NO, :N, :PY)"),
-                 {{"ID", id}, {"NO", QStringLiteral("%1").arg(i + 1, 2, 10, QChar(u'0'))}, {"N", names[i]}, {"PY", py(names[i])}});
+        RowWriter::insert(db, QStringLiteral("DEPT"),
+                          {{QStringLiteral("ID"), id}, {QStringLiteral("NUMCODE"), QStringLiteral("%1").arg(i + 1, 2, 10, QChar(u'0'))},
+                           {QStringLiteral("NAME"), names[i]}, {QStringLiteral("PYCODE"), py(names[i])}});
         ids.insert(names[i], id);
     }
     return ids;
@@ -209,10 +191,11 @@ TStaff addStaff(const QSqlDatabase &db, const DemoLogin &l, int depId, const QSt
     s.Role = l.roles;
     s.DepID = depId;
     s.DepName = depName;
-    Sql::run(db, QStringLiteral("INSERT INTO STAFF (ID, NUMCODE, NAME, PYCODE, PSW, ROLE, DEPID, ISACTIVE, INDATE) "
-                                "VALUES (:ID, :NO, :N, :PY, :PSW, :ROLE, :DEP, 1, :IN)"),
-             {{"ID", s.StfID}, {"NO", l.number}, {"N", l.name}, {"PY", py(l.name)}, {"PSW", Passwords::hash(l.password)},
-              {"ROLE", l.roles}, {"DEP", depId}, {"IN", QStringLiteral("2020-03-01 00:00:00")}});
+    RowWriter::insert(db, QStringLiteral("STAFF"),
+                      {{QStringLiteral("ID"), s.StfID}, {QStringLiteral("NUMCODE"), l.number}, {QStringLiteral("NAME"), l.name},
+                       {QStringLiteral("PYCODE"), py(l.name)}, {QStringLiteral("PSW"), Passwords::hash(l.password)},
+                       {QStringLiteral("ROLE"), l.roles}, {QStringLiteral("DEPID"), depId}, {QStringLiteral("ISACTIVE"), 1},
+                       {QStringLiteral("INDATE"), QDateTime(QDate(2020, 3, 1), QTime(0, 0))}});
     return s;
 }
 
@@ -365,13 +348,12 @@ void writeParties(const QSqlDatabase &db, const DemoScale &scale, DemoRandom &rn
 
 void writeLocalCounters(const QSqlDatabase &local)
 {
-    for (const char *code : {"LOCALBILLNO_SELL", "LOCALBILLNO_ORDER"}) {
-        if (Sql::scalar(local, QStringLiteral("SELECT COUNT(*) FROM SYSPARAM WHERE PRMCODE = :C"), {{"C", QString::fromLatin1(code)}}).toInt() > 0)
-            continue;
-        const int id = Sql::scalar(local, QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM SYSPARAM WHERE ISWAS = 0")).toInt();
-        Sql::run(local, QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, VALUE2, ISWAS) VALUES (:ID, :C, '0', 0)"),
-                 {{"ID", id}, {"C", QString::fromLatin1(code)}});
-    }
+    for (const char *table : {"BILLSELLP", "BILLORDERP"})
+        if (Sql::scalar(local, QStringLiteral("SELECT COUNT(*) FROM SYSPARAM WHERE PRMCODE = :C"),
+                        {{"C", LocalCounterCode(QString::fromLatin1(table))}})
+                .toInt()
+            == 0)
+            WriteLocalCounters(local, {{QString::fromLatin1(table), QStringLiteral("0")}});
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "OutboundStore.h"
 #include "PayBillStore.h"
 #include "ReceiptStore.h"
+#include "StockAdjustStore.h"
 #include "SellAccountStore.h"
 #include "SellBillStore.h"
 #include "Sql.h"
@@ -29,7 +30,7 @@ const QStringList kPayMethods = {QStringLiteral("现金"), QStringLiteral("支�
 const QStringList kSaleNotes = {QStringLiteral("送货上门"), QStringLiteral("客户自提"), QStringLiteral("工地直送"),
                                 QStringLiteral("同色号发货"), QStringLiteral("电话通知提货")};
 
-void require(const BillOutcome &o, const QString &what)
+void require(const Outcome &o, const QString &what)
 {
     if (!o.ok)
         throw DemoError(QStringLiteral("%1被拒绝：%2").arg(what, o.refusal));
@@ -180,7 +181,7 @@ QString DemoTrade::newSale(int cusId, int storeId, const QString &localNo)
 {
     m_dm.Operator = m_m.clerk;
     SellBillStore store(m_dm);
-    const QString local = localNo.isEmpty() ? store.NewBill() : localNo;
+    const QString local = localNo.isEmpty() ? store.newBill() : localNo;
     if (localNo.isEmpty()) {
         const int lines = m_rnd.between(m_scale.sellLinesMin, m_scale.sellLinesMax);
         for (int i = 0; i < lines; ++i) {
@@ -205,7 +206,7 @@ QString DemoTrade::newSale(int cusId, int storeId, const QString &localNo)
     in.discountText = in.discount ? m_rnd.pick(QStringList{QStringLiteral("0.95"), QStringLiteral("0.9"), QStringLiteral("0.98")}) : QString();
     if (m_rnd.chance(0.3))
         in.dspt2 = m_rnd.pick(kSaleNotes);
-    const BillOutcome saved = store.Save(BillPlace::Local, local, in);
+    const Outcome saved = store.save(BillPlace::Local, local, in);
     require(saved, QStringLiteral("保存销售单 %1").arg(local));
     if (saved.place != BillPlace::Server)
         throw DemoError(QStringLiteral("销售单 %1 没能上传到服务器：%2").arg(local, saved.notice));
@@ -248,7 +249,7 @@ void DemoTrade::afterSaleSaved(const QString &no, bool unpaid)
 
 void DemoTrade::ship(const QString &no)
 {
-    const OutboundStore::Outcome o = OutboundStore(m_dm.dbMain(), m_m.keeper.StfID).Confirm(no, m_now);
+    const Outcome o = OutboundStore(m_dm.dbMain(), m_m.keeper.StfID).confirm(no, m_now);
     if (!o.ok)
         throw DemoError(QStringLiteral("销售单 %1 的出库确认被拒绝：%2").arg(no, o.refusal));
     ++m_counts.shipped;
@@ -270,7 +271,7 @@ void DemoTrade::ship(const QString &no)
 
 void DemoTrade::undo(const QString &no)
 {
-    const OutboundStore::Outcome o = OutboundStore(m_dm.dbMain(), m_m.keeper.StfID).Undo(no, m_now);
+    const Outcome o = OutboundStore(m_dm.dbMain(), m_m.keeper.StfID).undo(no, m_now);
     if (!o.ok)
         throw DemoError(QStringLiteral("销售单 %1 的取消出库确认被拒绝：%2").arg(no, o.refusal));
     ++m_counts.undone;
@@ -286,7 +287,7 @@ void DemoTrade::voidSale(const QString &no)
 {
     m_dm.Operator = m_m.clerk;
     SellBillStore store(m_dm);
-    require(store.Void(BillPlace::Server, no), QStringLiteral("作废销售单 %1").arg(no));
+    require(store.voidBill(BillPlace::Server, no), QStringLiteral("作废销售单 %1").arg(no));
     ++m_counts.voidedSales;
     m_sales.remove(no);
 }
@@ -297,7 +298,7 @@ void DemoTrade::modifySale(const QString &no, bool leaveOpen)
     m_dm.Operator = m_m.supervisor;
     SellBillStore store(m_dm);
     const BillHead h = store.head(BillPlace::Server, no);
-    require(store.Modify(BillPlace::Server, no), QStringLiteral("修改销售单 %1").arg(no));
+    require(store.modify(BillPlace::Server, no), QStringLiteral("修改销售单 %1").arg(no));
     if (leaveOpen) {
         m_sales.remove(no);
         return;
@@ -314,7 +315,7 @@ void DemoTrade::modifySale(const QString &no, bool leaveOpen)
     const double factor = Sql::scalar(m_dm.dbMain(), QStringLiteral("SELECT DISCONT FROM BILLSELLP WHERE BILLNO = :NO"), {{"NO", no}}).toDouble();
     in.discount = factor > 0 && factor < 1;
     in.discountText = QString::number(factor);
-    require(store.Save(BillPlace::Server, no, in), QStringLiteral("保存修改后的销售单 %1").arg(no));
+    require(store.save(BillPlace::Server, no, in), QStringLiteral("保存修改后的销售单 %1").arg(no));
     ++m_counts.modified;
 }
 
@@ -322,7 +323,7 @@ void DemoTrade::confirmPay(const QString &no)
 {
     m_dm.Operator = m_m.clerk;
     SellBillStore store(m_dm);
-    require(store.ConfirmPayment(BillPlace::Server, no), QStringLiteral("销售单 %1 的收款确认").arg(no));
+    require(store.confirmPayment(BillPlace::Server, no), QStringLiteral("销售单 %1 的收款确认").arg(no));
     ++m_counts.paymentsConfirmed;
     SaleState &s = m_sales[no];
     s.unpaid = false;
@@ -342,7 +343,7 @@ void DemoTrade::enterAccount(const QString &no)
     // Undone meanwhile: the bill waits for its goods to go out again.
     if (!s.shipped)
         return;
-    const SellAccountStore::Outcome o = SellAccountStore(m_dm.dbMain()).EnterAccount(no, m_m.finance.StfID, true);
+    const Outcome o = SellAccountStore(m_dm.dbMain()).enterAccount(no, m_m.finance.StfID, true);
     if (!o.refusal.isEmpty())
         throw DemoError(QStringLiteral("销售单 %1 的入帐确认被拒绝：%2").arg(no, o.refusal));
     ++m_counts.enteredAccounts;
@@ -356,7 +357,7 @@ void DemoTrade::correctAmount(const QString &no)
     const double typed = std::floor(amount / 10) * 10;
     if (typed <= 0 || typed == amount)
         return;
-    const SellAccountStore::Outcome o = SellAccountStore(m_dm.dbMain()).CorrectRealAmt(no, QString::number(typed));
+    const Outcome o = SellAccountStore(m_dm.dbMain()).correctRealAmt(no, QString::number(typed));
     if (!o.refusal.isEmpty())
         throw DemoError(QStringLiteral("销售单 %1 修改实收金额被拒绝：%2").arg(no, o.refusal));
     if (o.changed)
@@ -369,7 +370,7 @@ void DemoTrade::newOrder()
 {
     m_dm.Operator = m_m.clerk;
     OrderBillStore store(m_dm);
-    const QString local = store.NewBill();
+    const QString local = store.newBill();
     const int lines = m_rnd.between(1, 4);
     for (int i = 0; i < lines; ++i) {
         const auto [p, lot] = pickLot();
@@ -384,7 +385,7 @@ void DemoTrade::newOrder()
     in.expecDate = m_now.addDays(m_rnd.between(3, 20));
     in.orderAtm = QString::number(m_rnd.between(1, 20) * 500);
     in.dspt = m_rnd.chance(0.3) ? QStringLiteral("交订金，货到通知") : QString();
-    const BillOutcome saved = store.Save(BillPlace::Local, local, in);
+    const Outcome saved = store.save(BillPlace::Local, local, in);
     require(saved, QStringLiteral("保存订货单 %1").arg(local));
     if (saved.place != BillPlace::Server)
         throw DemoError(QStringLiteral("订货单 %1 没能上传到服务器：%2").arg(local, saved.notice));
@@ -400,7 +401,7 @@ void DemoTrade::convertOrder(const QString &no)
 {
     m_dm.Operator = m_m.clerk;
     SellBillStore store(m_dm);
-    const BillOutcome imported = store.ImportOrder(no);
+    const Outcome imported = store.importOrder(no);
     require(imported, QStringLiteral("订货单 %1 转销售单").arg(no));
     QSqlQuery q = Sql::exec(m_dm.dbMain(), QStringLiteral("SELECT CUSID, STOREID FROM BILLORDERP WHERE BILLNO = :NO"), {{"NO", no}});
     if (!q.next())
@@ -416,7 +417,7 @@ void DemoTrade::voidOrder(const QString &no)
     // Voiding an order, deposit and all, is finance's call.
     m_dm.Operator = m_m.finance;
     OrderBillStore store(m_dm);
-    require(store.Void(BillPlace::Server, no), QStringLiteral("作废订货单 %1").arg(no));
+    require(store.voidBill(BillPlace::Server, no), QStringLiteral("作废订货单 %1").arg(no));
     ++m_counts.voidedOrders;
 }
 
@@ -424,8 +425,7 @@ void DemoTrade::voidOrder(const QString &no)
 
 void DemoTrade::newReceipt()
 {
-    const QSqlDatabase db = m_dm.dbMain();
-    ReceiptStore store(db);
+    ReceiptStore store(m_dm.context());
     const int storeId = m_rnd.chance(0.15) ? 3 : m_rnd.chance(0.65) ? 1 : 2;
     const int supplier = m_rnd.pick(m_m.suppliers);
     const int lines = m_rnd.between(m_scale.receiptLinesMin, m_scale.receiptLinesMax);
@@ -442,28 +442,34 @@ void DemoTrade::newReceipt()
         const double r = m_rnd.unit();
         const int grade = r < 0.8 ? 10 : r < 0.95 ? 20 : 30;
         const double price = std::round(p->prices[grade / 10 - 1] * 0.72 * 100) / 100;
-        if (const QString refusal = ReceiptStore::CheckLinePrice(price); !refusal.isEmpty())
+        if (const QString refusal = ReceiptStore::checkLinePrice(price); !refusal.isEmpty())
             throw DemoError(QStringLiteral("入库单明细被拒绝：%1").arg(refusal));
         drafts << Line{p, lot, grade, double(m_rnd.between(60, 200)), price};
     }
     if (const QString r = MonthEnd::DateRefusal(m_now, m_dm.LastCloseDate); !r.isEmpty())
         throw DemoError(r);
     // The entry window stores a new receipt at once in state 0 and its lines one by one;
-    // here both go in one step under a number drawn as the window draws it.
-    const QString no = BillNumbers::InsertNumberedBill(db, QStringLiteral("TBILLINP"), [&](const QString &billNo) {
-        Sql::run(db, QStringLiteral("INSERT INTO TBILLINP (BILLNO, BILLDATE, BILLER, BILLSTATE, DSPT, STOREID, SUPPID, TRANSPID, PACKAMT) "
-                                    "VALUES (:NO, :D, :B, 0, :DSPT, :S, :SUP, :T, :PACK)"),
-                 {{"NO", billNo}, {"D", Dialect::bindDate(m_now)}, {"B", m_m.keeper.StfID},
-                  {"DSPT", m_rnd.chance(0.2) ? QVariant(QStringLiteral("车号粤E%1").arg(m_rnd.between(10000, 99999))) : QVariant()},
-                  {"S", storeId}, {"SUP", supplier}, {"T", m_rnd.pick(m_m.hauliers)}, {"PACK", ReceiptStore::kNewPackAmt}});
-        int sno = 0;
-        for (const Line &l : drafts)
-            Sql::run(db, QStringLiteral("INSERT INTO TBILLINC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY, PRICE, PACKFEE, WEIGHT) "
-                                        "VALUES (:NO, :SNO, :INV, :CLS, :C, :SZ, :Q, :P, :FEE, :W)"),
-                     {{"NO", billNo}, {"SNO", ++sno}, {"INV", l.p->id}, {"CLS", l.grade}, {"C", l.p->lots.at(l.lot).first},
-                      {"SZ", l.p->lots.at(l.lot).second}, {"Q", l.qty}, {"P", l.price},
-                      {"FEE", store.LineFee(l.p->id, l.qty, noPackFee)}, {"W", std::round(l.qty * l.p->kgPerBox)}});
-    });
+    // here both go in one step through the receipt's store.
+    const QVariant remark = m_rnd.chance(0.2) ? QVariant(QStringLiteral("车号粤E%1").arg(m_rnd.between(10000, 99999))) : QVariant();
+    const QVariantMap header{{QStringLiteral("BILLDATE"), m_now},   {QStringLiteral("BILLER"), m_m.keeper.StfID},
+                             {QStringLiteral("BILLSTATE"), 0},      {QStringLiteral("DSPT"), remark},
+                             {QStringLiteral("STOREID"), storeId},  {QStringLiteral("SUPPID"), supplier},
+                             {QStringLiteral("TRANSPID"), m_rnd.pick(m_m.hauliers)},
+                             {QStringLiteral("PACKAMT"), ReceiptStore::kNewPackAmt}};
+    QList<QVariantMap> lineRows;
+    for (const Line &l : drafts)
+        lineRows << QVariantMap{{QStringLiteral("INVID"), l.p->id},
+                                {QStringLiteral("PRODCLS"), l.grade},
+                                {QStringLiteral("COLORNO"), l.p->lots.at(l.lot).first},
+                                {QStringLiteral("SIZENO"), l.p->lots.at(l.lot).second},
+                                {QStringLiteral("QTY"), l.qty},
+                                {QStringLiteral("PRICE"), l.price},
+                                {QStringLiteral("WEIGHT"), std::round(l.qty * l.p->kgPerBox)}};
+    store.setNoPackFee(noPackFee);
+    const Outcome made = store.create(header, lineRows);
+    if (!made.ok)
+        throw DemoError(QStringLiteral("入库单被拒绝：%1").arg(made.refusal));
+    const QString no = made.billNo;
     ++m_counts.receipts;
     m_counts.receiptLines += int(drafts.size());
     if (noPackFee)
@@ -477,8 +483,8 @@ void DemoTrade::keeperConfirm(const QString &no)
 {
     const bool noPackFee = m_noPackFee.contains(no);
     m_noPackFee.remove(no);
-    const ReceiptStore::Outcome o = ReceiptStore(m_dm.dbMain()).KeeperConfirm(no, noPackFee, m_dm.LastCloseDate);
-    if (!o.ok())
+    const Outcome o = ReceiptStore(m_dm.context()).keeperConfirm(no, noPackFee, m_dm.LastCloseDate);
+    if (!o.ok)
         throw DemoError(QStringLiteral("入库单 %1 的仓管确认被拒绝：%2").arg(no, o.refusal));
     ++m_counts.keeperConfirmed;
     const double r = m_rnd.unit();
@@ -490,16 +496,15 @@ void DemoTrade::keeperConfirm(const QString &no)
 
 void DemoTrade::financeConfirm(const QString &no, bool fromQuery)
 {
-    ReceiptStore store(m_dm.dbMain());
-    const ReceiptStore::Outcome o = fromQuery ? store.Approve(no, m_m.finance.StfID) : store.FinanceConfirm(no, m_m.finance.StfID);
-    if (!o.ok())
+    ReceiptStore store(m_dm.context());
+    const Outcome o = fromQuery ? store.approve(no, m_m.finance.StfID) : store.financeConfirm(no, m_m.finance.StfID);
+    if (!o.ok)
         throw DemoError(QStringLiteral("入库单 %1 的财务确认被拒绝：%2").arg(no, o.refusal));
     ++m_counts.financeConfirmed;
 }
 
 void DemoTrade::newAdjustment()
 {
-    const QSqlDatabase db = m_dm.dbMain();
     // Every reason in turn, so the company shows each of them.
     const QString reason = kReasons.at(m_counts.adjustments % kReasons.size());
     const bool forCustomer = reason == QLatin1String("补客户破损") || reason == QLatin1String("换烂砖") || reason == QLatin1String("对调砖");
@@ -520,21 +525,20 @@ void DemoTrade::newAdjustment()
     if (const QString r = MonthEnd::DateRefusal(m_now, m_dm.LastCloseDate); !r.isEmpty())
         throw DemoError(r);
     // The adjustment window stores its header and lines and sets the saved state at
-    // "完成"; here in one step, under a number drawn as the window draws it.
-    BillNumbers::InsertNumberedBill(db, QStringLiteral("BILLPRODOUTP"), [&](const QString &billNo) {
-        Sql::run(db, QStringLiteral("INSERT INTO BILLPRODOUTP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, STOREID, DSPT) "
-                                    "VALUES (:NO, :D, :B, 10, :CUS, :S, :DSPT)"),
-                 {{"NO", billNo}, {"D", Dialect::bindDate(m_now)}, {"B", m_m.keeper.StfID},
-                  {"CUS", forCustomer ? QVariant(m_rnd.pick(m_m.customers)) : QVariant(QMetaType::fromType<int>())},
-                  {"S", storeId}, {"DSPT", reason}});
-        int sno = 0;
-        for (const LineDraft &d : lines)
-            Sql::run(db, QStringLiteral("INSERT INTO BILLPRODOUTC (BILLNO, SNO, INVID, PRODCLS, QTY, PRICE, COLORNO, SIZENO, "
-                                        "SHOWQTY, SHOWUNIT, SHOWPRICE, P2B) "
-                                        "VALUES (:NO, :SNO, :INV, :CLS, :Q, :P, :C, :SZ, :SQ, :SU, :SP, :P2B)"),
-                     {{"NO", billNo}, {"SNO", ++sno}, {"INV", d.invId}, {"CLS", d.prodCls}, {"Q", d.qty}, {"P", d.price},
-                      {"C", d.colorNo}, {"SZ", d.sizeNo}, {"SQ", d.showQty}, {"SU", d.showUnit}, {"SP", d.showPrice}, {"P2B", d.p2b}});
-    });
+    // "完成"; here in one step, through the adjustment's store.
+    const QVariantMap header{{QStringLiteral("BILLDATE"), m_now},
+                             {QStringLiteral("BILLER"), m_m.keeper.StfID},
+                             {QStringLiteral("CUSID"), forCustomer ? QVariant(m_rnd.pick(m_m.customers)) : QVariant()},
+                             {QStringLiteral("STOREID"), storeId},
+                             {QStringLiteral("DSPT"), reason}};
+    QList<QVariantMap> rows;
+    for (const LineDraft &d : lines)
+        rows << QVariantMap{{QStringLiteral("INVID"), d.invId},       {QStringLiteral("PRODCLS"), d.prodCls},
+                            {QStringLiteral("COLORNO"), d.colorNo},   {QStringLiteral("SIZENO"), d.sizeNo},
+                            {QStringLiteral("SHOWQTY"), d.showQty},   {QStringLiteral("SHOWUNIT"), d.showUnit},
+                            {QStringLiteral("SHOWPRICE"), d.showPrice}};
+    if (const Outcome made = StockAdjustStore(m_dm.context()).create(header, rows); !made.ok)
+        throw DemoError(QStringLiteral("库存调整单被拒绝：%1").arg(made.refusal));
     ++m_counts.adjustments;
 }
 
@@ -565,7 +569,8 @@ void DemoTrade::newCustomerReceipt()
         b.bankId = acc->first;
         b.accNo = acc->second;
     }
-    CustomerReceiptStore().insert(m_dm.dbMain(), b);
+    if (const Outcome o = CustomerReceiptStore().insert(m_dm.dbMain(), b); !o.ok)
+        throw DemoError(QStringLiteral("收款单被拒绝：%1").arg(o.refusal));
     ++m_counts.customerReceipts;
 }
 
@@ -581,7 +586,8 @@ void DemoTrade::newSupplierPayment()
     b.bankId = acc.first;
     b.accNo = acc.second;
     b.dspt = QStringLiteral("%1月货款").arg(m_now.date().addMonths(-1).month());
-    SupplierPaymentStore().insert(m_dm.dbMain(), b);
+    if (const Outcome o = SupplierPaymentStore().insert(m_dm.dbMain(), b); !o.ok)
+        throw DemoError(QStringLiteral("付款单被拒绝：%1").arg(o.refusal));
     ++m_counts.supplierPayments;
 }
 

@@ -280,26 +280,32 @@ void MoneyBillForm::OpenBill(const QString &billNo)
 
 bool MoneyBillForm::post()
 {
-    const PayBillStore::Missing missing = PayBillStore::missing(m_bill);
-    if (missing != PayBillStore::Missing::None) {
-        MsgBox(mbError, m_store.missingText(missing));
-        (missing == PayBillStore::Missing::Party ? static_cast<QWidget *>(lcCus) : edAmt)->setFocus();
-        return false;
-    }
-    return Guarded([&] {
+    bool refused = false;
+    auto refuse = [&](const Outcome &out) {
+        refused = !out.show();
+        if (QWidget *w = refused && !out.focus.isEmpty() ? findChild<QWidget *>(out.focus) : nullptr)
+            w->setFocus();
+        return refused;
+    };
+    const bool ran = Guarded([&] {
         if (m_state == State::Insert) {
             const QString proposed = m_bill.billNo;
-            m_bill.billNo = m_store.insert(DM().dbMain(), m_bill);
+            const Outcome out = m_store.insert(DM().dbMain(), m_bill);
+            if (refuse(out))
+                return;
+            m_bill.billNo = out.billNo;
             m_state = State::Browse;
             showRecord();
             if (m_bill.billNo != proposed)
                 MsgBox(mbInformation, m_texts.renumbered.arg(proposed, m_bill.billNo));
         } else if (m_state == State::Edit) {
-            m_store.update(DM().dbMain(), m_bill);
+            if (refuse(m_store.update(DM().dbMain(), m_bill)))
+                return;
             m_state = State::Browse;
             showRecord();
         }
     });
+    return ran && !refused;
 }
 
 void MoneyBillForm::btnInsertClick()

@@ -196,35 +196,22 @@ bool BillLines::post()
     }
     if (!m_events->lineBeforePost(row))
         return false;
-    QVariantMap params;
-    QStringList names;
-    QStringList marks;
-    QStringList sets;
-    for (int i = 0; i < m_storedCount; ++i) {
-        QVariant v = m_rows[row][i];
-        if (typeOf(m_table, m_fields[i]) == Schema::Type::DateTime && !v.isNull())
-            v = Dialect::bindDate(v.toDateTime());
-        const QString &f = m_fields[i];
-        if (m_inserting) {
-            if (v.isNull())
-                continue;
-            names << f;
-            marks << u':' + f;
-        } else {
-            sets << f + QStringLiteral(" = :") + f;
-        }
-        params.insert(f, v);
+    // The line goes to the document's store, which applies the line rule (limit,
+    // numbering, checks) and writes it: a new line with its values, an edited one with
+    // every stored field as shown.
+    QVariantMap values;
+    for (int i = 0; i < m_storedCount; ++i)
+        values.insert(m_fields[i], m_rows[row][i]);
+    const int snoAt = fieldIndex(QStringLiteral("SNO"));
+    const Outcome out = m_inserting ? m_events->lineStore(LineChange::Insert, 0, values)
+                                    : m_events->lineStore(LineChange::Update, m_original.value(snoAt).toInt(), values);
+    if (!out.ok) {
+        out.show();
+        emit focusField(row, out.focus);
+        return false;
     }
-    if (m_inserting) {
-        Sql::exec(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, names.join(u','), marks.join(u',')),
-                  params);
-    } else {
-        params.insert(QStringLiteral("KEY_BILLNO"), m_original.value(fieldIndex(QStringLiteral("BILLNO"))));
-        params.insert(QStringLiteral("KEY_SNO"), m_original.value(fieldIndex(QStringLiteral("SNO"))));
-        Sql::exec(m_db,
-                  QStringLiteral("UPDATE %1 SET %2 WHERE BILLNO = :KEY_BILLNO AND SNO = :KEY_SNO").arg(m_table, sets.join(u',')),
-                  params);
-    }
+    if (m_inserting && out.line > 0 && snoAt >= 0)
+        m_rows[row][snoAt] = out.line;
     m_editRow = -1;
     m_inserting = false;
     m_modified = false;
@@ -261,8 +248,10 @@ bool BillLines::deleteLine(int row)
     if (!m_events->lineBeforeDelete(row))
         return false;
     const QVariant key = (row == m_editRow) ? m_original.value(fieldIndex(QStringLiteral("SNO"))) : value(row, QStringLiteral("SNO"));
-    Sql::run(m_db, QStringLiteral("DELETE FROM %1 WHERE BILLNO = :BILLNO AND SNO = :SNO").arg(m_table),
-             {{QStringLiteral("BILLNO"), m_billNo}, {QStringLiteral("SNO"), key}});
+    if (const Outcome out = m_events->lineStore(LineChange::Delete, key.toInt(), {}); !out.ok) {
+        out.show();
+        return false;
+    }
     if (row == m_editRow) {
         m_editRow = -1;
         m_inserting = false;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QAbstractTableModel>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVector>
 
 class BillLines;
+
+enum class LineChange { Insert, Update, Delete };
 
 // What a bill window does around its lines: the checks and defaults of a line, run by
 // the line model at the moments a dataset would raise its events.
@@ -26,6 +30,10 @@ public:
     // A value typed into a cell; returns the refusal text, empty when accepted (the
     // value may be normalised).
     virtual QString lineCheckValue(int row, const QString &field, QVariant &value) = 0;
+    // Hands a line to the document's store: a new one (numbered by the store; the
+    // outcome's line is its number), the stored fields of an edited one (sno as read),
+    // or a deletion. A refusal is shown by the line model, with the focus on its field.
+    virtual Outcome lineStore(LineChange change, int sno, const QVariantMap &values) = 0;
 };
 
 // The lines of one bill: the stored columns of the line table followed by computed

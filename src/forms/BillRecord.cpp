@@ -121,46 +121,33 @@ void BillRecord::edit()
     emit stateChanged();
 }
 
+QVariantMap BillRecord::changes() const
+{
+    QVariantMap values;
+    for (const QString &c : m_columns) {
+        const QVariant now = m_values.value(c.toUpper());
+        if (m_state == State::Insert) {
+            if (!now.isNull())
+                values.insert(c, now);
+            continue;
+        }
+        const QVariant was = m_original.value(c.toUpper());
+        if (now == was && now.isNull() == was.isNull())
+            continue;
+        values.insert(c, now);
+    }
+    return values;
+}
+
 void BillRecord::post()
 {
     if (!isEditing())
         return;
-    QVariantMap params;
-    QStringList names;
-    auto bound = [this](const QString &col) {
-        const QVariant v = m_values.value(col.toUpper());
-        const Schema::Column *c = columnOf(m_table, col);
-        if (c && c->type == Schema::Type::DateTime && !v.isNull())
-            return Dialect::bindDate(v.toDateTime());
-        return v;
-    };
-    if (m_state == State::Insert) {
-        QStringList marks;
-        for (const QString &c : m_columns) {
-            if (m_values.value(c.toUpper()).isNull())
-                continue;
-            names << c;
-            marks << u':' + c;
-            params.insert(c, bound(c));
-        }
-        Sql::exec(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, names.join(u','), marks.join(u',')),
-                 params);
-    } else {
-        QStringList sets;
-        for (const QString &c : m_columns) {
-            const QVariant now = m_values.value(c.toUpper());
-            const QVariant was = m_original.value(c.toUpper());
-            if (now == was && now.isNull() == was.isNull())
-                continue;
-            sets << c + QStringLiteral(" = :") + c;
-            params.insert(c, bound(c));
-        }
-        if (!sets.isEmpty()) {
-            params.insert(QStringLiteral("KEY_BILLNO"), m_key);
-            Sql::exec(m_db, QStringLiteral("UPDATE %1 SET %2 WHERE BILLNO = :KEY_BILLNO").arg(m_table, sets.join(u',')),
-                     params);
-        }
-    }
+    const QVariantMap values = changes();
+    const QString key = m_state == State::Insert ? QString() : m_key;
+    if (!m_writer)
+        throw DbError(QStringLiteral("单据表 %1 没有保存它的单据处理").arg(m_table));
+    m_writer(key, values);
     m_key = m_values.value(QStringLiteral("BILLNO")).toString();
     m_original = m_values;
     m_state = State::Browse;

@@ -44,6 +44,14 @@ public:
     // Gives up the changes: an appended row disappears, an edited one is read back.
     void cancel();
 
+    // The stored fields changed since edit() began (all non-null ones of a new row).
+    QVariantMap changes() const;
+
+    // Where post() hands the row (the document's store): an empty key for a new row,
+    // else the stored BILLNO; the changed columns.
+    using Writer = std::function<void(const QString &key, const QVariantMap &values)>;
+    void setWriter(Writer writer) { m_writer = std::move(writer); }
+
     // Computed fields (names shown, states) are refilled after every change.
     std::function<void(BillRecord &)> calcFields;
 
@@ -62,5 +70,6 @@ private:
     QHash<QString, QVariant> m_original;
     QString m_key;                          // BILLNO as stored
     bool m_hasRow = false;
+    Writer m_writer;
     State m_state = State::Browse;
 };

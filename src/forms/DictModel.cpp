@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Dialect.h"
+#include "RowWriter.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -25,13 +26,6 @@ QString trimEnd(const QString &s)
 bool isText(Schema::Type t) { return t == Schema::Type::Char || t == Schema::Type::VarChar; }
 bool isWhole(Schema::Type t) { return t == Schema::Type::SmallInt || t == Schema::Type::Integer; }
 bool isReal(Schema::Type t) { return t == Schema::Type::Float || t == Schema::Type::Decimal; }
-
-QVariant bindable(Schema::Type t, const QVariant &v)
-{
-    if (t == Schema::Type::DateTime)
-        return Dialect::bindDate(v.toDateTime());
-    return v;
-}
 
 } // namespace
 
@@ -188,37 +182,21 @@ int DictModel::insertRecord(int row)
     return row;
 }
 
-QString DictModel::keyCondition(const Row &r, QVariantMap &binds) const
+QVariantMap DictModel::keyOf(const Row &r) const
 {
-    QStringList parts;
-    for (int i = 0; i < m_key.size(); ++i) {
-        const int f = fieldIndex(m_key.at(i));
-        const QVariant v = r.original.at(f);
-        if (v.isNull()) {
-            parts << m_key.at(i) + QStringLiteral(" IS NULL");
-        } else {
-            parts << QStringLiteral("%1 = :K%2").arg(m_key.at(i)).arg(i);
-            binds.insert(QStringLiteral("K%1").arg(i), bindable(m_table->columns.at(f).type, v));
-        }
-    }
-    return parts.join(QStringLiteral(" AND "));
+    QVariantMap key;
+    for (const QString &k : m_key)
+        key.insert(k, r.original.at(fieldIndex(k)));
+    return key;
 }
 
 void DictModel::insertIntoTable(Row &r)
 {
     auto insert = [&] {
-        QStringList cols, params;
-        QVariantMap binds;
-        for (int f = 0; f < m_fields.size(); ++f) {
-            if (r.values.at(f).isNull())
-                continue;
-            cols << m_fields.at(f);
-            params << QStringLiteral(":V%1").arg(f);
-            binds.insert(QStringLiteral("V%1").arg(f), bindable(m_table->columns.at(f).type, r.values.at(f)));
-        }
-        Sql::exec(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(m_table->name, cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
-                  binds);
+        QVariantMap values;
+        for (int f = 0; f < m_fields.size(); ++f)
+            values.insert(m_fields.at(f), r.values.at(f));
+        RowWriter::insert(m_db, m_table->name, values);
     };
     const int id = fieldIndex(QStringLiteral("ID"));
     if (m_key != QStringList{QStringLiteral("ID")}) {
@@ -242,19 +220,13 @@ void DictModel::insertIntoTable(Row &r)
 
 void DictModel::updateTable(Row &r)
 {
-    QStringList sets;
-    QVariantMap binds;
+    QVariantMap changes;
     for (int f = 0; f < m_fields.size(); ++f) {
         if (r.values.at(f) == r.original.at(f) && r.values.at(f).isNull() == r.original.at(f).isNull())
             continue;
-        sets << QStringLiteral("%1 = :V%2").arg(m_fields.at(f)).arg(f);
-        binds.insert(QStringLiteral("V%1").arg(f), bindable(m_table->columns.at(f).type, r.values.at(f)));
+        changes.insert(m_fields.at(f), r.values.at(f));
     }
-    if (sets.isEmpty())
-        return;
-    const QString where = keyCondition(r, binds);
-    Sql::exec(m_db, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table->name, sets.join(QStringLiteral(", ")), where),
-              binds);
+    RowWriter::update(m_db, m_table->name, keyOf(r), changes);
 }
 
 void DictModel::post(int row)
@@ -303,9 +275,7 @@ void DictModel::remove(int row)
         return;
     const Row &r = *m_rows.at(row);
     if (r.state != Row::State::Inserted) {
-        QVariantMap binds;
-        const QString where = keyCondition(r, binds);
-        Sql::exec(m_db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table->name, where), binds);
+        RowWriter::remove(m_db, m_table->name, keyOf(r));
     }
     beginRemoveRows({}, row, row);
     m_all.removeOne(m_rows.at(row));

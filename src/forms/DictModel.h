@@ -118,7 +118,8 @@ private:
     int fieldIndex(const QString &field) const;
     void insertIntoTable(Row &r);
     void updateTable(Row &r);
-    QString keyCondition(const Row &r, QVariantMap &binds) const;
+    // The row's key as it was read (or last stored).
+    QVariantMap keyOf(const Row &r) const;
     bool passes(const Row &r) const;
     QVariant normalized(int field, const QVariant &v) const;
 

@@ -16,7 +16,6 @@
 #include "Rows.h"
 #include "SchemaCatalog.h"
 #include "Sql.h"
-#include "Transaction.h"
 #include "frmF1Book.h"
 
 #include <QCheckBox>
@@ -44,6 +43,13 @@ TfrmPrtBillInp::TfrmPrtBillInp(const QString &formName, const QString &tableStem
     setWindowTitle(QStringLiteral("单据录入界面父类"));
     buildWindow();
     m_header->calcFields = [this](BillRecord &h) { qryParentCalcFields(h); };
+    m_header->setWriter([this](const QString &key, const QVariantMap &values) {
+        const auto store = documentStore();
+        if (key.isEmpty())
+            store->insertHeader(values);
+        else
+            store->updateHeader(key, values);
+    });
     connect(m_header, &BillRecord::refreshed, this, [this] {
         pushHeader();
         showState();
@@ -389,11 +395,6 @@ void TfrmPrtBillInp::SetBrowseState(bool browsing)
     reopenDatasets(billNo());
 }
 
-int TfrmPrtBillInp::daysBeforeServerDate(const QDateTime &date) const
-{
-    return int(date.date().daysTo(DM().ServerNow().date()));
-}
-
 void TfrmPrtBillInp::qryParentNewRecord()
 {
     m_header->setValue(QStringLiteral("BILLNO"), QString());
@@ -451,18 +452,10 @@ void TfrmPrtBillInp::btnModifyClick()
 {
     if (m_header->isEmpty())
         return;
-    if (daysBeforeServerDate(m_header->value(QStringLiteral("BILLDATE")).toDateTime()) > 30) {
-        MsgBox(mbError, QStringLiteral("30天前的单据不允许修改，只能冲单。"));
+    const QString no = billNo();
+    if (!documentStore()->modify(no).show())
         return;
-    }
-    if (m_header->value(QStringLiteral("BILLSTATE")).toInt() <= 10 && !DM().StaffHasRole(QStringLiteral("C"))) {
-        MsgBox(mbError, QStringLiteral("你没有权限修改已确认的单据！"));
-        return;
-    }
-    SetBrowseState(false);
-    m_header->edit();
-    m_header->setValue(QStringLiteral("BILLSTATE"), 0);
-    m_header->post();
+    SetBrowseState(false); // reads the bill back, now being edited
     m_header->edit();
     pushHeader();
     showState();
@@ -473,22 +466,15 @@ void TfrmPrtBillInp::btnDeleteClick()
     const QString no = billNo();
     if (no.isEmpty())
         return;
-    if (daysBeforeServerDate(m_header->value(QStringLiteral("BILLDATE")).toDateTime()) > 30) {
-        MsgBox(mbError, QStringLiteral("30天前的单据不允许删除，只能冲单。"));
+    const auto store = documentStore();
+    if (!store->checkDelete(no).show())
         return;
-    }
-    if (m_header->value(QStringLiteral("BILLSTATE")).toInt() > 9) {
-        MsgBox(mbError, QStringLiteral("该单据已确认，不能删除！"));
-        return;
-    }
     if (MsgBox(mbOkCancel, QStringLiteral("删除当前单据吗?")) != mrOk)
         return;
     m_lines->cancel();
     // Lines and header go together or not at all, in either database.
-    Transaction t(m_db);
-    Sql::run(m_db, QStringLiteral("DELETE FROM %1C WHERE BILLNO = :BILLNO").arg(TableStem), {{QStringLiteral("BILLNO"), no}});
-    Sql::run(m_db, QStringLiteral("DELETE FROM %1P WHERE BILLNO = :BILLNO").arg(TableStem), {{QStringLiteral("BILLNO"), no}});
-    t.commit();
+    if (!store->remove(no).show())
+        return;
     Browsing = true;
     m_header->close();
     SetBrowseState(true);
@@ -497,23 +483,47 @@ void TfrmPrtBillInp::btnDeleteClick()
 
 void TfrmPrtBillInp::btnOKClick()
 {
-    if (dtpBillDate->date() < DM().ServerNow().date().addDays(-30)) {
-        MsgBox(mbError, QStringLiteral("为了不影响以往的报表和统计数据，不能录入30天前的单据。"));
-        dtpBillDate->setFocus();
+    const QString no = billNo();
+    const auto store = documentStore();
+    auto refused = [this](const Outcome &out) {
+        if (out.show())
+            return false;
+        if (QWidget *w = out.focus.isEmpty() ? nullptr : findChild<QWidget *>(out.focus))
+            w->setFocus();
+        return true;
+    };
+    // The header as shown is judged before the typed line is posted.
+    pullHeader();
+    if (refused(store->checkFinish(no, m_header->changes())))
         return;
-    }
     if (!postTypedLine())
         return;
-    const QString no = billNo();
-    if (m_lines->rowCount() > 0) {
-        m_header->edit();
-        m_header->setValue(QStringLiteral("BILLSTATE"), 10);
-        postHeader();
-    } else {
-        m_header->cancel();
+    const QString remark = m_header->value(QStringLiteral("DSPT")).toString();
+    const int width = m_header->width(QStringLiteral("DSPT"));
+    if (width > 0 && remark.size() > width) {
+        MsgBox(mbError, QStringLiteral("备注不能超过%1个字。").arg(width));
+        edDspt->setFocus();
+        return;
     }
+    if (refused(store->finish(no, m_header->changes())))
+        return;
+    m_header->cancel();
     SetBrowseState(true);
     OpenBill(no);
+}
+
+Outcome TfrmPrtBillInp::lineStore(LineChange change, int sno, const QVariantMap &values)
+{
+    const auto store = documentStore();
+    Outcome out;
+    switch (change) {
+    case LineChange::Insert: out = store->insertLine(billNo(), values); break;
+    case LineChange::Update: out = store->updateLine(billNo(), sno, values); break;
+    case LineChange::Delete: out = store->deleteLine(billNo(), sno); break;
+    }
+    if (!out.ok)
+        out.focus = lineFocusField(out.focus);
+    return out;
 }
 
 bool TfrmPrtBillInp::postTypedLine()
@@ -671,12 +681,8 @@ void TfrmPrtBillInp::btnLocateClick()
 
 bool TfrmPrtBillInp::qryChildBeforeInsert()
 {
-    if (m_lines->rowCount() >= maxLines()) {
-        MsgBox(mbInformation, maxLines() == 20 ? QStringLiteral("一张单不能超过20项物品.")
-                                               : QStringLiteral("一张单不能超过%1项物品.").arg(maxLines()));
-        return false;
-    }
-    return true;
+    // The store's line limit, asked before a row opens; it is checked again on insert.
+    return documentStore()->checkNewLine(billNo()).show();
 }
 
 void TfrmPrtBillInp::qryChildNewRecord(int row)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BillDocumentStore.h"
 #include "BillLines.h"
 #include "BillRecord.h"
 #include "MdiHost.h"
@@ -8,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QSqlDatabase>
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QGridLayout;
@@ -71,8 +73,9 @@ public:
     using ProductPicker = std::function<QString(QWidget *parent)>;
     static void setProductPicker(ProductPicker picker);
 
-    // Most lines a bill may have.
-    virtual int maxLines() const { return 20; }
+    // The store that changes this window's document on the bound database: header,
+    // lines, modify, delete and "完成" all go through it.
+    virtual std::unique_ptr<BillDocumentStore> documentStore() const = 0;
 
     BillGrid *dbgBill() const { return m_grid; }
 
@@ -104,6 +107,9 @@ protected:
 
     // The display name of a bill state ("编辑态", "浏览态").
     virtual QString billStateName(int state) const;
+
+    // The grid field to put the cursor on for a store's refusal naming a column.
+    virtual QString lineFocusField(const QString &column) const { return column; }
 
     // Shows a refusal of the line check and puts the cursor on that field.
     void refuseLine(int row, const QString &field, const QString &text);
@@ -147,8 +153,6 @@ protected:
     static QString priorServerSql(const QSqlDatabase &db, const QString &stem);
     static QString nextServerSql(const QSqlDatabase &db, const QString &stem);
 
-    // Whole days from a date to the server date (both truncated to the day).
-    int daysBeforeServerDate(const QDateTime &date) const;
 
     // Controls.
     QLabel *lbFormTitle;
@@ -201,6 +205,7 @@ private:
     {
         return qryChildCheckValue(row, field, value);
     }
+    Outcome lineStore(LineChange change, int sno, const QVariantMap &values) override;
 
     void buildWindow();
     void showState();

@@ -5,6 +5,7 @@
 #include "DemoCompany.h"
 #include "Passwords.h"
 #include "Pinyin.h"
+#include "RowWriter.h"
 #include "SchemaInstaller.h"
 #include "Sql.h"
 
@@ -156,11 +157,11 @@ void FirstRunSetup::createAdministrator(const AdminAccount &admin)
         if (Sql::scalar(m_server, QStringLiteral("SELECT COUNT(*) FROM STAFF WHERE NUMCODE = :NO"), {{"NO", number}}).toInt() > 0)
             throw SetupError(QStringLiteral("工号 %1 已被其他员工使用，请换一个工号。").arg(number));
         const int id = Sql::scalar(m_server, QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM STAFF")).toInt();
-        Sql::run(m_server,
-                 QStringLiteral("INSERT INTO STAFF (ID, NUMCODE, NAME, PYCODE, PSW, ROLE, ISACTIVE)"
-                                " VALUES (:ID, :NO, :NAME, :PY, :PSW, :ROLE, 1)"),
-                 {{"ID", id}, {"NO", number}, {"NAME", kAdminName}, {"PY", PinyinInitials(kAdminName)},
-                  {"PSW", Passwords::hash(admin.password.trimmed())}, {"ROLE", kAdminRoles}});
+        RowWriter::insert(m_server, QStringLiteral("STAFF"),
+                          {{QStringLiteral("ID"), id}, {QStringLiteral("NUMCODE"), number}, {QStringLiteral("NAME"), kAdminName},
+                           {QStringLiteral("PYCODE"), PinyinInitials(kAdminName)},
+                           {QStringLiteral("PSW"), Passwords::hash(admin.password.trimmed())},
+                           {QStringLiteral("ROLE"), kAdminRoles}, {QStringLiteral("ISACTIVE"), 1}});
     } catch (const DbError &e) {
         throw SetupError(QStringLiteral("无法建立系统管理员：%1").arg(e.text()));
     }

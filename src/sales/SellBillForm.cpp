@@ -20,12 +20,12 @@ SellBillForm::SellBillForm(const QString &formName, const QString &tableStem, Cu
     m_units->setHorizontalHeaderLabels({QStringLiteral("NAME")});
 }
 
-bool SellBillForm::showRefusal(const BillOutcome &out)
+bool SellBillForm::showRefusal(const Outcome &out)
 {
     if (out.ok)
         return false;
-    MsgBox(out.refusalKind, out.refusal);
-    if (QWidget *w = findChild<QWidget *>(out.focus))
+    out.show();
+    if (QWidget *w = out.focus.isEmpty() ? nullptr : findChild<QWidget *>(out.focus))
         w->setFocus();
     return true;
 }
@@ -73,7 +73,7 @@ void SellBillForm::btnInsertClick()
     // New bills go to the local file in both modes; the local number is never shown.
     bindDatabase(DM().dbLocal());
     showNumber(false);
-    editStoredBill(m_billStore.NewBill());
+    editStoredBill(m_billStore.newBill());
     lcDep->setFocus();
 }
 
@@ -82,7 +82,7 @@ void SellBillForm::btnModifyClick()
     const QString no = billNo();
     if (no.isEmpty())
         return;
-    if (showRefusal(m_billStore.Modify(place(), no)))
+    if (showRefusal(m_billStore.modify(place(), no)))
         return;
     editStoredBill(no);
 }
@@ -168,6 +168,14 @@ void SellBillForm::qryChildFieldChange(int row, const QString &field)
     }
 }
 
+QString SellBillForm::lineFocusField(const QString &column) const
+{
+    static const QHash<QString, QString> fields{{QStringLiteral("INVNO"), QStringLiteral("InvNo")},
+                                                {QStringLiteral("INVCODE"), QStringLiteral("InvNo")},
+                                                {QStringLiteral("PRODCLS"), QStringLiteral("ProdClsNm")}};
+    return fields.value(column, column);
+}
+
 bool SellBillForm::qryChildBeforePost(int row)
 {
     BillLines *l = qryChild();
@@ -184,10 +192,7 @@ bool SellBillForm::qryChildBeforePost(int row)
     QString column;
     const QString refusal = prepareLine(m_kind, d, &column);
     if (!refusal.isEmpty()) {
-        static const QHash<QString, QString> fields{{QStringLiteral("INVNO"), QStringLiteral("InvNo")},
-                                                    {QStringLiteral("INVCODE"), QStringLiteral("InvNo")},
-                                                    {QStringLiteral("PRODCLS"), QStringLiteral("ProdClsNm")}};
-        refuseLine(row, fields.value(column, column), refusal);
+        refuseLine(row, lineFocusField(column), refusal);
         return false;
     }
     // The converted values are written as they are: no price rule runs again here.

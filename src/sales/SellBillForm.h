@@ -28,7 +28,11 @@ public:
     void btnPriorClick() override;
     void btnNextClick() override;
 
+    // Lines go through the bill's store: the sales or order line rule.
+    std::unique_ptr<BillDocumentStore> documentStore() const override { return m_billStore.document(place()); }
+
 protected:
+    QString lineFocusField(const QString &column) const override;
     void qryChildNewRecord(int row) override;
     bool qryChildBeforePost(int row) override;
     void qryChildFieldChange(int row, const QString &field) override;
@@ -45,7 +49,7 @@ protected:
     void browseStored(BillPlace place, const QString &billNo);
     void showNumber(bool shown);
     // Shows a refused outcome and focuses the control it names; true when refused.
-    bool showRefusal(const BillOutcome &out);
+    bool showRefusal(const Outcome &out);
     // The line's shown price from its box price, in its unit.
     void shownPriceFollows(int row);
 

@@ -113,15 +113,6 @@ void TfrmBillOrder::enableHeaderEdits(bool on)
     edDspt->setEnabled(on);
 }
 
-bool TfrmBillOrder::qryChildBeforeInsert()
-{
-    if (qryChild()->rowCount() >= maxLines()) {
-        MsgBox(mbInformation, QStringLiteral("一张订货单不能超过4项物品."));
-        return false;
-    }
-    return true;
-}
-
 void TfrmBillOrder::btnOKClick()
 {
     if (!postTypedLine())
@@ -136,7 +127,7 @@ void TfrmBillOrder::btnOKClick()
     const QString deposit = edOrderATM->text().trimmed();
     in.orderAtm = deposit.isEmpty() ? QVariant() : QVariant(deposit);
     in.dspt = edDspt->text();
-    const BillOutcome out = m_store.Save(place(), billNo(), in);
+    const Outcome out = m_store.save(place(), billNo(), in);
     if (showRefusal(out))
         return;
     browseStored(out.place, out.billNo);
@@ -149,13 +140,13 @@ void TfrmBillOrder::btnCancelClick()
     const QString no = billNo();
     if (no.isEmpty())
         return;
-    if (showRefusal(m_store.CheckVoid(place(), no)))
+    if (showRefusal(m_store.checkVoid(place(), no)))
         return;
     if (MsgBox(mbOkCancel, QStringLiteral("确实要作废当前单据吗?")) != mrOk)
         return;
     if (!Browsing && !dbgBill()->postLine())
         return;
-    if (showRefusal(m_store.Void(place(), no)))
+    if (showRefusal(m_store.voidBill(place(), no)))
         return;
     browseStored(place(), no);
 }

@@ -13,7 +13,6 @@ class TfrmBillOrder : public SellBillForm
 public:
     explicit TfrmBillOrder(QWidget *parent = nullptr);
 
-    int maxLines() const override { return 4; }
 
     void btnOKClick() override;
     void btnPrintClick() override;
@@ -21,7 +20,6 @@ public:
 
 protected:
     void FormCreate() override;
-    bool qryChildBeforeInsert() override;
     QString billStateName(int state) const override;
     void enableHeaderEdits(bool on) override;
 

@@ -7,6 +7,7 @@
 #include "MsgBox.h"
 #include "SellBillRules.h"
 #include "SharedLists.h"
+#include "StockAdjustStore.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,9 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-const QString kConfirmationMark = QStringLiteral("正常出库");
-}
 
 TfrmBillProdOut *ShowProdOutBill(const QString &billNo)
 {
@@ -98,7 +96,7 @@ void TfrmBillProdOut::FormCreate()
 
 bool TfrmBillProdOut::isConfirmationBill() const
 {
-    return qryParent()->value(QStringLiteral("DSPT")).toString().contains(kConfirmationMark);
+    return StockAdjustStore::isConfirmationBill(qryParent()->value(QStringLiteral("DSPT")).toString());
 }
 
 void TfrmBillProdOut::qryParentAfterOpen()
@@ -134,57 +132,19 @@ void TfrmBillProdOut::postNewHeader()
     postNumberedHeader(QStringLiteral("BILLPRODOUTP"));
 }
 
-QString TfrmBillProdOut::monthEndRefusal() const
+std::unique_ptr<BillDocumentStore> TfrmBillProdOut::documentStore() const
 {
-    if (qryParent()->value(QStringLiteral("MONDATE")).isValid() && !qryParent()->value(QStringLiteral("MONDATE")).isNull())
-        return SellBillRules::kMonthClosed;
-    return {};
+    return std::make_unique<StockAdjustStore>(DM().context());
 }
 
-void TfrmBillProdOut::btnModifyClick()
+QString TfrmBillProdOut::lineFocusField(const QString &column) const
 {
-    if (qryParent()->isEmpty())
-        return;
-    if (isConfirmationBill()) {
-        MsgBox(mbError, QStringLiteral("正常出库的单据，不允许修改，只能开销售单冲单。"));
-        return;
-    }
-    if (const QString r = monthEndRefusal(); !r.isEmpty()) {
-        MsgBox(mbError, r);
-        return;
-    }
-    TfrmPrtBillCus::btnModifyClick();
-}
-
-void TfrmBillProdOut::btnDeleteClick()
-{
-    if (billNo().isEmpty())
-        return;
-    if (isConfirmationBill()) {
-        MsgBox(mbError, QStringLiteral("正常出库的单据，不允许删除，只能开销售单冲单。"));
-        return;
-    }
-    if (const QString r = monthEndRefusal(); !r.isEmpty()) {
-        MsgBox(mbError, r);
-        return;
-    }
-    TfrmPrtBillCus::btnDeleteClick();
-}
-
-void TfrmBillProdOut::btnOKClick()
-{
-    if (const QString r = monthEndRefusal(); !r.isEmpty()) {
-        MsgBox(mbError, r);
-        return;
-    }
-    // No bill may be dated into a closed period.
-    const QString closed = SellBillRules::closedDateRefusal(QDateTime(dtpBillDate->date(), QTime(12, 0)), DM().LastCloseDate);
-    if (!closed.isEmpty()) {
-        MsgBox(mbError, closed);
-        dtpBillDate->setFocus();
-        return;
-    }
-    TfrmPrtBillCus::btnOKClick();
+    const QString c = column.toUpper();
+    if (c == QLatin1String("PRODCLS"))
+        return QStringLiteral("ProdClsNm");
+    if (c == QLatin1String("INVNO") || c == QLatin1String("INVCODE"))
+        return QStringLiteral("InvNo");
+    return column;
 }
 
 void TfrmBillProdOut::btnPrintClick()

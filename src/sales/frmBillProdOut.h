@@ -12,15 +12,15 @@ class TfrmBillProdOut : public TfrmPrtBillCus
 public:
     explicit TfrmBillProdOut(QWidget *parent = nullptr);
 
-    void btnModifyClick() override;
-    void btnDeleteClick() override;
-    void btnOKClick() override;
     void btnPrintClick() override;
 
     // A bill written by the outbound confirmation or its undo.
     bool isConfirmationBill() const;
 
 protected:
+    // Modify, delete, "完成" and the lines go through the adjustment's store.
+    std::unique_ptr<BillDocumentStore> documentStore() const override;
+    QString lineFocusField(const QString &column) const override;
     void FormCreate() override;
     void qryParentNewRecord() override;
     void postNewHeader() override;
@@ -35,8 +35,6 @@ protected:
     void lcDepChange();
 
 private:
-    QString monthEndRefusal() const;
-
     QLineEdit *edtDspt;
     QLineEdit *edBillSellNo;
     QLineEdit *edCusNm;

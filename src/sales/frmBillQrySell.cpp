@@ -252,7 +252,7 @@ void TfrmBillQrySell::btnRealAmtClick()
             MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
             return;
         }
-        const auto out = SellAccountStore(DM().dbMain()).CorrectRealAmt(currentBillNo(), edtRealAmt->text());
+        const auto out = SellAccountStore(DM().dbMain()).correctRealAmt(currentBillNo(), edtRealAmt->text());
         if (!out.refusal.isEmpty())
             MsgBox(mbError, out.refusal);
         if (out.changed)
@@ -267,7 +267,7 @@ void TfrmBillQrySell::btnInAcntClick()
             MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
             return;
         }
-        const auto out = SellAccountStore(DM().dbMain()).EnterAccount(currentBillNo(), DM().Operator.StfID, true);
+        const auto out = SellAccountStore(DM().dbMain()).enterAccount(currentBillNo(), DM().Operator.StfID, true);
         if (!out.refusal.isEmpty())
             MsgBox(mbError, out.refusal);
         if (out.changed)
@@ -282,7 +282,7 @@ void TfrmBillQrySell::btnApp2Click()
             MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
             return;
         }
-        const auto out = SellAccountStore(DM().dbMain()).CancelAccount(currentBillNo());
+        const auto out = SellAccountStore(DM().dbMain()).cancelAccount(currentBillNo());
         if (!out.refusal.isEmpty())
             MsgBox(mbError, out.refusal);
         if (out.changed)

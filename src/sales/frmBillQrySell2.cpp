@@ -205,7 +205,7 @@ void TfrmBillQrySell2::btnInAcntClick()
             return;
         }
         // The line list does not hold back month-closed bills.
-        const auto out = SellAccountStore(DM().dbMain()).EnterAccount(currentBillNo(), DM().Operator.StfID, false);
+        const auto out = SellAccountStore(DM().dbMain()).enterAccount(currentBillNo(), DM().Operator.StfID, false);
         if (!out.refusal.isEmpty())
             MsgBox(mbError, out.refusal);
         if (out.changed)

@@ -203,7 +203,7 @@ void TfrmBillSell::btnOKClick()
     in.discountText = edtDiscount->text();
     in.unpaid = chkIsAcnt->isChecked();
     in.dspt2 = edDspt2->text();
-    const BillOutcome out = m_store.Save(place(), billNo(), in);
+    const Outcome out = m_store.save(place(), billNo(), in);
     if (showRefusal(out))
         return;
     browseStored(out.place, out.billNo);
@@ -234,13 +234,13 @@ void TfrmBillSell::btnCancelClick()
     const QString no = billNo();
     if (no.isEmpty())
         return;
-    if (showRefusal(m_store.CheckVoid(place(), no)))
+    if (showRefusal(m_store.checkVoid(place(), no)))
         return;
     if (MsgBox(mbOkCancel, QStringLiteral("确实要作废当前单据吗?")) != mrOk)
         return;
     if (!Browsing && !dbgBill()->postLine())
         return;
-    if (showRefusal(m_store.Void(place(), no)))
+    if (showRefusal(m_store.voidBill(place(), no)))
         return;
     browseStored(place(), no);
 }
@@ -250,7 +250,7 @@ void TfrmBillSell::btnAmtClick()
     const QString no = billNo();
     if (no.isEmpty() || !Browsing)
         return;
-    if (showRefusal(m_store.ConfirmPayment(place(), no)))
+    if (showRefusal(m_store.confirmPayment(place(), no)))
         return;
     OpenBill(no);
 }
@@ -271,7 +271,7 @@ void TfrmBillSell::btnFromOrderClick()
     }
     if (!ok)
         return;
-    const BillOutcome out = m_store.ImportOrder(orderNo);
+    const Outcome out = m_store.importOrder(orderNo);
     if (showRefusal(out))
         return;
     bindDatabase(DM().dbLocal());

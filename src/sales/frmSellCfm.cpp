@@ -363,6 +363,16 @@ QString TfrmSellCfm::lineCheckValue(int row, const QString &field, QVariant &val
     return refusal;
 }
 
+Outcome TfrmSellCfm::lineStore(LineChange change, int sno, const QVariantMap &values)
+{
+    // Only corrections reach here: the grid neither adds nor deletes lines.
+    if (change != LineChange::Update)
+        return Outcome::refused(QStringLiteral("出库确认时不能增删明细！"));
+    return OutboundStore(DM().dbMain(), DM().Operator.StfID)
+        .correctLine(m_lines->billNo(), sno, values.value(QStringLiteral("COLORNO")).toString(),
+                     values.value(QStringLiteral("SIZENO")).toString(), values.value(QStringLiteral("SHOWQTY")));
+}
+
 void TfrmSellCfm::btnCfmClick()
 {
     const QString no = currentBillNo();
@@ -378,10 +388,9 @@ void TfrmSellCfm::btnCfmClick()
     if (!wwDBGrid1->postLine())
         return;
     OutboundStore store(DM().dbMain(), DM().Operator.StfID);
-    const OutboundStore::Outcome out = store.Confirm(no, DM().ServerNow());
+    const Outcome out = store.confirm(no, DM().ServerNow());
     btnQueryClick();
-    if (!out.ok)
-        MsgBox(mbError, out.refusal);
+    out.show();
 }
 
 void TfrmSellCfm::btnUnCfmClick()
@@ -390,15 +399,14 @@ void TfrmSellCfm::btnUnCfmClick()
     if (no.isEmpty())
         return;
     OutboundStore store(DM().dbMain(), DM().Operator.StfID);
-    const QString refusal = store.UndoRefusal(no);
+    const QString refusal = store.undoRefusal(no);
     if (!refusal.isEmpty()) {
         MsgBox(mbError, refusal);
         return;
     }
     if (MsgBox(mbOkCancel, QStringLiteral("要对销售单做取消出库确认吗？")) != mrOk)
         return;
-    const OutboundStore::Outcome out = store.Undo(no, DM().ServerNow());
+    const Outcome out = store.undo(no, DM().ServerNow());
     btnQueryClick();
-    if (!out.ok)
-        MsgBox(mbError, out.refusal);
+    out.show();
 }

@@ -50,6 +50,8 @@ private:
     void lineCalcFields(int row) override;
     void lineFieldChanged(int, const QString &) override {}
     QString lineCheckValue(int row, const QString &field, QVariant &value) override;
+    // A correction goes to the outbound store, which recomputes the boxes and the amount.
+    Outcome lineStore(LineChange change, int sno, const QVariantMap &values) override;
 
     void loadLines();
     void postLines();

@@ -117,8 +117,8 @@ void TfrmBillQryTBillIn::btnAppClick()
     const QString no = currentBillNo();
     if (no.isEmpty())
         return;
-    const auto out = ReceiptStore(DM().dbMain()).Approve(no, DM().Operator.StfID);
-    if (!out.ok()) {
+    const auto out = ReceiptStore(DM().context()).approve(no, DM().Operator.StfID);
+    if (!out.ok) {
         MsgBox(mbError, out.refusal);
         return;
     }
@@ -130,8 +130,8 @@ void TfrmBillQryTBillIn::btnApp2Click()
     const QString no = currentBillNo();
     if (no.isEmpty())
         return;
-    const auto out = ReceiptStore(DM().dbMain()).Unapprove(no);
-    if (!out.ok()) {
+    const auto out = ReceiptStore(DM().context()).unapprove(no);
+    if (!out.ok) {
         MsgBox(mbError, out.refusal);
         return;
     }

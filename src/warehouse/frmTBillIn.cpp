@@ -168,7 +168,7 @@ void TfrmTBillIn::qryParentCalcFields(BillRecord &h)
 
 QString TfrmTBillIn::billStateName(int state) const
 {
-    return ReceiptStore::StateText(state);
+    return ReceiptStore::stateText(state);
 }
 
 void TfrmTBillIn::SetBrowseState(bool browsing)
@@ -181,7 +181,7 @@ void TfrmTBillIn::OpenBill(const QString &no)
 {
     TfrmPrtBillInp::OpenBill(no);
     const bool shown = !qryParent()->isEmpty();
-    chkNoPackAmt->setChecked(shown && ReceiptStore::NoPackFee(qryParent()->value(QStringLiteral("PACKAMT")).toDouble()));
+    chkNoPackAmt->setChecked(shown && ReceiptStore::noPackFee(qryParent()->value(QStringLiteral("PACKAMT")).toDouble()));
     showHeaderColour();
 }
 
@@ -193,6 +193,18 @@ void TfrmTBillIn::showHeaderColour()
                                                                      : QStringLiteral("black");
     pnlHeader->setStyleSheet(QStringLiteral("QLabel, QLineEdit, QComboBox { color: %1; }").arg(colour));
     dbtState->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+}
+
+ReceiptStore TfrmTBillIn::receiptStore() const
+{
+    ReceiptStore store(DM().context());
+    store.setNoPackFee(chkNoPackAmt->isChecked());
+    return store;
+}
+
+std::unique_ptr<BillDocumentStore> TfrmTBillIn::documentStore() const
+{
+    return std::make_unique<ReceiptStore>(receiptStore());
 }
 
 void TfrmTBillIn::postNewHeader()
@@ -213,11 +225,6 @@ void TfrmTBillIn::btnModifyClick()
 {
     if (qryParent()->isEmpty())
         return;
-    const QString refusal = ReceiptStore::CheckModify(qryParent()->value(QStringLiteral("BILLSTATE")).toInt());
-    if (!refusal.isEmpty()) {
-        MsgBox(mbError, refusal);
-        return;
-    }
     TfrmPrtBillInp::btnModifyClick();
     showHeaderColour();
 }
@@ -254,15 +261,7 @@ bool TfrmTBillIn::qryChildBeforePost(int row)
         refuseLine(row, field, refusal);
         return false;
     }
-    const QString price = ReceiptStore::CheckLinePrice(l->value(row, QStringLiteral("PRICE")));
-    if (!price.isEmpty()) {
-        refuseLine(row, QStringLiteral("PRICE"), price);
-        return false;
-    }
-    const double fee = ReceiptStore(boundDatabase())
-                           .LineFee(l->value(row, QStringLiteral("INVID")).toInt(), l->value(row, QStringLiteral("QTY")).toDouble(),
-                                    chkNoPackAmt->isChecked());
-    l->setValue(row, QStringLiteral("PACKFEE"), fee);
+    // Price and loading fee are the store's line rule.
     return true;
 }
 
@@ -304,7 +303,7 @@ void TfrmTBillIn::chkNoPackAmtClick()
     // The line being typed goes first, with its checks; its fee is then written again.
     if (qryChild()->isEditingLine() && !m_grid->postLine())
         return;
-    if (ReceiptStore(boundDatabase()).RepostLineFees(billNo(), chkNoPackAmt->isChecked()) > 0) {
+    if (receiptStore().repostLineFees(billNo(), chkNoPackAmt->isChecked()) > 0) {
         qryChild()->reload();
         btnSumClick();
     }
@@ -328,15 +327,12 @@ void TfrmTBillIn::btnBillerClick()
     const bool editing = qryParent()->isEditing();
     if (editing)
         postHeader(); // store, supplier, date and remark as shown
-    const auto out = ReceiptStore(boundDatabase()).KeeperConfirm(no, chkNoPackAmt->isChecked(), DM().LastCloseDate);
-    if (!out.ok()) {
+    const Outcome out = receiptStore().keeperConfirm(no, chkNoPackAmt->isChecked(), DM().LastCloseDate);
+    if (!out.show()) {
         if (editing)
             qryParent()->edit();
-        MsgBox(mbError, out.refusal);
-        if (out.focus == ReceiptStore::Field::Store)
-            lcDep->setFocus();
-        else if (out.focus == ReceiptStore::Field::Supplier)
-            lcSupp->setFocus();
+        if (QWidget *w = out.focus.isEmpty() ? nullptr : findChild<QWidget *>(out.focus))
+            w->setFocus();
         return;
     }
     afterConfirmation(no);
@@ -347,11 +343,8 @@ void TfrmTBillIn::btnAppClick()
     if (qryChild()->isEditingLine())
         qryChild()->cancel();
     const QString no = billNo();
-    const auto out = ReceiptStore(boundDatabase()).FinanceConfirm(no, DM().Operator.StfID);
-    if (!out.ok()) {
-        MsgBox(mbError, out.refusal);
+    if (!receiptStore().financeConfirm(no, DM().Operator.StfID).show())
         return;
-    }
     afterConfirmation(no);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BillGrid.h"
+#include "ReceiptStore.h"
 #include "frmPrtBillInp.h"
 
 #include <memory>
@@ -38,6 +39,9 @@ public:
     Totals totals() const { return m_totals; }
 
 protected:
+    std::unique_ptr<BillDocumentStore> documentStore() const override;
+    // The receipt's store, with "免收装车费" as the box shows it.
+    ReceiptStore receiptStore() const;
     void FormCreate() override;
     void qryParentNewRecord() override;
     void postNewHeader() override;

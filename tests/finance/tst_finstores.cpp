@@ -70,10 +70,10 @@ void TestFinStores::numbersStartAt1001AndFollowTheHighest()
     FinFixture f;
     const PayBillStore store{PayBillStore::Kind(kind)};
     QCOMPARE(store.nextNumber(f.db.server()), QStringLiteral("1001"));
-    QCOMPARE(store.insert(f.db.server(), bill(1, 100.0)), QStringLiteral("1001"));
+    QCOMPARE(store.insert(f.db.server(), bill(1, 100.0)).billNo, QStringLiteral("1001"));
     // Numbers compare as numbers, not as text ("999" < "1002").
     f.run(QStringLiteral("INSERT INTO %1 (BILLNO, %2, AMT) VALUES ('99999', 1, 1)").arg(store.table(), store.partyColumn()));
-    QCOMPARE(store.insert(f.db.server(), bill(1, 5.0)), QStringLiteral("100000"));
+    QCOMPARE(store.insert(f.db.server(), bill(1, 5.0)).billNo, QStringLiteral("100000"));
 }
 
 void TestFinStores::savedBillReadsBackAndUpdates_data()
@@ -90,7 +90,7 @@ void TestFinStores::savedBillReadsBackAndUpdates()
     const PayBillStore store{PayBillStore::Kind(kind)};
     PayBill b = bill(2, 1234.5);
     b.billKd = 10;
-    const QString no = store.insert(f.db.server(), b);
+    const QString no = store.insert(f.db.server(), b).billNo;
     auto got = store.load(f.db.server(), no);
     QVERIFY(got);
     QCOMPARE(got->billDate, b.billDate);
@@ -107,7 +107,7 @@ void TestFinStores::savedBillReadsBackAndUpdates()
     got->bankId = QVariant();
     got->accNo.clear();
     got->billKd = 0;
-    store.update(f.db.server(), *got);
+    QVERIFY(store.update(f.db.server(), *got).ok);
     const auto again = store.load(f.db.server(), no);
     QCOMPARE(again->amt.toDouble(), 99.0);
     QVERIFY(again->bankId.isNull());
@@ -118,7 +118,7 @@ void TestFinStores::savedBillReadsBackAndUpdates()
 
     PayBill gone = *again;
     gone.billNo = QStringLiteral("5555");
-    QVERIFY_THROWS_EXCEPTION(DbError, store.update(f.db.server(), gone));
+    QCOMPARE(store.update(f.db.server(), gone).refusal, QStringLiteral("单据5555已不存在，无法保存"));
     QVERIFY(!store.load(f.db.server(), QStringLiteral("5555")));
 }
 
@@ -135,12 +135,9 @@ void TestFinStores::missingPartyOrAmountIsRefused()
     QCOMPARE(r.missingText(PayBillStore::Missing::Party), QStringLiteral("付款客户未录入未录入！"));
     QCOMPARE(p.missingText(PayBillStore::Missing::Party), QStringLiteral("供应商资料未录入！"));
     QCOMPARE(p.missingText(PayBillStore::Missing::Amount), QStringLiteral("金额未录入！"));
-    try {
-        r.insert(f.db.server(), noParty);
-        QFAIL("saved without a customer");
-    } catch (const DbError &e) {
-        QCOMPARE(e.text(), QStringLiteral("付款客户未录入未录入！"));
-    }
+    const Outcome refused = r.insert(f.db.server(), noParty);
+    QCOMPARE(refused.refusal, QStringLiteral("付款客户未录入未录入！"));
+    QCOMPARE(refused.focus, QStringLiteral("lcCus"));
     QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLPAY")).toInt(), 0);
 }
 
@@ -152,8 +149,8 @@ void TestFinStores::secondWorkstationWithSameNumberIsRenumbered()
     // Both propose 1001 before either saves.
     QCOMPARE(store.nextNumber(f.db.server()), QStringLiteral("1001"));
     QCOMPARE(store.nextNumber(other), QStringLiteral("1001"));
-    const QString a = store.insert(other, bill(1, 10.0));
-    const QString b = store.insert(f.db.server(), bill(2, 20.0));
+    const QString a = store.insert(other, bill(1, 10.0)).billNo;
+    const QString b = store.insert(f.db.server(), bill(2, 20.0)).billNo;
     QCOMPARE(a, QStringLiteral("1001"));
     QCOMPARE(b, QStringLiteral("1002"));
     QCOMPARE(f.scalar(QStringLiteral("SELECT AMT FROM BILLPAY WHERE BILLNO = '1002'")).toDouble(), 20.0);

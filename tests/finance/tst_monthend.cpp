@@ -88,11 +88,11 @@ void TestMonthEnd::sameCloseTwiceStampsNothingMore()
 {
     FinFixture f;
     billsOn(f, QStringLiteral("1"), FinFixture::at("2026-10-15 10:00:00"));
-    QCOMPARE(MonthEndStore::close(f.db.server(), QDateTime(QDate(2026, 11, 1), QTime(0, 0)), 1).total(), 4);
+    QCOMPARE(MonthEndStore::close(f.db.server(), QDateTime(QDate(2026, 11, 1), QTime(0, 0)), 1).rows, 4);
     TfrmMonEnd dlg;
     closeAt(dlg, QDate(2026, 11, 1));
     QCOMPARE(f.spy->lastText(), QStringLiteral("月结成功！"));
-    QCOMPARE(MonthEndStore::close(f.db.server(), QDateTime(QDate(2026, 11, 1), QTime(0, 0)), 2).total(), 0);
+    QCOMPARE(MonthEndStore::close(f.db.server(), QDateTime(QDate(2026, 11, 1), QTime(0, 0)), 2).rows, 0);
     QCOMPARE(f.scalar(QStringLiteral("SELECT MONSTF FROM BILLSELLP WHERE BILLNO = '1'")).toInt(), 1);
 }
 

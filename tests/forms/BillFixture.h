@@ -32,6 +32,12 @@ public:
     using TfrmPrtBillInp::refuseLine;
     bool colorSizeTypedValue = false;
 
+    // The framework's own bill rules, on whichever database the window is bound to.
+    std::unique_ptr<BillDocumentStore> documentStore() const override
+    {
+        return std::make_unique<BillDocumentStore>(DM().context(), boundDatabase(), TableStem);
+    }
+
 protected:
     void qryParentNewRecord() override
     {

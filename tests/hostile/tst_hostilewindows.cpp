@@ -58,7 +58,7 @@ void fillHeader(QWidget *w)
 bool addLine(TfrmPrtBillInp *bill)
 {
     BillGrid *g = bill->dbgBill();
-    if (bill->qryChild()->rowCount() >= bill->maxLines() - 1 || !g->addLine())
+    if (bill->qryChild()->rowCount() >= bill->documentStore()->lineLimit() - 1 || !g->addLine())
         return false;
     BillLines *l = bill->qryChild();
     const int row = l->editRow();

@@ -3,6 +3,7 @@
 // must be one of the reviewed pieces below - table and column names from the program's
 // own fixed lists, engine dialect, placeholders - never text an operator typed.
 #include "ReliabilityLine.h"
+#include "SourceScan.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -28,7 +29,6 @@ const Reviewed kReviewed[] = {
     {"data/LocalTransfer.cpp", "t.name", "table name from the catalogue's transfer list"},
     {"data/LocalTransfer.cpp", "tail", "fixed WHERE/ORDER text chosen in code; values bound"},
     {"data/LocalTransfer.cpp", "t.header->name", "table name from the catalogue"},
-    {"data/LocalTransfer.cpp", "t.lines->name", "table name from the catalogue"},
     {"data/LocalTransfer.cpp", "kind", "bill table stem from the fixed list of local bill kinds"},
     {"data/LocalTransfer.cpp", "Dialect::billNoValueExpr(local)", "engine's bill-number cast"},
     {"data/LocalTransfer.cpp", "name", "table name from the catalogue's base-data list"},
@@ -41,9 +41,16 @@ const Reviewed kReviewed[] = {
     {"data/SharedLists.cpp", "QString::fromLatin1(w.table)", "table name from the fixed list of shared lists"},
     {"data/SharedLists.cpp", "QString::fromLatin1(w.order)", "column names from the fixed list of shared lists"},
     {"data/StockObjects.cpp", "kZero", "fixed condition text"},
+    {"data/DataModule.cpp", "Dialect::nowExpr(server)", "engine's current-time expression"},
+    {"data/RowWriter.cpp", "t.name", "table name from the schema catalogue"},
+    {"data/RowWriter.cpp", "names.join(u',')", "column names from the schema catalogue"},
+    {"data/RowWriter.cpp", "marks.join(u',')", "placeholders"},
+    {"data/RowWriter.cpp", "sets.join(u',')", "catalogue COLUMN = :placeholder pairs"},
+    {"data/RowWriter.cpp", "where", "catalogue key columns with placeholders or IS NULL"},
+    {"data/BillDocumentStore.cpp", "headerTable()", "bill table stem given by the store class"},
+    {"data/BillDocumentStore.cpp", "lineTable()", "bill table stem given by the store class"},
+    {"sales/core/OutboundStore.cpp", "Dialect::lockReadSuffix(m_db)", "engine's row-lock suffix"},
     {"demo/DemoMasterData.cpp", "table", "master-data table names written in the generator's own code"},
-    {"demo/DemoMasterData.cpp", "columns.join(u',')", "column names written in the generator's own code"},
-    {"demo/DemoMasterData.cpp", "marks.join(u',')", "one placeholder per column"},
     {"demo/DemoCompany.cpp", "QString::fromLatin1(table)", "table name from the generator's fixed list"},
     {"finance/core/MonthEndStore.cpp", "t", "table name from the fixed list of stamped tables"},
     {"finance/core/MonthEndStore.cpp", "Dialect::nowExpr(db)", "engine's current-time expression"},
@@ -51,22 +58,11 @@ const Reviewed kReviewed[] = {
     {"finance/core/PayBillStore.cpp", "table()", "the store's own table name"},
     {"forms/BillLines.cpp", "stored.join(u',')", "column names declared by the window"},
     {"forms/BillLines.cpp", "m_table", "table name given by the window"},
-    {"forms/BillLines.cpp", "names.join(u',')", "column names declared by the window"},
-    {"forms/BillLines.cpp", "marks.join(u',')", "placeholders"},
-    {"forms/BillLines.cpp", "sets.join(u',')", "COLUMN = :placeholder pairs"},
     {"forms/BillRecord.cpp", "m_columns.join(u',')", "column names declared by the window"},
     {"forms/BillRecord.cpp", "m_table", "table name given by the window"},
-    {"forms/BillRecord.cpp", "names.join(u',')", "column names declared by the window"},
-    {"forms/BillRecord.cpp", "marks.join(u',')", "placeholders"},
-    {"forms/BillRecord.cpp", "sets.join(u',')", "COLUMN = :placeholder pairs"},
     {"forms/DictModel.cpp", "m_fields.join(QStringLiteral(\", \"))", "column names from the catalogue"},
     {"forms/DictModel.cpp", "m_table->name", "table name from the catalogue"},
     {"forms/DictModel.cpp", "m_tail", "fixed ORDER BY text given by the dictionary"},
-    {"forms/DictModel.cpp", "cols.join(QStringLiteral(\", \"))", "column names from the catalogue"},
-    {"forms/DictModel.cpp", "params.join(QStringLiteral(\", \"))", "placeholders"},
-    {"forms/DictModel.cpp", "sets.join(QStringLiteral(\", \"))", "COLUMN = :placeholder pairs"},
-    {"forms/DictModel.cpp", "where", "key columns with placeholders"},
-    {"forms/frmPrtBillInp.cpp", "TableStem", "bill table stem given by the window class"},
     {"forms/frmPrtBillInp.cpp", "stem", "bill table stem given by the window class"},
     {"forms/frmPrtBillInp.cpp", "v", "engine's bill-number cast"},
     {"forms/frmPrtBillQry.cpp", "text", "engine's text expression over product columns"},
@@ -75,18 +71,10 @@ const Reviewed kReviewed[] = {
     {"forms/frmPrtBscTbl.cpp", "m_model->tableName()", "table name from the catalogue"},
     {"sales/core/CustomerBillStore.cpp", "lineTable()", "table name of the bill kind"},
     {"sales/core/CustomerBillStore.cpp", "headerTable()", "table name of the bill kind"},
-    {"sales/core/CustomerBillStore.cpp", "cols", "column names of the line table"},
-    {"sales/core/CustomerBillStore.cpp", "vals", "placeholders"},
-    {"sales/core/CustomerBillStore.cpp", "names.join(u',')", "column names of the header table"},
-    {"sales/core/CustomerBillStore.cpp", "params.join(u',')", "placeholders"},
     {"sales/core/PrintedBill.cpp", "QString::fromLatin1(table)", "table name compiled into the program"},
     {"sales/core/StockQueryProduct.cpp", "Columns().join(\", \")", "fixed column list"},
-    {"sales/core/StockQueryProduct.cpp", "params.join(\", \")", "placeholders"},
-    {"sales/core/StockQueryProduct.cpp", "sets.join(\", \")", "COLUMN = :placeholder pairs"},
     {"data/BillNumbers.cpp", "table", "bill header table name given by the calling store"},
     {"data/BillNumbers.cpp", "value", "engine's bill-number cast"},
-    {"data/LocalTransfer.cpp", "QStringList(count, QStringLiteral(\"?\")).join(u',')", "placeholders"},
-    {"data/LocalTransfer.cpp", "columnList(t, count)", "column names from the schema catalogue"},
     {"data/SharedLists.cpp", "orderBy", "ORDER BY columns compiled into the program"},
     {"data/SharedLists.cpp", "rows.join(QStringLiteral(\" UNION ALL \"))", "SELECTs of fixed lists"},
     {"data/StockObjects.cpp", "cond(m, QStringLiteral(\"H\"))", "trigger condition over fixed movement tables"},
@@ -129,37 +117,6 @@ const Reviewed kReviewed[] = {
     {"data/StockObjects.cpp", "parts.join(QStringLiteral(\" UNION ALL \"))", "SELECTs over the fixed movement tables"},
     {"data/ServerMove.cpp", "StockObjects::recomputedSql()", "the stock recomputed over the fixed movement tables"},
 };
-
-// Comments blanked out (newlines kept, so line numbers stay), string literals kept.
-QString withoutComments(const QString &src)
-{
-    QString out = src;
-    enum { Code, Str, Chr, Line, Block } st = Code;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const QChar c = out[i], n = i + 1 < out.size() ? out[i + 1] : QChar();
-        switch (st) {
-        case Code:
-            if (c == u'"') st = Str;
-            else if (c == u'\'') st = Chr;
-            else if (c == u'/' && n == u'/') { st = Line; out[i] = u' '; }
-            else if (c == u'/' && n == u'*') { st = Block; out[i] = u' '; }
-            break;
-        case Str:
-        case Chr:
-            if (c == u'\\') ++i;
-            else if (c == (st == Str ? u'"' : u'\'')) st = Code;
-            break;
-        case Line:
-            if (c == u'\n') st = Code; else out[i] = u' ';
-            break;
-        case Block:
-            if (c == u'*' && n == u'/') { out[i] = out[i + 1] = u' '; ++i; st = Code; }
-            else if (c != u'\n') out[i] = u' ';
-            break;
-        }
-    }
-    return out;
-}
 
 bool isSql(const QString &literal)
 {
@@ -352,7 +309,7 @@ void TestSqlTexts::scannerFindsJoinedValues()
     QFETCH(QString, code);
     QFETCH(QStringList, pieces);
     QStringList found;
-    for (const Finding &f : joinedPieces(QStringLiteral("x.cpp"), withoutComments(code)))
+    for (const Finding &f : joinedPieces(QStringLiteral("x.cpp"), SourceScan::withoutComments(code)))
         found << f.piece;
     QCOMPARE(found, pieces);
 }
@@ -373,7 +330,7 @@ void TestSqlTexts::noSqlTextJoinsAnUnreviewedValue()
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString rel = QDir(root).relativeFilePath(path);
         ++scanned;
-        for (const Finding &x : joinedPieces(rel, withoutComments(QString::fromUtf8(f.readAll())))) {
+        for (const Finding &x : joinedPieces(rel, SourceScan::withoutComments(QString::fromUtf8(f.readAll())))) {
             ++line.ops;
             const QString key = rel + u'|' + x.piece.simplified();
             if (reviewed.contains(key))

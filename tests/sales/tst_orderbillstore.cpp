@@ -50,7 +50,7 @@ void TestOrderBillStore::newOrderStampedAndLimitedToFourLines()
 {
     SaleFixture f;
     OrderBillStore store(f.dm);
-    const QString no = store.NewBill();
+    const QString no = store.newBill();
     QSqlQuery q = Sql::exec(f.db.local(), "SELECT AMTER, AMTDATE, BILLSTATE, CUSID FROM BILLORDERP WHERE BILLNO = :N", {{"N", no}});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), f.cashier.StfID);
@@ -60,9 +60,9 @@ void TestOrderBillStore::newOrderStampedAndLimitedToFourLines()
     q.finish();
     for (int i = 0; i < 4; ++i)
         QVERIFY(store.postLine(BillPlace::Local, no, line(1, 12, "片")).ok);
-    const BillOutcome fifth = store.postLine(BillPlace::Local, no, line(1, 12, "片"));
+    const Outcome fifth = store.postLine(BillPlace::Local, no, line(1, 12, "片"));
     QVERIFY(!fifth.ok);
-    QCOMPARE(fifth.refusalKind, 1);
+    QCOMPARE(fifth.kind, 1);
     QCOMPARE(fifth.refusal, QString("一张订货单不能超过4项物品."));
     QCOMPARE(f.local("SELECT COUNT(*) FROM BILLORDERC").toInt(), 4);
     QCOMPARE(f.local("SELECT QTY FROM BILLORDERC WHERE SNO = 1").toDouble(), 2.0);
@@ -85,9 +85,9 @@ void TestOrderBillStore::deposit()
     QFETCH(QString, refusal);
     SaleFixture f;
     OrderBillStore store(f.dm);
-    const QString no = store.NewBill();
+    const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(2, 1, "箱")).ok);
-    const BillOutcome out = store.Save(BillPlace::Local, no, header(deposit));
+    const Outcome out = store.save(BillPlace::Local, no, header(deposit));
     QCOMPARE(out.refusal, refusal);
     if (!refusal.isEmpty()) {
         QCOMPARE(out.focus, QString("edOrderATM"));
@@ -127,7 +127,7 @@ void TestOrderBillStore::dateRefusals()
     QFETCH(QString, refusal);
     SaleFixture f;
     OrderBillStore store(f.dm);
-    const QString no = store.NewBill();
+    const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(2, 1, "箱")).ok);
     if (stamped)
         Sql::run(f.db.local(), "UPDATE BILLORDERP SET MONDATE = BILLDATE");
@@ -135,7 +135,7 @@ void TestOrderBillStore::dateRefusals()
     in.billDate = QDateTime::currentDateTime().addDays(-daysAgo);
     if (closeAfterBill)
         f.dm.LastCloseDate = in.billDate.addSecs(1);
-    const BillOutcome out = store.Save(BillPlace::Local, no, in);
+    const Outcome out = store.save(BillPlace::Local, no, in);
     QCOMPARE(out.refusal.left(refusal.size()), refusal);
     QCOMPARE(out.ok, refusal.isEmpty());
     QCOMPARE(f.server("SELECT COUNT(*) FROM BILLORDERP").toInt(), refusal.isEmpty() ? 1 : 0);
@@ -145,8 +145,8 @@ void TestOrderBillStore::orderWithoutLinesUploadedInStateZero()
 {
     SaleFixture f;
     OrderBillStore store(f.dm);
-    const QString no = store.NewBill();
-    const BillOutcome out = store.Save(BillPlace::Local, no, header(100));
+    const QString no = store.newBill();
+    const Outcome out = store.save(BillPlace::Local, no, header(100));
     QVERIFY(out.ok);
     QCOMPARE(out.place, BillPlace::Server);
     QCOMPARE(f.server("SELECT BILLSTATE FROM BILLORDERP WHERE BILLNO = :N", {{"N", out.billNo}}).toInt(), 0);
@@ -158,7 +158,7 @@ void TestOrderBillStore::voidWritesNegatedCopy()
     f.order(f.db.server(), "2001", 10, 500);
     Sql::run(f.db.server(), "UPDATE BILLORDERP SET BILLDATE = :D", {{"D", Dialect::bindDate(QDateTime::currentDateTime().addDays(-5))}});
     OrderBillStore store(f.dm);
-    const BillOutcome out = store.Void(BillPlace::Server, "2001");
+    const Outcome out = store.voidBill(BillPlace::Server, "2001");
     QVERIFY2(out.ok, qPrintable(out.refusal));
     QCOMPARE(out.notice, QString("2002"));
     QCOMPARE(f.server("SELECT BILLSTATE FROM BILLORDERP WHERE BILLNO = '2001'").toInt(), 50);
@@ -178,12 +178,12 @@ void TestOrderBillStore::voidRefusals()
     SaleFixture f;
     f.order(f.db.server(), "2001", 20, 500);
     OrderBillStore store(f.dm);
-    QCOMPARE(store.Void(BillPlace::Server, "2001").refusal, QString("该单据不是“未开销售单”状态，不能进行作废!"));
+    QCOMPARE(store.voidBill(BillPlace::Server, "2001").refusal, QString("该单据不是“未开销售单”状态，不能进行作废!"));
 
     SaleFixture clerk("ACDE"); // no finance role
     clerk.order(clerk.db.server(), "2001", 10, 500);
     OrderBillStore other(clerk.dm);
-    QCOMPARE(other.Void(BillPlace::Server, "2001").refusal, QString("你没有权限！"));
+    QCOMPARE(other.voidBill(BillPlace::Server, "2001").refusal, QString("你没有权限！"));
     QCOMPARE(clerk.server("SELECT COUNT(*) FROM BILLORDERP").toInt(), 1);
     QCOMPARE(clerk.server("SELECT BILLSTATE FROM BILLORDERP").toInt(), 10);
 }
@@ -195,9 +195,9 @@ void TestOrderBillStore::modifyConvertedButNotVoided()
     f.order(f.db.server(), "2002", 50, 500);
     OrderBillStore store(f.dm);
     QCOMPARE(OrderBillStore::stateName(20), QString("已开销售单"));
-    QVERIFY(store.Modify(BillPlace::Server, "2001").ok);
+    QVERIFY(store.modify(BillPlace::Server, "2001").ok);
     QCOMPARE(f.server("SELECT BILLSTATE FROM BILLORDERP WHERE BILLNO = '2001'").toInt(), 0);
-    QCOMPARE(store.Modify(BillPlace::Server, "2002").refusal, QString("已作废的订货单不允许修改。"));
+    QCOMPARE(store.modify(BillPlace::Server, "2002").refusal, QString("已作废的订货单不允许修改。"));
     QCOMPARE(f.server("SELECT BILLSTATE FROM BILLORDERP WHERE BILLNO = '2002'").toInt(), 50);
 }
 

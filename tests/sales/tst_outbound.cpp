@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QSemaphore>
 #include <QThread>
+#include <cmath>
 
 namespace {
 
@@ -45,6 +46,28 @@ double sellable(const QSqlDatabase &db)
     for (const StockQuery::StockRow &r : stores[0])
         boxes += r.qty[0];
     return boxes;
+}
+
+// A saved sale 1007 of one line in pieces: 12 pieces at 6 per box (2 boxes) at 60 a box.
+void storePieceSale(OutboundFixture &f, double discount)
+{
+    f.run(QStringLiteral("INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, STOREID, PAYSTATE, DISCONT, SELLAMT) "
+                         "VALUES ('1007', :D, 1, 10, 1, 1, 0, :F, :A)"),
+          {{QStringLiteral("D"), Dialect::bindDate(QDateTime::currentDateTime())}, {QStringLiteral("F"), discount},
+           {QStringLiteral("A"), std::round(120 * discount)}});
+    f.run(QStringLiteral("INSERT INTO BILLSELLC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY, PRICE, SHOWQTY, SHOWUNIT, SHOWPRICE, P2B) "
+                         "VALUES ('1007', 1, 1, 10, 'A1', 'S1', 2, 60, 12, '片', 10, 6)"));
+}
+
+void typeShownQty(QWidget *w, const QString &text)
+{
+    BillGrid *lines = child<BillGrid>(w, "wwDBGrid1");
+    lines->goTo(0, QStringLiteral("SHOWQTY"));
+    auto *ed = qobject_cast<QLineEdit *>(lines->openEditor());
+    QVERIFY(ed);
+    ed->selectAll();
+    QTest::keyClicks(ed, text);
+    QTest::keyClick(ed, Qt::Key_Return);
 }
 
 } // namespace
@@ -106,7 +129,7 @@ private slots:
         QCOMPARE(sellable(f.db.server()), 85.0);
 
         // Shipped again and entered into the accounts: the undo is refused.
-        OutboundStore(f.db.server(), 1).Confirm(QStringLiteral("1005"), QDateTime::currentDateTime());
+        OutboundStore(f.db.server(), 1).confirm(QStringLiteral("1005"), QDateTime::currentDateTime());
         f.run(QStringLiteral("UPDATE BILLSELLP SET INACNTDATE = :D, INACNTER = 1 WHERE BILLNO = '1005'"),
               {{QStringLiteral("D"), Dialect::bindDate(QDateTime::currentDateTime())}});
         w->btnQueryClick();
@@ -149,6 +172,51 @@ private slots:
         QCOMPARE(f.scalar(QStringLiteral("SELECT COLORNO FROM BILLSELLC WHERE SNO = 1")).toString().trimmed(), QStringLiteral("B7"));
     }
 
+    // The keeper corrects a shown quantity in pieces: the boxes the outbound bill copies
+    // and the stock counts follow, and so does the sale's amount (with its discount).
+    void shownQuantityCorrectionMovesBoxesAndAmount_data()
+    {
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("no discount") << 1.0 << 100.0;
+        QTest::newRow("discounted") << 0.9 << 90.0;
+    }
+    void shownQuantityCorrectionMovesBoxesAndAmount()
+    {
+        QFETCH(double, discount);
+        QFETCH(double, amount);
+        OutboundFixture f;
+        storePieceSale(f, discount);
+        auto w = openCfm();
+        QVERIFY(w->selectBill(QStringLiteral("1007")));
+        typeShownQty(w.get(), QStringLiteral("10"));
+        f.spy->answer(mrOk);
+        QTest::mouseClick(child<QPushButton>(w.get(), "btnCfm"), Qt::LeftButton);
+        QCOMPARE(f.saleState(QStringLiteral("1007")), 30);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT SHOWQTY FROM BILLSELLC WHERE BILLNO = '1007'")).toDouble(), 10.0);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT QTY FROM BILLSELLC WHERE BILLNO = '1007'")).toDouble(), 1.66667);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT QTY FROM BILLPRODOUTC")).toDouble(), 1.66667);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT SELLAMT FROM BILLSELLP WHERE BILLNO = '1007'")).toDouble(), amount);
+        QVERIFY(qAbs(f.stock() - (100.0 - 1.66667)) < 1e-6);
+    }
+
+    // Shipped by another workstation after the list was read: the correction is refused
+    // and neither the line nor the amount moves.
+    void correctionOfShippedSaleIsRefused()
+    {
+        OutboundFixture f;
+        storePieceSale(f, 1.0);
+        auto w = openCfm();
+        QVERIFY(w->selectBill(QStringLiteral("1007")));
+        f.run(QStringLiteral("UPDATE BILLSELLP SET BILLSTATE = 30 WHERE BILLNO = '1007'"));
+        typeShownQty(w.get(), QStringLiteral("10"));
+        QVERIFY(!child<BillGrid>(w.get(), "wwDBGrid1")->postLine());
+        QCOMPARE(f.spy->lastText(), OutboundStore::kNotCorrectable);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT SHOWQTY FROM BILLSELLC WHERE BILLNO = '1007'")).toDouble(), 12.0);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT QTY FROM BILLSELLC WHERE BILLNO = '1007'")).toDouble(), 2.0);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT SELLAMT FROM BILLSELLP WHERE BILLNO = '1007'")).toDouble(), 120.0);
+    }
+
     void failedConfirmationIsShownAndChangesNothing()
     {
         OutboundFixture f;
@@ -178,14 +246,14 @@ private slots:
             // Apart by ten: a void's negated copy takes the next number.
             const QString no = QString::number(5000 + 10 * i);
             f.storeSale(no, 10);
-            OutboundStore::Outcome shipped;
+            Outcome shipped;
             QString threadError;
             QSemaphore ready;
             QThread *t = QThread::create([&] {
                 try {
                     QSqlDatabase own = f.db.openServerConnection(QStringLiteral("keeper"));
                     ready.release();
-                    shipped = OutboundStore(own, 1).Confirm(no, QDateTime::currentDateTime());
+                    shipped = OutboundStore(own, 1).confirm(no, QDateTime::currentDateTime());
                     own.close();
                 } catch (const DbError &e) {
                     threadError = e.text();
@@ -197,7 +265,7 @@ private slots:
             // orders of arrival are tried.
             if (i % 2)
                 ready.acquire();
-            const BillOutcome v = sales.Void(BillPlace::Server, no);
+            const Outcome v = sales.voidBill(BillPlace::Server, no);
             t->wait();
             delete t;
             QVERIFY2(threadError.isEmpty(), qPrintable(threadError));
@@ -298,7 +366,7 @@ private slots:
 
         // A confirmation's bill is shown under its own title and cannot be changed here.
         f.storeSale(QStringLiteral("1005"), 10);
-        const QString outNo = OutboundStore(f.db.server(), 1).Confirm(QStringLiteral("1005"), QDateTime::currentDateTime()).outNo;
+        const QString outNo = OutboundStore(f.db.server(), 1).confirm(QStringLiteral("1005"), QDateTime::currentDateTime()).otherNo;
         w.OpenBill(outNo);
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lbFormTitle"))->text(), QStringLiteral("成品仓出库单"));
         QTest::mouseClick(child<QPushButton>(&w, "btnModify"), Qt::LeftButton);

@@ -533,15 +533,15 @@ void TestSalesQry::receivedAmountRefusals()
     // A bill still being edited is refused by the store however it is reached.
     f.run("UPDATE BILLSELLP SET BILLSTATE = 0, MONDATE = NULL");
     const SellAccountStore store(f.db.server());
-    QCOMPARE(store.CorrectRealAmt(QStringLiteral("1001"), QStringLiteral("80")).refusal,
+    QCOMPARE(store.correctRealAmt(QStringLiteral("1001"), QStringLiteral("80")).refusal,
              QString::fromUtf8(SellAccountStore::NotSaved));
     // A row shown before another workstation voided or entered the bill is judged by
     // what is stored now.
     f.run("UPDATE BILLSELLP SET BILLSTATE = 60");
-    QCOMPARE(store.CorrectRealAmt(QStringLiteral("1001"), QStringLiteral("80")).refusal,
+    QCOMPARE(store.correctRealAmt(QStringLiteral("1001"), QStringLiteral("80")).refusal,
              QString::fromUtf8(SellAccountStore::VoidedBill));
     f.run("UPDATE BILLSELLP SET BILLSTATE = 30, INACNTER = 3, INACNTDATE = BILLDATE");
-    QCOMPARE(store.CorrectRealAmt(QStringLiteral("1001"), QStringLiteral("80")).refusal,
+    QCOMPARE(store.correctRealAmt(QStringLiteral("1001"), QStringLiteral("80")).refusal,
              QString::fromUtf8(SellAccountStore::AmountInAccounts));
     QCOMPARE(f.scalar("SELECT SELLAMT FROM BILLSELLP").toDouble(), 100.0);
 }

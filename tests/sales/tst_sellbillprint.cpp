@@ -66,14 +66,14 @@ void TestSellBillPrint::salesBill()
 {
     SaleFixture f;
     SellBillStore store(f.dm);
-    const QString no = store.NewBill();
+    const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(1, 7, 2.5, "片")).ok);
     QVERIFY(store.postLine(BillPlace::Local, no, line(2, 12, 10, "箱")).ok);
     SellHeaderInput in;
     in.cusId = 2;
     in.storeId = 2;
     in.dspt2 = "送货上门";
-    const BillOutcome saved = store.Save(BillPlace::Local, no, in);
+    const Outcome saved = store.save(BillPlace::Local, no, in);
     QVERIFY(saved.ok);
 
     const TqrpBillSell form(f.db.server(), f.db.local(), saved.billNo, f.dm.Company);
@@ -97,14 +97,14 @@ void TestSellBillPrint::order()
 {
     SaleFixture f;
     OrderBillStore store(f.dm);
-    const QString no = store.NewBill();
+    const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(1, 15, 2.5, "片")).ok);
     OrderHeaderInput in;
     in.cusId = 2;
     in.storeId = 1;
     in.orderAtm = 499.6;
     in.expecDate = QDateTime(QDate(2026, 12, 20), QTime(0, 0));
-    const BillOutcome saved = store.Save(BillPlace::Local, no, in);
+    const Outcome saved = store.save(BillPlace::Local, no, in);
     QVERIFY(saved.ok);
 
     const TqrpBillOrder form(f.db.server(), f.db.server(), saved.billNo, f.dm.Company);

@@ -63,7 +63,7 @@ void TestSellBillStore::newBillDefaults()
 {
     SaleFixture f;
     SellBillStore store(f.dm);
-    const QString no = store.NewBill();
+    const QString no = store.newBill();
     QCOMPARE(no, QString("1"));
     QSqlQuery q = Sql::exec(f.db.local(), "SELECT CUSID, STOREID, DISCONT, PAYSTATE, BILLSTATE, BILLER FROM BILLSELLP WHERE BILLNO = :N",
                             {{"N", no}});
@@ -77,9 +77,9 @@ void TestSellBillStore::saveConvertsAndUploads()
 {
     SaleFixture f;
     SellBillStore store(f.dm);
-    const QString no = store.NewBill();
+    const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(1, 7, 2.5, "片")).ok);
-    const BillOutcome out = store.Save(BillPlace::Local, no, header());
+    const Outcome out = store.save(BillPlace::Local, no, header());
     QVERIFY2(out.ok, qPrintable(out.refusal));
     QVERIFY2(out.notice.isEmpty(), qPrintable(out.notice));
     QCOMPARE(out.place, BillPlace::Server);
@@ -110,7 +110,7 @@ void TestSellBillStore::discountNoteOnceWithCurrentFactor()
     SaleFixture f;
     f.dm.LocalMode = true; // the bill stays in the local file between saves
     SellBillStore store(f.dm);
-    const QString no = store.NewBill();
+    const QString no = store.newBill();
     Sql::run(f.db.local(), "UPDATE BILLSELLP SET DSPT = '此销售单的订货单号为：2001' WHERE BILLNO = :N", {{"N", no}});
     QVERIFY(store.postLine(BillPlace::Local, no, line(2, 60, 10, "箱")).ok);
     QVERIFY(store.postLine(BillPlace::Local, no, line(2, 40, 10, "箱")).ok);
@@ -120,18 +120,18 @@ void TestSellBillStore::discountNoteOnceWithCurrentFactor()
     in.discountText = "0.85";
     auto remark = [&] { return f.local("SELECT DSPT FROM BILLSELLP WHERE BILLNO = :N", {{"N", no}}).toString().trimmed(); };
     for (int save = 0; save < 2; ++save) {
-        QVERIFY(store.Modify(BillPlace::Local, no).ok);
-        QVERIFY(store.Save(BillPlace::Local, no, in).ok);
+        QVERIFY(store.modify(BillPlace::Local, no).ok);
+        QVERIFY(store.save(BillPlace::Local, no, in).ok);
     }
     QCOMPARE(f.local("SELECT SELLAMT FROM BILLSELLP WHERE BILLNO = :N", {{"N", no}}).toDouble(), 850.0);
     QCOMPARE(remark(), QString("此销售单的订货单号为：2001样板单打折，折数为：8.5 折"));
 
     in.discountText = "0.7";
-    QVERIFY(store.Save(BillPlace::Local, no, in).ok);
+    QVERIFY(store.save(BillPlace::Local, no, in).ok);
     QCOMPARE(remark(), QString("此销售单的订货单号为：2001样板单打折，折数为：7 折"));
 
     // Without the discount the note goes and the factor is 1; the order note stays.
-    QVERIFY(store.Save(BillPlace::Local, no, header()).ok);
+    QVERIFY(store.save(BillPlace::Local, no, header()).ok);
     QCOMPARE(remark(), QString("此销售单的订货单号为：2001"));
     QCOMPARE(f.local("SELECT DISCONT FROM BILLSELLP WHERE BILLNO = :N", {{"N", no}}).toDouble(), 1.0);
     QCOMPARE(f.local("SELECT SELLAMT FROM BILLSELLP WHERE BILLNO = :N", {{"N", no}}).toDouble(), 1000.0);
@@ -141,12 +141,12 @@ void TestSellBillStore::discountFactorRefused()
 {
     SaleFixture f;
     SellBillStore store(f.dm);
-    const QString no = store.NewBill();
+    const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(2, 1, 10, "箱")).ok);
     SellHeaderInput in = header();
     in.discount = true;
     in.discountText = "0";
-    const BillOutcome out = store.Save(BillPlace::Local, no, in);
+    const Outcome out = store.save(BillPlace::Local, no, in);
     QVERIFY(!out.ok);
     QCOMPARE(out.focus, QString("edtDiscount"));
     QCOMPARE(f.local("SELECT BILLSTATE FROM BILLSELLP WHERE BILLNO = :N", {{"N", no}}).toInt(), 0);
@@ -157,8 +157,8 @@ void TestSellBillStore::saveWithoutLinesDeletesTheBill()
 {
     SaleFixture f;
     SellBillStore store(f.dm);
-    const QString no = store.NewBill();
-    const BillOutcome out = store.Save(BillPlace::Local, no, header());
+    const QString no = store.newBill();
+    const Outcome out = store.save(BillPlace::Local, no, header());
     QVERIFY(out.ok);
     QVERIFY(out.billNo.isEmpty());
     QCOMPARE(f.local("SELECT COUNT(*) FROM BILLSELLP").toInt(), 0);
@@ -187,7 +187,7 @@ void TestSellBillStore::saveRefusals()
     QFETCH(QString, refusal);
     SaleFixture f;
     SellBillStore store(f.dm);
-    const QString no = store.NewBill();
+    const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(2, 1, 10, "箱")).ok);
     if (closed)
         Sql::run(f.db.local(), "UPDATE BILLSELLP SET MONDATE = BILLDATE WHERE BILLNO = :N", {{"N", no}});
@@ -199,7 +199,7 @@ void TestSellBillStore::saveRefusals()
         in.cusId = QVariant();
     if (storeId == 0)
         in.storeId = QVariant();
-    const BillOutcome out = store.Save(BillPlace::Local, no, in);
+    const Outcome out = store.save(BillPlace::Local, no, in);
     QVERIFY(!out.ok);
     QVERIFY2(out.refusal.startsWith(refusal), qPrintable(out.refusal));
     if (closeDaysAgo >= 0)
@@ -215,7 +215,7 @@ void TestSellBillStore::voidOnServerWritesNegatedCopy()
     // A remark already near its width: the void note stays whole, the older text gives way.
     Sql::run(f.db.server(), "UPDATE BILLSELLP SET DSPT = :D", {{"D", QString(75, u'旧')}});
     SellBillStore store(f.dm);
-    const BillOutcome out = store.Void(BillPlace::Server, "1005");
+    const Outcome out = store.voidBill(BillPlace::Server, "1005");
     QVERIFY2(out.ok, qPrintable(out.refusal));
     QCOMPARE(out.notice, QString("1006"));
     const QString remark = f.server("SELECT DSPT FROM BILLSELLP WHERE BILLNO = '1005'").toString().trimmed();
@@ -263,7 +263,7 @@ void TestSellBillStore::voidRefusals()
     if (closed)
         f.db.exec("UPDATE BILLSELLP SET MONDATE = BILLDATE");
     SellBillStore store(f.dm);
-    const BillOutcome out = store.Void(BillPlace::Server, "1005");
+    const Outcome out = store.voidBill(BillPlace::Server, "1005");
     QVERIFY(!out.ok);
     QTEST(out.refusal, "refusal");
     QCOMPARE(f.server("SELECT BILLSTATE FROM BILLSELLP WHERE BILLNO = '1005'").toInt(), state);
@@ -279,7 +279,7 @@ void TestSellBillStore::failedVoidCopyChangesNothing()
     SellBillStore store(f.dm);
     bool thrown = false;
     try {
-        store.Void(BillPlace::Server, "1005");
+        store.voidBill(BillPlace::Server, "1005");
     } catch (const DbError &e) {
         thrown = !e.text().isEmpty();
     }
@@ -295,14 +295,14 @@ void TestSellBillStore::localVoidCopyKeepsNumbersApart()
     SaleFixture f;
     f.dm.LocalMode = true;
     SellBillStore store(f.dm);
-    const QString no = store.NewBill();
+    const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(2, 3, 10, "箱")).ok);
-    QVERIFY(store.Save(BillPlace::Local, no, header()).ok);
-    const BillOutcome out = store.Void(BillPlace::Local, no);
+    QVERIFY(store.save(BillPlace::Local, no, header()).ok);
+    const Outcome out = store.voidBill(BillPlace::Local, no);
     QVERIFY2(out.ok, qPrintable(out.refusal));
     QCOMPARE(f.local("SELECT SELLAMT FROM BILLSELLP WHERE BILLNO = :N", {{"N", out.notice}}).toDouble(), -30.0);
     // The next new bill does not run into the copy's number.
-    const QString next = store.NewBill();
+    const QString next = store.newBill();
     QVERIFY(next.toInt() > out.notice.toInt());
     QCOMPARE(f.local("SELECT COUNT(*) FROM BILLSELLP").toInt(), 3);
 }
@@ -326,7 +326,7 @@ void TestSellBillStore::importOrder()
     SaleFixture f;
     f.order(f.db.server(), "2001", state, 500);
     SellBillStore store(f.dm);
-    const BillOutcome out = store.ImportOrder(number);
+    const Outcome out = store.importOrder(number);
     if (!refusal.isEmpty()) {
         QVERIFY(!out.ok);
         QCOMPARE(out.refusal, refusal);
@@ -379,7 +379,7 @@ void TestSellBillStore::deleteRules()
     Sql::run(f.db.server(), "UPDATE BILLSELLP SET BILLDATE = :D",
              {{"D", Dialect::bindDate(QDateTime::currentDateTime().addDays(-daysAgo))}});
     SellBillStore store(f.dm);
-    const BillOutcome out = store.remove(BillPlace::Server, "1005");
+    const Outcome out = store.remove(BillPlace::Server, "1005");
     QCOMPARE(out.refusal, refusal);
     QCOMPARE(f.server("SELECT COUNT(*) FROM BILLSELLP").toInt(), refusal.isEmpty() ? 0 : 1);
     QCOMPARE(f.server("SELECT COUNT(*) FROM BILLSELLC").toInt(), refusal.isEmpty() ? 0 : 1);
@@ -391,25 +391,25 @@ void TestSellBillStore::modifyRules()
     f.serverSellBill("1005", 30, 1, 10, 10);
     f.serverSellBill("1006", 10, 1, 10, 10);
     SellBillStore store(f.dm);
-    QCOMPARE(store.Modify(BillPlace::Server, "1005").refusal, QString("已经发货或已作废的销售单不允许修改，只能冲单."));
-    QVERIFY(store.Modify(BillPlace::Server, "1006").ok);
+    QCOMPARE(store.modify(BillPlace::Server, "1005").refusal, QString("已经发货或已作废的销售单不允许修改，只能冲单."));
+    QVERIFY(store.modify(BillPlace::Server, "1006").ok);
     QCOMPARE(f.server("SELECT BILLSTATE FROM BILLSELLP WHERE BILLNO = '1006'").toInt(), 0);
 
     SaleFixture clerkOnly("D");
     clerkOnly.serverSellBill("1006", 10, 1, 10, 10);
     SellBillStore other(clerkOnly.dm);
-    QCOMPARE(other.Modify(BillPlace::Server, "1006").refusal, QString("你没有权限修改已确认的单据！"));
+    QCOMPARE(other.modify(BillPlace::Server, "1006").refusal, QString("你没有权限修改已确认的单据！"));
 }
 
 void TestSellBillStore::unpaidThenConfirmed()
 {
     SaleFixture f;
     SellBillStore store(f.dm);
-    const QString no = store.NewBill();
+    const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(2, 1, 10, "箱")).ok);
     SellHeaderInput in = header();
     in.unpaid = true;
-    const BillOutcome saved = store.Save(BillPlace::Local, no, in);
+    const Outcome saved = store.save(BillPlace::Local, no, in);
     QVERIFY(saved.ok);
     QSqlQuery q = Sql::exec(f.db.server(), "SELECT PAYSTATE, AMTER, AMTDATE FROM BILLSELLP WHERE BILLNO = :N", {{"N", saved.billNo}});
     QVERIFY(q.next());
@@ -417,7 +417,7 @@ void TestSellBillStore::unpaidThenConfirmed()
     QVERIFY(q.value(1).isNull());
     QVERIFY(q.value(2).isNull());
     q.finish();
-    QVERIFY(store.ConfirmPayment(BillPlace::Server, saved.billNo).ok);
+    QVERIFY(store.confirmPayment(BillPlace::Server, saved.billNo).ok);
     q = Sql::exec(f.db.server(), "SELECT PAYSTATE, AMTER, AMTDATE, BILLSTATE FROM BILLSELLP WHERE BILLNO = :N", {{"N", saved.billNo}});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 0);
@@ -430,12 +430,12 @@ void TestSellBillStore::lineLimit()
 {
     SaleFixture f;
     SellBillStore store(f.dm);
-    const QString no = store.NewBill();
+    const QString no = store.newBill();
     for (int i = 0; i < 20; ++i)
         QVERIFY(store.postLine(BillPlace::Local, no, line(2, 1, 10, "箱")).ok);
-    const BillOutcome out = store.postLine(BillPlace::Local, no, line(2, 1, 10, "箱"));
+    const Outcome out = store.postLine(BillPlace::Local, no, line(2, 1, 10, "箱"));
     QVERIFY(!out.ok);
-    QCOMPARE(out.refusalKind, 1);
+    QCOMPARE(out.kind, 1);
     QCOMPARE(out.refusal, QString("一张单不能超过20项物品."));
     QCOMPARE(f.local("SELECT COUNT(*) FROM BILLSELLC").toInt(), 20);
     // A line deleted in the middle: the next line takes a number of its own.
@@ -448,11 +448,11 @@ void TestSellBillStore::serverUnreachableKeepsBillLocal()
 {
     SaleFixture f;
     SellBillStore store(f.dm);
-    const QString no = store.NewBill();
+    const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(1, 7, 2.5, "片")).ok);
     QSqlDatabase server = f.db.server();
     server.close();
-    const BillOutcome out = store.Save(BillPlace::Local, no, header());
+    const Outcome out = store.save(BillPlace::Local, no, header());
     QVERIFY(server.open());
     QVERIFY(out.ok);
     QCOMPARE(out.place, BillPlace::Local);

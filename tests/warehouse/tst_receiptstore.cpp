@@ -5,6 +5,7 @@
 #include "ReceiptStore.h"
 #include "Sql.h"
 #include "TestDatabase.h"
+#include "TestStaff.h"
 #include "Transaction.h"
 
 #include <QElapsedTimer>
@@ -32,6 +33,7 @@ private slots:
     void stampArrivingMeanwhile_data();
     void stampArrivingMeanwhile();
     void linePriceAndModifyRules();
+    void modifyAndDelete();
 
 private:
     void run(const QString &sql, Sql::Bindings binds = {}) { Sql::run(db->server(), sql, binds); }
@@ -51,7 +53,12 @@ private:
         run("INSERT INTO TBILLINC (BILLNO, SNO, INVID, PRODCLS, QTY, PRICE, PACKFEE) VALUES (:NO, :SNO, :P, 10, :Q, :PR, :F)",
             {{":NO", no}, {":SNO", sno}, {":P", prod}, {":Q", qty}, {":PR", price}, {":F", fee}});
     }
-    ReceiptStore store() const { return ReceiptStore(db->server()); }
+    ReceiptStore store() const
+    {
+        LoginContext c;
+        c.server = db->server();
+        return ReceiptStore(c);
+    }
     std::unique_ptr<TestDatabase> db;
 };
 
@@ -83,7 +90,7 @@ void TestReceiptStore::lineFee()
     QFETCH(double, qty);
     QFETCH(bool, noFee);
     QFETCH(double, fee);
-    QCOMPARE(store().LineFee(product, qty, noFee), fee);
+    QCOMPARE(store().lineFee(product, qty, noFee), fee);
 }
 
 void TestReceiptStore::feeBoxFollowsStoredPackAmt_data()
@@ -102,38 +109,38 @@ void TestReceiptStore::feeBoxFollowsStoredPackAmt()
     QFETCH(double, fee);
     QFETCH(double, packAmt);
     receipt("1001", 0);
-    QVERIFY(!ReceiptStore::NoPackFee(value("PACKAMT").toDouble())); // a new receipt starts clear
+    QVERIFY(!ReceiptStore::noPackFee(value("PACKAMT").toDouble())); // a new receipt starts clear
     line("1001", 1, 1, 12, 25.5, fee);
-    const auto out = store().KeeperConfirm("1001", ticked, QDateTime::currentDateTime().addDays(-40));
-    QVERIFY2(out.ok(), qPrintable(out.refusal));
+    const auto out = store().keeperConfirm("1001", ticked, QDateTime::currentDateTime().addDays(-40));
+    QVERIFY2(out.ok, qPrintable(out.refusal));
     QVERIFY(out.changed);
     QCOMPARE(value("BILLSTATE").toInt(), 10);
     QCOMPARE(value("SELLAMT").toDouble(), 306.0);
     QCOMPARE(value("PACKAMT").toDouble(), packAmt);
-    QCOMPARE(ReceiptStore::NoPackFee(value("PACKAMT").toDouble()), packAmt == 0);
+    QCOMPARE(ReceiptStore::noPackFee(value("PACKAMT").toDouble()), packAmt == 0);
 }
 
 void TestReceiptStore::keeperConfirmRefusals_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("refusal");
-    QTest::addColumn<int>("focus");
+    QTest::addColumn<QString>("focus");
     QTest::newRow("no store") << "UPDATE TBILLINP SET STOREID = NULL" << "未录入存放地点！"
-                              << int(ReceiptStore::Field::Store);
+                              << "lcDep";
     QTest::newRow("no supplier") << "UPDATE TBILLINP SET SUPPID = NULL" << "未录入供应商！"
-                                 << int(ReceiptStore::Field::Supplier);
+                                 << "lcSupp";
     QTest::newRow("already confirmed") << "UPDATE TBILLINP SET BILLSTATE = 10"
-                                       << "单据不是编辑状态不能进行仓管确认！" << int(ReceiptStore::Field::None);
+                                       << "单据不是编辑状态不能进行仓管确认！" << QString();
     QTest::newRow("dated on the close date") << "UPDATE TBILLINP SET BILLDATE = :D"
                                              << "单据日期不能在上次月结日期2026-11-30 00:00:00之前."
-                                             << int(ReceiptStore::Field::None);
+                                             << QString();
 }
 
 void TestReceiptStore::keeperConfirmRefusals()
 {
     QFETCH(QString, change);
     QFETCH(QString, refusal);
-    QFETCH(int, focus);
+    QFETCH(QString, focus);
     const QDateTime close(QDate(2026, 11, 30), QTime(0, 0));
     receipt("1001", 0, close.addDays(1));
     line("1001", 1, 1, 12, 25.5, 4.2);
@@ -142,9 +149,9 @@ void TestReceiptStore::keeperConfirmRefusals()
     else
         run(change);
     const QVariant stateBefore = value("BILLSTATE");
-    const auto out = store().KeeperConfirm("1001", false, close);
+    const auto out = store().keeperConfirm("1001", false, close);
     QCOMPARE(out.refusal, refusal);
-    QCOMPARE(int(out.focus), focus);
+    QCOMPARE(out.focus, focus);
     QCOMPARE(value("BILLSTATE"), stateBefore);
     QVERIFY(value("SELLAMT").isNull());
 }
@@ -152,8 +159,8 @@ void TestReceiptStore::keeperConfirmRefusals()
 void TestReceiptStore::receiptWithoutLinesStaysEdited()
 {
     receipt("1001", 0);
-    const auto keeper = store().KeeperConfirm("1001", false, {});
-    QVERIFY(keeper.ok());
+    const auto keeper = store().keeperConfirm("1001", false, {});
+    QVERIFY(keeper.ok);
     QVERIFY(!keeper.changed);
     QCOMPARE(value("BILLSTATE").toInt(), 0);
     QCOMPARE(value("PACKAMT").toDouble(), 0.0001);
@@ -164,17 +171,17 @@ void TestReceiptStore::repostLineFeesOnlyWhileEdited()
     receipt("1001", 0);
     line("1001", 1, 1, 12, 10, 0);
     line("1001", 2, 3, 5, 10, 0);
-    QCOMPARE(store().RepostLineFees("1001", false), 2);
+    QCOMPARE(store().repostLineFees("1001", false), 2);
     auto fees = [this] {
         return Sql::scalar(db->server(), "SELECT SUM(PACKFEE) FROM TBILLINC WHERE BILLNO = '1001'").toDouble();
     };
     QCOMPARE(fees(), 4.2);
-    QCOMPARE(store().RepostLineFees("1001", true), 2);
+    QCOMPARE(store().repostLineFees("1001", true), 2);
     QCOMPARE(fees(), 0.0);
 
-    store().RepostLineFees("1001", false);
-    QVERIFY(store().KeeperConfirm("1001", false, {}).changed);
-    QCOMPARE(store().RepostLineFees("1001", true), 0); // confirmed: nothing stored changes
+    store().repostLineFees("1001", false);
+    QVERIFY(store().keeperConfirm("1001", false, {}).changed);
+    QCOMPARE(store().repostLineFees("1001", true), 0); // confirmed: nothing stored changes
     QCOMPARE(fees(), 4.2);
 }
 
@@ -182,13 +189,13 @@ void TestReceiptStore::financeConfirm()
 {
     receipt("1001", 0);
     line("1001", 1, 1, 10, 20, 3.5);
-    QCOMPARE(store().FinanceConfirm("1001", 5).refusal,
+    QCOMPARE(store().financeConfirm("1001", 5).refusal,
              QStringLiteral("未进行仓管确认不能进行财务确认，请先进行仓管确认！"));
-    QVERIFY(store().KeeperConfirm("1001", true, {}).changed); // stored PACKAMT 0
+    QVERIFY(store().keeperConfirm("1001", true, {}).changed); // stored PACKAMT 0
     QVERIFY(value("APPSTF").isNull());
 
     // Finance takes the lines' fees whatever the box showed.
-    QVERIFY(store().FinanceConfirm("1001", 5).changed);
+    QVERIFY(store().financeConfirm("1001", 5).changed);
     QCOMPARE(value("BILLSTATE").toInt(), 20);
     QCOMPARE(value("APPSTF").toInt(), 5);
     QVERIFY(Dialect::readDate(value("APPDATE")).isValid());
@@ -199,31 +206,31 @@ void TestReceiptStore::financeConfirm()
     receipt("1002", 10);
     run("UPDATE TBILLINP SET MONDATE = :D WHERE BILLNO = '1002'", {{":D", Dialect::bindDate(QDate(2026, 11, 30))}});
     line("1002", 1, 1, 1, 1, 0);
-    QCOMPARE(store().FinanceConfirm("1002", 5).refusal, QStringLiteral("已经月结的单据不允许修改."));
+    QCOMPARE(store().financeConfirm("1002", 5).refusal, QStringLiteral("已经月结的单据不允许修改."));
     QCOMPARE(value("BILLSTATE", "1002").toInt(), 10);
 }
 
 void TestReceiptStore::approveAndUndo()
 {
     receipt("1001", 0);
-    QCOMPARE(store().Approve("1001", 5).refusal, QStringLiteral("单据不是仓管确认状态,不能进行入帐确认！"));
-    QCOMPARE(store().Unapprove("1001").refusal, QStringLiteral("单据不是入帐确认状态,不能进行取消入帐！"));
+    QCOMPARE(store().approve("1001", 5).refusal, QStringLiteral("单据不是仓管确认状态,不能进行入帐确认！"));
+    QCOMPARE(store().unapprove("1001").refusal, QStringLiteral("单据不是入帐确认状态,不能进行取消入帐！"));
     QCOMPARE(value("BILLSTATE").toInt(), 0);
 
     run("UPDATE TBILLINP SET BILLSTATE = 10");
-    QVERIFY(store().Approve("1001", 5).changed);
+    QVERIFY(store().approve("1001", 5).changed);
     QCOMPARE(value("BILLSTATE").toInt(), 20);
     QCOMPARE(value("APPSTF").toInt(), 5);
     QVERIFY(!value("APPDATE").isNull());
-    QVERIFY(store().Unapprove("1001").changed);
+    QVERIFY(store().unapprove("1001").changed);
     QCOMPARE(value("BILLSTATE").toInt(), 10);
     QVERIFY(value("APPSTF").isNull());
     QVERIFY(value("APPDATE").isNull());
 
     run("UPDATE TBILLINP SET MONDATE = :D", {{":D", Dialect::bindDate(QDate(2026, 11, 30))}});
-    QCOMPARE(store().Approve("1001", 5).refusal, QStringLiteral("已经月结的单据不允许修改."));
+    QCOMPARE(store().approve("1001", 5).refusal, QStringLiteral("已经月结的单据不允许修改."));
     run("UPDATE TBILLINP SET BILLSTATE = 20");
-    QCOMPARE(store().Unapprove("1001").refusal, QStringLiteral("已经月结的单据不允许修改."));
+    QCOMPARE(store().unapprove("1001").refusal, QStringLiteral("已经月结的单据不允许修改."));
     QCOMPARE(value("BILLSTATE").toInt(), 20);
 }
 
@@ -249,15 +256,17 @@ void TestReceiptStore::stampArrivingMeanwhile()
     auto close = std::make_unique<Transaction>(closer);
     Sql::run(closer, "UPDATE TBILLINP SET MONDATE = :D WHERE BILLNO = '1001'", {{":D", Dialect::bindDate(QDate(2026, 11, 30))}});
 
-    ReceiptStore::Outcome out;
+    Outcome out;
     QString error;
     QThread *clerk = QThread::create([&] {
         {
             QSqlDatabase own = db->openServerConnection(QStringLiteral("clerk"));
             try {
-                const ReceiptStore s(own);
-                out = step == "approval" ? s.Approve("1001", 5) : step == "approval undone" ? s.Unapprove("1001")
-                                                                                            : s.FinanceConfirm("1001", 5);
+                LoginContext c;
+                c.server = own;
+                const ReceiptStore s(c);
+                out = step == "approval" ? s.approve("1001", 5) : step == "approval undone" ? s.unapprove("1001")
+                                                                                            : s.financeConfirm("1001", 5);
             } catch (const DbError &e) {
                 error = e.text();
             }
@@ -291,14 +300,34 @@ void TestReceiptStore::stampArrivingMeanwhile()
 
 void TestReceiptStore::linePriceAndModifyRules()
 {
-    QCOMPARE(ReceiptStore::CheckLinePrice(0.0), QStringLiteral("单价字段要大于0！"));
-    QCOMPARE(ReceiptStore::CheckLinePrice(QVariant()), QStringLiteral("单价字段要大于0！"));
-    QCOMPARE(ReceiptStore::CheckLinePrice(-3.0), QStringLiteral("单价字段要大于0！"));
-    QCOMPARE(ReceiptStore::CheckLinePrice(0.01), QString());
-    QCOMPARE(ReceiptStore::CheckModify(20), QStringLiteral("单据已进行入帐确认，不能再进行修改！"));
-    QCOMPARE(ReceiptStore::CheckModify(10), QString());
-    QCOMPARE(ReceiptStore::StateText(20), QStringLiteral("财务确认"));
-    QCOMPARE(ReceiptStore::StateText(30), QString());
+    QCOMPARE(ReceiptStore::checkLinePrice(0.0), QStringLiteral("单价字段要大于0！"));
+    QCOMPARE(ReceiptStore::checkLinePrice(QVariant()), QStringLiteral("单价字段要大于0！"));
+    QCOMPARE(ReceiptStore::checkLinePrice(-3.0), QStringLiteral("单价字段要大于0！"));
+    QCOMPARE(ReceiptStore::checkLinePrice(0.01), QString());
+    QCOMPARE(ReceiptStore::stateText(20), QStringLiteral("财务确认"));
+    QCOMPARE(ReceiptStore::stateText(30), QString());
+}
+
+// Reopening and deleting go through the store, each in one transaction: a receipt entered
+// into the accounts stays as it is, a confirmed one is reopened, not deleted.
+void TestReceiptStore::modifyAndDelete()
+{
+    LoginContext c;
+    c.server = db->server();
+    c.Operator = TestStaff::add(db->server(), 1, QStringLiteral("001"), QStringLiteral("李仓管"), QStringLiteral("C"));
+    ReceiptStore s(c);
+    receipt("1001", 20);
+    receipt("1002", 10);
+    line("1002", 1, 1, 12, 25.5, 4.2);
+
+    QCOMPARE(s.modify("1001").refusal, QStringLiteral("单据已进行入帐确认，不能再进行修改！"));
+    QCOMPARE(value("BILLSTATE").toInt(), 20);
+    QCOMPARE(s.remove("1002").refusal, QStringLiteral("该单据已确认，不能删除！"));
+    QVERIFY(s.modify("1002").ok);
+    QCOMPARE(value("BILLSTATE", "1002").toInt(), 0);
+    QVERIFY(s.remove("1002").ok);
+    QVERIFY(value("BILLSTATE", "1002").isNull());
+    QCOMPARE(Sql::scalar(db->server(), QStringLiteral("SELECT COUNT(*) FROM TBILLINC WHERE BILLNO = '1002'")).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestReceiptStore)

@@ -12,26 +12,19 @@ const QStringList &stampedTables()
     return CloseDates::stampedTables();
 }
 
-int Outcome::total() const
-{
-    int n = 0;
-    for (int r : rows)
-        n += r;
-    return n;
-}
-
 Outcome close(const QSqlDatabase &db, const QDateTime &closeDate, int staffId)
 {
     Outcome out;
     RunInTransaction(db, [&] {
-        out.rows.clear();
+        out = Outcome::done();
         for (const QString &t : stampedTables())
-            out.rows << Sql::run(db, QStringLiteral("UPDATE %1 SET MONDATE = :IDATE, MONSTF = :ISTF "
+            out.rows += Sql::run(db, QStringLiteral("UPDATE %1 SET MONDATE = :IDATE, MONSTF = :ISTF "
                                                     "WHERE BILLDATE < :IDATE AND MONDATE IS NULL AND MONSTF IS NULL")
                                          .arg(t),
                                  {{QStringLiteral("IDATE"), Dialect::bindDate(closeDate)},
                                   {QStringLiteral("ISTF"), staffId}});
     });
+    out.changed = out.rows > 0;
     return out;
 }
 
@@ -39,11 +32,12 @@ Outcome reopen(const QSqlDatabase &db, const QDateTime &closeDate)
 {
     Outcome out;
     RunInTransaction(db, [&] {
-        out.rows.clear();
+        out = Outcome::done();
         for (const QString &t : stampedTables())
-            out.rows << Sql::run(db, QStringLiteral("UPDATE %1 SET MONDATE = NULL, MONSTF = NULL WHERE MONDATE = :IDATE").arg(t),
+            out.rows += Sql::run(db, QStringLiteral("UPDATE %1 SET MONDATE = NULL, MONSTF = NULL WHERE MONDATE = :IDATE").arg(t),
                                  {{QStringLiteral("IDATE"), Dialect::bindDate(closeDate)}});
     });
+    out.changed = out.rows > 0;
     return out;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -13,11 +15,8 @@ namespace MonthEndStore {
 // The four stamped header tables, in the order a close and a reopen walk them.
 const QStringList &stampedTables();
 
-// Rows stamped or cleared per table (same order as stampedTables()).
-struct Outcome {
-    QList<int> rows;
-    int total() const;
-};
+// Both answer with the outcome every store gives; its rows are the headers stamped or
+// cleared over the four tables.
 
 // Stamps every open bill dated strictly before closeDate with it and the operator.
 // Throws DbError; on failure no table keeps a stamp of this close.

@@ -3,6 +3,7 @@
 #include "BillNumbers.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "RowWriter.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -91,64 +92,67 @@ QString PayBillStore::missingText(Missing m) const
     return {};
 }
 
-QString PayBillStore::insert(const QSqlDatabase &db, const PayBill &bill) const
+namespace {
+
+// Leaves the update's transaction with a refusal instead of an error.
+struct Gone {
+    QString text;
+};
+
+Outcome refusedMissing(const PayBillStore &store, PayBillStore::Missing m)
 {
-    if (const Missing m = missing(bill); m != Missing::None)
-        throw DbError(missingText(m));
-    const bool receipt = m_kind == Kind::Receipt;
-    const QString sql = receipt
-        ? QStringLiteral("INSERT INTO BILLPAY (BILLNO, BILLDATE, BILLER, CUSID, BILLKD, AMT, PAYMTHD, BANKID, ACCNO, DSPT, BILLSELLNO) "
-                         "VALUES (:BILLNO, :BILLDATE, :BILLER, :PARTY, :BILLKD, :AMT, :PAYMTHD, :BANKID, :ACCNO, :DSPT, :BILLSELLNO)")
-        : QStringLiteral("INSERT INTO TBILLPAYOUT (BILLNO, BILLDATE, BILLER, SUPID, BILLKD, AMT, PAYMTHD, BANKID, ACCNO, DSPT) "
-                         "VALUES (:BILLNO, :BILLDATE, :BILLER, :PARTY, :BILLKD, :AMT, :PAYMTHD, :BANKID, :ACCNO, :DSPT)");
-    return BillNumbers::InsertNumberedBill(db, table(), [&](const QString &number) {
-        QVariantMap b{{QStringLiteral("BILLNO"), number},
-                      {QStringLiteral("BILLDATE"), Dialect::bindDate(bill.billDate)},
-                      {QStringLiteral("BILLER"), intOrNull(bill.biller)},
-                      {QStringLiteral("PARTY"), intOrNull(bill.partyId)},
-                      {QStringLiteral("BILLKD"), bill.billKd},
-                      {QStringLiteral("AMT"), doubleOrNull(bill.amt)},
-                      {QStringLiteral("PAYMTHD"), textOrNull(bill.payMthd)},
-                      {QStringLiteral("BANKID"), intOrNull(bill.bankId)},
-                      {QStringLiteral("ACCNO"), textOrNull(bill.accNo)},
-                      {QStringLiteral("DSPT"), textOrNull(bill.dspt)}};
-        if (receipt)
-            b.insert(QStringLiteral("BILLSELLNO"), textOrNull(bill.billSellNo));
-        Sql::exec(db, sql, b);
-    });
+    return Outcome::refused(store.missingText(m),
+                            m == PayBillStore::Missing::Party ? QStringLiteral("lcCus") : QStringLiteral("edAmt"));
 }
 
-void PayBillStore::update(const QSqlDatabase &db, const PayBill &bill) const
+} // namespace
+
+QVariantMap PayBillStore::row(const PayBill &bill) const
 {
-    if (const Missing m = missing(bill); m != Missing::None)
-        throw DbError(missingText(m));
-    const bool receipt = m_kind == Kind::Receipt;
-    // A payment's kind is not edited in its window, so an update leaves it as stored.
-    const QString sql = receipt
-        ? QStringLiteral("UPDATE BILLPAY SET BILLDATE = :BILLDATE, BILLER = :BILLER, CUSID = :PARTY, BILLKD = :BILLKD, "
-                         "AMT = :AMT, PAYMTHD = :PAYMTHD, BANKID = :BANKID, ACCNO = :ACCNO, DSPT = :DSPT, "
-                         "BILLSELLNO = :BILLSELLNO WHERE BILLNO = :BILLNO")
-        : QStringLiteral("UPDATE TBILLPAYOUT SET BILLDATE = :BILLDATE, BILLER = :BILLER, SUPID = :PARTY, "
-                         "AMT = :AMT, PAYMTHD = :PAYMTHD, BANKID = :BANKID, ACCNO = :ACCNO, DSPT = :DSPT "
-                         "WHERE BILLNO = :BILLNO");
-    QVariantMap b{{QStringLiteral("BILLNO"), bill.billNo.trimmed()},
-                  {QStringLiteral("BILLDATE"), Dialect::bindDate(bill.billDate)},
+    QVariantMap b{{QStringLiteral("BILLDATE"), bill.billDate},
                   {QStringLiteral("BILLER"), intOrNull(bill.biller)},
-                  {QStringLiteral("PARTY"), intOrNull(bill.partyId)},
+                  {partyColumn(), intOrNull(bill.partyId)},
                   {QStringLiteral("AMT"), doubleOrNull(bill.amt)},
                   {QStringLiteral("PAYMTHD"), textOrNull(bill.payMthd)},
                   {QStringLiteral("BANKID"), intOrNull(bill.bankId)},
                   {QStringLiteral("ACCNO"), textOrNull(bill.accNo)},
                   {QStringLiteral("DSPT"), textOrNull(bill.dspt)}};
-    if (receipt) {
-        b.insert(QStringLiteral("BILLKD"), bill.billKd);
+    if (m_kind == Kind::Receipt)
         b.insert(QStringLiteral("BILLSELLNO"), textOrNull(bill.billSellNo));
-    }
-    RunInTransaction(db, [&] {
-        QSqlQuery q = Sql::exec(db, sql, b);
-        if (q.numRowsAffected() == 0)
-            throw DbError(QStringLiteral("单据%1已不存在，无法保存").arg(bill.billNo.trimmed()));
+    return b;
+}
+
+Outcome PayBillStore::insert(const QSqlDatabase &db, const PayBill &bill) const
+{
+    if (const Missing m = missing(bill); m != Missing::None)
+        return refusedMissing(*this, m);
+    const QString no = BillNumbers::InsertNumberedBill(db, table(), [&](const QString &number) {
+        QVariantMap b = row(bill);
+        b.insert(QStringLiteral("BILLNO"), number);
+        b.insert(QStringLiteral("BILLKD"), bill.billKd);
+        RowWriter::insert(db, table(), b);
     });
+    return Outcome::done(no);
+}
+
+Outcome PayBillStore::update(const QSqlDatabase &db, const PayBill &bill) const
+{
+    if (const Missing m = missing(bill); m != Missing::None)
+        return refusedMissing(*this, m);
+    QVariantMap b = row(bill);
+    // A payment's kind is not edited in its window, so an update leaves it as stored.
+    if (m_kind == Kind::Receipt)
+        b.insert(QStringLiteral("BILLKD"), bill.billKd);
+    const QString no = bill.billNo.trimmed();
+    try {
+        RunInTransaction(db, [&] {
+            if (RowWriter::update(db, table(), {{QStringLiteral("BILLNO"), no}}, b) == 0)
+                throw Gone{QStringLiteral("单据%1已不存在，无法保存").arg(no)};
+        });
+    } catch (const Gone &g) {
+        return Outcome::refused(g.text);
+    }
+    return Outcome::done(no);
 }
 
 QList<BankAccount> PayBillStore::accountsAtBank(const QSqlDatabase &db, const QVariant &bankId) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
@@ -54,17 +56,22 @@ public:
     static Missing missing(const PayBill &bill);
     QString missingText(Missing m) const;
 
-    // Stores a new bill under a fresh number and returns it. When another workstation
-    // stored the proposed number first, the bill is stored under the next free one
-    // instead. Refuses (DbError) a bill with a required value missing.
-    QString insert(const QSqlDatabase &db, const PayBill &bill) const;
-    // Writes the changes of an existing bill. Throws DbError when it no longer exists.
-    void update(const QSqlDatabase &db, const PayBill &bill) const;
+    // Stores a new bill under a fresh number, named by the outcome. When another
+    // workstation stored the proposed number first, the bill is stored under the next
+    // free one instead. A bill with a required value missing is refused, the focus on
+    // the control that holds it ("lcCus" or "edAmt").
+    Outcome insert(const QSqlDatabase &db, const PayBill &bill) const;
+    // Writes an existing bill; refused when a required value is missing or the bill no
+    // longer exists.
+    Outcome update(const QSqlDatabase &db, const PayBill &bill) const;
 
     // Every account held at the bank, whoever holds it, by account number.
     QList<BankAccount> accountsAtBank(const QSqlDatabase &db, const QVariant &bankId) const;
 
 private:
+    // The columns both insert and update write.
+    QVariantMap row(const PayBill &bill) const;
+
     Kind m_kind;
 };
 

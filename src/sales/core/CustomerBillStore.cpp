@@ -1,11 +1,11 @@
 #include "CustomerBillStore.h"
 
 #include "BillNumbers.h"
-#include "DataModule.h"
 #include "DbError.h"
 #include "Dialect.h"
 #include "LocalCounters.h"
 #include "LocalTransfer.h"
+#include "RowWriter.h"
 #include "SchemaCatalog.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -24,21 +24,75 @@ bool isNull(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
+// The customer bill behind a bill window.
+class CustomerBillDocument : public BillDocumentStore
+{
+public:
+    CustomerBillDocument(CustomerBillStore &store, BillPlace place, const LoginContext &context)
+        : BillDocumentStore(context, store.db(place), store.stem()), m_store(store), m_place(place)
+    {
+    }
+
+    Outcome insertLine(const QString &billNo, const QVariantMap &values) override { return post(billNo, 0, values); }
+    Outcome updateLine(const QString &billNo, int sno, const QVariantMap &values) override
+    {
+        return post(billNo, sno, values);
+    }
+    Outcome deleteLine(const QString &billNo, int sno) override
+    {
+        m_store.deleteLine(m_place, billNo, sno);
+        Outcome out = Outcome::done(billNo, m_place);
+        out.line = sno;
+        return out;
+    }
+    int lineLimit() const override { return m_store.lineLimit(); }
+    QString lineLimitText() const override { return m_store.lineLimitText(); }
+
+private:
+    Outcome post(const QString &billNo, int sno, const QVariantMap &values)
+    {
+        LineDraft d;
+        d.sno = sno;
+        d.invId = values.value(QStringLiteral("INVID")).toInt();
+        d.prodCls = values.value(QStringLiteral("PRODCLS"));
+        d.colorNo = values.value(QStringLiteral("COLORNO")).toString();
+        d.sizeNo = values.value(QStringLiteral("SIZENO")).toString();
+        d.showUnit = values.value(QStringLiteral("SHOWUNIT")).toString();
+        d.showQty = values.value(QStringLiteral("SHOWQTY"));
+        d.showPrice = values.value(QStringLiteral("SHOWPRICE"));
+        d.dspt = values.value(QStringLiteral("DSPT")).toString();
+        return m_store.postLine(m_place, billNo, d);
+    }
+
+    CustomerBillStore &m_store;
+    BillPlace m_place;
+};
+
 } // namespace
 
-CustomerBillStore::CustomerBillStore(TDM &dm, BillKind kind)
-    : m_dm(dm), m_kind(kind), m_stem(kind == BillKind::Sell ? QStringLiteral("BILLSELL") : QStringLiteral("BILLORDER"))
+std::unique_ptr<BillDocumentStore> CustomerBillStore::document(BillPlace place) const
+{
+    return std::make_unique<CustomerBillDocument>(const_cast<CustomerBillStore &>(*this), place, login());
+}
+
+CustomerBillStore::CustomerBillStore(LoginSource login, BillKind kind)
+    : m_login(std::move(login)), m_kind(kind), m_stem(kind == BillKind::Sell ? QStringLiteral("BILLSELL") : QStringLiteral("BILLORDER"))
 {
 }
 
 QSqlDatabase CustomerBillStore::db(BillPlace place) const
 {
-    return place == BillPlace::Local ? m_dm.dbLocal() : m_dm.dbMain();
+    return place == BillPlace::Local ? login().dbLocal() : login().dbMain();
 }
 
 int CustomerBillStore::lineLimit() const
 {
     return m_kind == BillKind::Sell ? 20 : 4;
+}
+
+QString CustomerBillStore::lineLimitText() const
+{
+    return m_kind == BillKind::Sell ? QStringLiteral("一张单不能超过20项物品.") : QStringLiteral("一张订货单不能超过4项物品.");
 }
 
 int CustomerBillStore::remarkWidth(BillPlace place) const
@@ -53,7 +107,7 @@ int CustomerBillStore::remarkWidth(BillPlace place) const
 
 QDateTime CustomerBillStore::now() const
 {
-    return m_dm.ClientNow();
+    return login().ClientNow();
 }
 
 BillHead CustomerBillStore::head(BillPlace place, const QString &billNo) const
@@ -100,7 +154,7 @@ QList<TotalLine> CustomerBillStore::totalLines(BillPlace place, const QString &b
     return lines;
 }
 
-BillOutcome CustomerBillStore::postLine(BillPlace place, const QString &billNo, LineDraft line)
+Outcome CustomerBillStore::postLine(BillPlace place, const QString &billNo, LineDraft line)
 {
     if (line.invId > 0) {
         QSqlQuery p = Sql::exec(productDb(), QStringLiteral("SELECT NUMCODE, NAME, PIECE2BOX FROM PRODUCT WHERE ID = :ID"),
@@ -116,19 +170,17 @@ BillOutcome CustomerBillStore::postLine(BillPlace place, const QString &billNo, 
     QString column;
     const QString refusal = prepareLine(m_kind, line, &column);
     if (!refusal.isEmpty())
-        return BillOutcome::refused(refusal, column);
+        return Outcome::refused(refusal, column);
 
     const QSqlDatabase d = db(place);
     const bool sell = m_kind == BillKind::Sell;
-    BillOutcome out = BillOutcome::done(billNo, place);
+    Outcome out = Outcome::done(billNo, place);
     RunInTransaction(d, [&] {
-        out = BillOutcome::done(billNo, place);
+        out = Outcome::done(billNo, place);
         int sno = line.sno;
         if (sno == 0) {
             if (lineCount(place, billNo) >= lineLimit()) {
-                out = BillOutcome::refused(sell ? QStringLiteral("一张单不能超过20项物品.")
-                                                : QStringLiteral("一张订货单不能超过4项物品."),
-                                           {}, 1);
+                out = Outcome::refused(lineLimitText(), {}, mbInformation);
                 return;
             }
             // One more than the highest: numbers are never reused, so a line deleted in
@@ -137,81 +189,80 @@ BillOutcome CustomerBillStore::postLine(BillPlace place, const QString &billNo, 
                               {{"BILLNO", billNo}})
                       .toInt();
         } else {
-            Sql::run(d, QStringLiteral("DELETE FROM %1 WHERE BILLNO = :BILLNO AND SNO = :SNO").arg(lineTable()),
-                     {{"BILLNO", billNo}, {"SNO", sno}});
+            RowWriter::remove(d, lineTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), sno}});
         }
-        const QString cols = sell ? QStringLiteral("BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY, PRICE, PACKFEE, "
-                                                   "DSPT, SHOWQTY, SHOWUNIT, SHOWPRICE, P2B")
-                                  : QStringLiteral("BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY, PRICE, "
-                                                   "DSPT, SHOWQTY, SHOWUNIT, SHOWPRICE, P2B");
-        const QString vals = sell ? QStringLiteral(":BILLNO, :SNO, :INVID, :PRODCLS, :COLORNO, :SIZENO, :QTY, :PRICE, 0, "
-                                                   ":DSPT, :SHOWQTY, :SHOWUNIT, :SHOWPRICE, :P2B")
-                                  : QStringLiteral(":BILLNO, :SNO, :INVID, :PRODCLS, :COLORNO, :SIZENO, :QTY, :PRICE, "
-                                                   ":DSPT, :SHOWQTY, :SHOWUNIT, :SHOWPRICE, :P2B");
-        Sql::run(d, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(lineTable(), cols, vals),
-                 {{"BILLNO", billNo}, {"SNO", sno}, {"INVID", line.invId}, {"PRODCLS", line.prodCls},
-                  {"COLORNO", line.colorNo}, {"SIZENO", line.sizeNo}, {"QTY", line.qty}, {"PRICE", line.price},
-                  {"DSPT", line.dspt.left(60)}, {"SHOWQTY", line.showQty.toDouble()}, {"SHOWUNIT", line.showUnit},
-                  {"SHOWPRICE", line.showPrice.toDouble()}, {"P2B", line.p2b}});
-        out.focus = QString::number(sno);
+        QVariantMap row{{QStringLiteral("BILLNO"), billNo},
+                        {QStringLiteral("SNO"), sno},
+                        {QStringLiteral("INVID"), line.invId},
+                        {QStringLiteral("PRODCLS"), line.prodCls},
+                        {QStringLiteral("COLORNO"), line.colorNo},
+                        {QStringLiteral("SIZENO"), line.sizeNo},
+                        {QStringLiteral("QTY"), line.qty},
+                        {QStringLiteral("PRICE"), line.price},
+                        {QStringLiteral("DSPT"), line.dspt.left(60)},
+                        {QStringLiteral("SHOWQTY"), line.showQty.toDouble()},
+                        {QStringLiteral("SHOWUNIT"), line.showUnit},
+                        {QStringLiteral("SHOWPRICE"), line.showPrice.toDouble()},
+                        {QStringLiteral("P2B"), line.p2b}};
+        if (sell)
+            row.insert(QStringLiteral("PACKFEE"), 0);
+        RowWriter::insert(d, lineTable(), row);
+        out.line = sno;
     });
     return out;
 }
 
 void CustomerBillStore::deleteLine(BillPlace place, const QString &billNo, int sno)
 {
-    Sql::run(db(place), QStringLiteral("DELETE FROM %1 WHERE BILLNO = :BILLNO AND SNO = :SNO").arg(lineTable()),
-             {{"BILLNO", billNo}, {"SNO", sno}});
+    RowWriter::remove(db(place), lineTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), sno}});
 }
 
-BillOutcome CustomerBillStore::checkModifyCommon(const BillHead &h) const
+Outcome CustomerBillStore::checkModifyCommon(const BillHead &h) const
 {
-    if (daysBetween(h.billDate, m_dm.ServerNow()) > 30)
-        return BillOutcome::refused(QStringLiteral("30天前的单据不允许修改，只能冲单。"));
-    if (h.state <= 10 && !m_dm.StaffHasRole(QStringLiteral("C")))
-        return BillOutcome::refused(QStringLiteral("你没有权限修改已确认的单据！"));
-    return BillOutcome::done(h.billNo, BillPlace::Local);
+    if (daysBetween(h.billDate, login().ServerNow()) > 30)
+        return Outcome::refused(QStringLiteral("30天前的单据不允许修改，只能冲单。"));
+    if (h.state <= 10 && !login().StaffHasRole(QStringLiteral("C")))
+        return Outcome::refused(QStringLiteral("你没有权限修改已确认的单据！"));
+    return Outcome::done(h.billNo, BillPlace::Local);
 }
 
-BillOutcome CustomerBillStore::checkDelete(BillPlace place, const QString &billNo) const
+Outcome CustomerBillStore::checkDelete(BillPlace place, const QString &billNo) const
 {
     const BillHead h = head(place, billNo);
     if (!h.exists)
-        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (m_kind == BillKind::Sell && h.state == 30)
-        return BillOutcome::refused(QStringLiteral("已经发货的销售单不允许删除，只能冲单。"));
-    if (daysBetween(h.billDate, m_dm.ServerNow()) > 30)
-        return BillOutcome::refused(QStringLiteral("30天前的单据不允许删除，只能冲单。"));
+        return Outcome::refused(QStringLiteral("已经发货的销售单不允许删除，只能冲单。"));
+    if (daysBetween(h.billDate, login().ServerNow()) > 30)
+        return Outcome::refused(QStringLiteral("30天前的单据不允许删除，只能冲单。"));
     if (h.state > 9)
-        return BillOutcome::refused(QStringLiteral("该单据已确认，不能删除！"));
-    return BillOutcome::done(billNo, place);
+        return Outcome::refused(QStringLiteral("该单据已确认，不能删除！"));
+    return Outcome::done(billNo, place);
 }
 
-BillOutcome CustomerBillStore::remove(BillPlace place, const QString &billNo)
+Outcome CustomerBillStore::remove(BillPlace place, const QString &billNo)
 {
-    const BillOutcome check = checkDelete(place, billNo);
+    const Outcome check = checkDelete(place, billNo);
     if (!check.ok)
         return check;
     const QSqlDatabase d = db(place);
-    BillOutcome out = BillOutcome::done(QString(), place);
+    Outcome out = Outcome::done(QString(), place);
     try {
         RunInTransaction(d, [&] {
-            Sql::run(d, QStringLiteral("DELETE FROM %1 WHERE BILLNO = :BILLNO").arg(lineTable()), {{"BILLNO", billNo}});
+            RowWriter::remove(d, lineTable(), {{QStringLiteral("BILLNO"), billNo}});
             // Only a bill still being edited goes; one saved meanwhile stays whole.
-            if (Sql::run(d, QStringLiteral("DELETE FROM %1 WHERE BILLNO = :BILLNO AND BILLSTATE = 0").arg(headerTable()),
-                         {{"BILLNO", billNo}})
-                != 1)
+            if (RowWriter::remove(d, headerTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("BILLSTATE"), 0}}) != 1)
                 throw BillRefusal{QStringLiteral("该单据已确认，不能删除！")};
         });
     } catch (const BillRefusal &r) {
-        return BillOutcome::refused(r.text);
+        return Outcome::refused(r.text);
     }
     return out;
 }
 
 QString CustomerBillStore::createLocal(const Columns &columns)
 {
-    const QSqlDatabase local = m_dm.dbLocal();
+    const QSqlDatabase local = login().dbLocal();
     const QString drawn = NextLocalCounter(local, headerTable());
     if (drawn.isEmpty())
         throw DbError(QStringLiteral("本地单号计数器缺失，请先设置本地初始单号"));
@@ -224,26 +275,20 @@ QString CustomerBillStore::createLocal(const Columns &columns)
             SetLocalCounter(local, QString::number(n), headerTable());
         }
         number = QString::number(n);
-        QStringList names{QStringLiteral("BILLNO")};
-        QStringList params{QStringLiteral(":BILLNO")};
-        QVariantMap binds{{QStringLiteral("BILLNO"), number}};
-        for (const auto &[name, value] : columns) {
-            names << name;
-            params << u':' + name;
-            binds.insert(name, value);
-        }
-        Sql::exec(local, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(headerTable(), names.join(u','), params.join(u',')),
-                  binds);
+        QVariantMap values{{QStringLiteral("BILLNO"), number}};
+        for (const auto &[name, value] : columns)
+            values.insert(name, value);
+        RowWriter::insert(local, headerTable(), values);
     });
     return number;
 }
 
-BillOutcome CustomerBillStore::voidWithCopy(BillPlace place, const QString &billNo, int voidState,
+Outcome CustomerBillStore::voidWithCopy(BillPlace place, const QString &billNo, int voidState,
                                             const QString &refusal,
                                             const std::function<void(const QSqlDatabase &, const QString &)> &copy)
 {
     const QSqlDatabase d = db(place);
-    const QString note = voidNote(m_dm.Operator.StfName, now());
+    const QString note = voidNote(login().Operator.StfName, now());
     auto body = [&](const QString &copyNo) {
         const QVariant remark = Sql::scalar(d, QStringLiteral("SELECT DSPT FROM %1 WHERE BILLNO = :BILLNO").arg(headerTable()),
                                             {{"BILLNO", billNo}});
@@ -274,20 +319,20 @@ BillOutcome CustomerBillStore::voidWithCopy(BillPlace place, const QString &bill
             }, Retry::OnNumberRace);
         }
     } catch (const BillRefusal &r) {
-        return BillOutcome::refused(r.text);
+        return Outcome::refused(r.text);
     }
-    BillOutcome out = BillOutcome::done(billNo, place);
+    Outcome out = Outcome::done(billNo, place);
     out.notice = copyNo;
     return out;
 }
 
-BillOutcome CustomerBillStore::uploadSaved(const QString &localNo)
+Outcome CustomerBillStore::uploadSaved(const QString &localNo)
 {
     try {
-        const QString serverNo = UploadLocalBill(m_dm.dbMain(), m_dm.dbLocal(), m_stem, localNo);
-        return BillOutcome::done(serverNo, BillPlace::Server);
+        const QString serverNo = UploadLocalBill(login().dbMain(), login().dbLocal(), m_stem, localNo);
+        return Outcome::done(serverNo, BillPlace::Server);
     } catch (const DbError &e) {
-        BillOutcome out = BillOutcome::done(localNo, BillPlace::Local);
+        Outcome out = Outcome::done(localNo, BillPlace::Local);
         out.notice = QStringLiteral("单据已保存在本机，但没能上传到服务器：%1\n请稍后用“本地数据上传”上传。").arg(e.text());
         return out;
     }

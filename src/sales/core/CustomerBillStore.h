@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BillDocumentStore.h"
+#include "Outcome.h"
 #include "SellBillRules.h"
 
 #include <QDateTime>
@@ -8,43 +10,14 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class TDM;
 
-// Which database holds a bill: the workstation's local file (every new bill, and every
-// bill entered in local mode until its upload) or the server.
-enum class BillPlace { Local, Server };
-
-// What an operation of a bill store gives back: done, or refused with a text for the
-// operator. A database failure is not an outcome: it is thrown as DbError after
-// everything was rolled back.
-struct BillOutcome {
-    bool ok = true;
-    QString refusal;
-    int refusalKind = 2;        // MsgBox kind of the refusal (1 for the line limits)
-    QString focus;              // the control or grid column the operator should fix
-    QString billNo;             // the bill's number afterwards
-    BillPlace place = BillPlace::Local;
-    QString notice;             // information to show although the operation succeeded
-
-    static BillOutcome refused(const QString &text, const QString &focus = {}, int kind = 2)
-    {
-        BillOutcome o;
-        o.ok = false;
-        o.refusal = text;
-        o.focus = focus;
-        o.refusalKind = kind;
-        return o;
-    }
-    static BillOutcome done(const QString &billNo, BillPlace place)
-    {
-        BillOutcome o;
-        o.billNo = billNo;
-        o.place = place;
-        return o;
-    }
-};
+// Where a store reads its login context: afresh for every operation, so a month-end close
+// or a new cashier on this workstation counts at once.
+using LoginSource = std::function<LoginContext()>;
 
 // The header columns every check reads.
 struct BillHead {
@@ -68,19 +41,20 @@ using Columns = QList<std::pair<QString, QVariant>>;
 class CustomerBillStore
 {
 public:
-    CustomerBillStore(TDM &dm, SellBillRules::BillKind kind);
+    CustomerBillStore(LoginSource login, SellBillRules::BillKind kind);
     virtual ~CustomerBillStore() = default;
 
     // A new bill in the local file, stored at once in state 0; its local number.
-    virtual QString NewBill() = 0;
+    virtual QString newBill() = 0;
     // Reopens a saved bill for editing (state 0), or refuses.
-    virtual BillOutcome Modify(BillPlace place, const QString &billNo) = 0;
+    virtual Outcome modify(BillPlace place, const QString &billNo) = 0;
 
     QSqlDatabase db(BillPlace place) const;
     QString headerTable() const { return m_stem + u'P'; }
     QString lineTable() const { return m_stem + u'C'; }
     QString stem() const { return m_stem; }
     int lineLimit() const;
+    QString lineLimitText() const;
     // Remark width: on the server the column's; in the local file smaller, so that the
     // upload's note about the local number still fits.
     int remarkWidth(BillPlace place) const;
@@ -91,12 +65,16 @@ public:
 
     // Posts a line (new when line.sno is 0): product looked up by INVID, checks and the
     // conversion to boxes; the line limit applies to new lines.
-    BillOutcome postLine(BillPlace place, const QString &billNo, SellBillRules::LineDraft line);
+    Outcome postLine(BillPlace place, const QString &billNo, SellBillRules::LineDraft line);
     void deleteLine(BillPlace place, const QString &billNo, int sno);
 
+    // The bill as the bill window changes it: its lines through postLine (one line rule
+    // for the window and every headless caller), its header by the row writer.
+    std::unique_ptr<BillDocumentStore> document(BillPlace place) const;
+
     // Delete: only a bill being edited (state 0), not older than 30 days.
-    BillOutcome checkDelete(BillPlace place, const QString &billNo) const;
-    BillOutcome remove(BillPlace place, const QString &billNo);
+    Outcome checkDelete(BillPlace place, const QString &billNo) const;
+    Outcome remove(BillPlace place, const QString &billNo);
 
 protected:
     // Inserts a new header in the local file under the next local number.
@@ -105,16 +83,17 @@ protected:
     // one transaction on the bill's database, the copy under its own number. The state
     // changes only from 0 or 10; when the bill has moved on, nothing is written and the
     // refusal is returned.
-    BillOutcome voidWithCopy(BillPlace place, const QString &billNo, int voidState, const QString &refusal,
+    Outcome voidWithCopy(BillPlace place, const QString &billNo, int voidState, const QString &refusal,
                              const std::function<void(const QSqlDatabase &, const QString &copyNo)> &copy);
     // After a save in network mode: the bill goes to the server. When the server cannot
     // take it, it stays whole in the local file for the later upload.
-    BillOutcome uploadSaved(const QString &localNo);
+    Outcome uploadSaved(const QString &localNo);
     // The refusal of a bill that may not be modified by date or role (30 days, role C).
-    BillOutcome checkModifyCommon(const BillHead &h) const;
+    Outcome checkModifyCommon(const BillHead &h) const;
     QDateTime now() const;
 
-    TDM &m_dm;
+    LoginContext login() const { return m_login(); }
+    LoginSource m_login;
     SellBillRules::BillKind m_kind;
     QString m_stem;
     virtual QSqlDatabase productDb() const = 0;

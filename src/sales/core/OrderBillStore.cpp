@@ -35,11 +35,13 @@ bool isBlank(const QVariant &v)
 
 } // namespace
 
-OrderBillStore::OrderBillStore(TDM &dm) : CustomerBillStore(dm, BillKind::Order) {}
+OrderBillStore::OrderBillStore(LoginSource login) : CustomerBillStore(std::move(login), BillKind::Order) {}
+
+OrderBillStore::OrderBillStore(TDM &dm) : OrderBillStore([&dm] { return dm.context(); }) {}
 
 QSqlDatabase OrderBillStore::productDb() const
 {
-    return m_dm.commandDb();
+    return login().commandDb();
 }
 
 QString OrderBillStore::stateName(int state)
@@ -47,34 +49,34 @@ QString OrderBillStore::stateName(int state)
     return orderBillStateName(state);
 }
 
-QString OrderBillStore::NewBill()
+QString OrderBillStore::newBill()
 {
     const QDateTime t = now();
     return createLocal({{"BILLDATE", Dialect::bindDate(t)},
-                        {"BILLER", m_dm.Operator.StfID},
+                        {"BILLER", login().Operator.StfID},
                         {"BILLSTATE", 0},
-                        {"AMTER", m_dm.Cashier.StfID},
+                        {"AMTER", login().Cashier.StfID},
                         {"AMTDATE", Dialect::bindDate(t)}});
 }
 
-BillOutcome OrderBillStore::Save(BillPlace place, const QString &billNo, const OrderHeaderInput &in)
+Outcome OrderBillStore::save(BillPlace place, const QString &billNo, const OrderHeaderInput &in)
 {
     if (isBlank(in.orderAtm))
-        return BillOutcome::refused(QStringLiteral("没有填写订金！"), QStringLiteral("edOrderATM"));
+        return Outcome::refused(QStringLiteral("没有填写订金！"), QStringLiteral("edOrderATM"));
     bool numeric = false;
     const double deposit = in.orderAtm.toString().trimmed().toDouble(&numeric);
     if (!numeric)
-        return BillOutcome::refused(QStringLiteral("订金必须是数字！"), QStringLiteral("edOrderATM"));
+        return Outcome::refused(QStringLiteral("订金必须是数字！"), QStringLiteral("edOrderATM"));
     const BillHead h = head(place, billNo);
     if (!h.exists)
-        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (h.monDate.isValid())
-        return BillOutcome::refused(kMonthClosed);
+        return Outcome::refused(kMonthClosed);
     const QDateTime billDate = in.billDate.isValid() ? in.billDate : h.billDate;
-    if (const QString r = closedDateRefusal(billDate, m_dm.LastCloseDate); !r.isEmpty())
-        return BillOutcome::refused(r, QStringLiteral("dtpBillDate"));
-    if (daysBetween(billDate, m_dm.ServerNow()) > 30)
-        return BillOutcome::refused(QStringLiteral("为了不影响以往的报表和统计数据，不能录入30天前的单据。"),
+    if (const QString r = closedDateRefusal(billDate, login().LastCloseDate); !r.isEmpty())
+        return Outcome::refused(r, QStringLiteral("dtpBillDate"));
+    if (daysBetween(billDate, login().ServerNow()) > 30)
+        return Outcome::refused(QStringLiteral("为了不影响以往的报表和统计数据，不能录入30天前的单据。"),
                                     QStringLiteral("dtpBillDate"));
 
     const QSqlDatabase d = db(place);
@@ -89,34 +91,34 @@ BillOutcome OrderBillStore::Save(BillPlace place, const QString &billNo, const O
                   {"EXPECDATE", Dialect::bindDate(in.expecDate)},
                   {"ORDERATM", deposit},
                   {"DSPT", in.dspt.trimmed().left(remarkWidth(place))},
-                  {"AMTER", m_dm.Cashier.StfID},
+                  {"AMTER", login().Cashier.StfID},
                   {"AMTDATE", Dialect::bindDate(now())},
                   {"BILLNO", billNo}});
     });
     // An order without lines goes up as well, still in state 0.
-    if (place == BillPlace::Local && !m_dm.LocalMode)
+    if (place == BillPlace::Local && !login().LocalMode)
         return uploadSaved(billNo);
-    return BillOutcome::done(billNo, place);
+    return Outcome::done(billNo, place);
 }
 
-BillOutcome OrderBillStore::CheckModify(BillPlace place, const QString &billNo) const
+Outcome OrderBillStore::checkModify(BillPlace place, const QString &billNo) const
 {
     const BillHead h = head(place, billNo);
     if (!h.exists)
-        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (h.monDate.isValid())
-        return BillOutcome::refused(kMonthClosed);
+        return Outcome::refused(kMonthClosed);
     // Reopening a voided order would count it again beside its negated copy.
     if (h.state == BillStates::code(OrderBillState::Void))
-        return BillOutcome::refused(QStringLiteral("已作废的订货单不允许修改。"));
-    BillOutcome out = checkModifyCommon(h);
+        return Outcome::refused(QStringLiteral("已作废的订货单不允许修改。"));
+    Outcome out = checkModifyCommon(h);
     out.place = place;
     return out;
 }
 
-BillOutcome OrderBillStore::Modify(BillPlace place, const QString &billNo)
+Outcome OrderBillStore::modify(BillPlace place, const QString &billNo)
 {
-    const BillOutcome check = CheckModify(place, billNo);
+    const Outcome check = checkModify(place, billNo);
     if (!check.ok)
         return check;
     const int hit = Sql::run(db(place),
@@ -124,25 +126,25 @@ BillOutcome OrderBillStore::Modify(BillPlace place, const QString &billNo)
                                             "AND BILLSTATE <> 50 AND MONDATE IS NULL"),
                              {{"BILLNO", billNo}});
     if (hit != 1)
-        return BillOutcome::refused(QStringLiteral("已作废的订货单不允许修改。"));
-    return BillOutcome::done(billNo, place);
+        return Outcome::refused(QStringLiteral("已作废的订货单不允许修改。"));
+    return Outcome::done(billNo, place);
 }
 
-BillOutcome OrderBillStore::CheckVoid(BillPlace place, const QString &billNo) const
+Outcome OrderBillStore::checkVoid(BillPlace place, const QString &billNo) const
 {
     const BillHead h = head(place, billNo);
     if (!h.exists)
-        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
-    if (!m_dm.StaffHasRole(QStringLiteral("B")))
-        return BillOutcome::refused(QStringLiteral("你没有权限！"));
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
+    if (!login().StaffHasRole(QStringLiteral("B")))
+        return Outcome::refused(QStringLiteral("你没有权限！"));
     if (h.monDate.isValid())
-        return BillOutcome::refused(kMonthClosed);
-    return BillOutcome::done(billNo, place);
+        return Outcome::refused(kMonthClosed);
+    return Outcome::done(billNo, place);
 }
 
-BillOutcome OrderBillStore::Void(BillPlace place, const QString &billNo)
+Outcome OrderBillStore::voidBill(BillPlace place, const QString &billNo)
 {
-    const BillOutcome check = CheckVoid(place, billNo);
+    const Outcome check = checkVoid(place, billNo);
     if (!check.ok)
         return check;
     const QString refusal = QStringLiteral("该单据不是“未开销售单”状态，不能进行作废!");
@@ -152,7 +154,7 @@ BillOutcome OrderBillStore::Void(BillPlace place, const QString &billNo)
         Sql::run(d, kCopyHeader,
                  {{"COPYNO", copyNo},
                   {"BILLDATE", Dialect::bindDate(now())},
-                  {"BILLER", m_dm.Operator.StfID},
+                  {"BILLER", login().Operator.StfID},
                   {"DSPT", QStringLiteral("此作废单对应原订货单单号：") + billNo.trimmed()},
                   {"BILLNO", billNo}});
         Sql::run(d, kCopyLines, {{"COPYNO", copyNo}, {"BILLNO", billNo}});

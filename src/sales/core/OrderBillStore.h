@@ -19,18 +19,20 @@ struct OrderHeaderInput {
 class OrderBillStore : public CustomerBillStore
 {
 public:
+    explicit OrderBillStore(LoginSource login);
+    // The data module's login, read afresh for every operation.
     explicit OrderBillStore(TDM &dm);
 
     // A new order in the local file, state 0, stamped with the cashier and the time.
-    QString NewBill() override;
+    QString newBill() override;
 
-    BillOutcome Save(BillPlace place, const QString &billNo, const OrderHeaderInput &in);
+    Outcome save(BillPlace place, const QString &billNo, const OrderHeaderInput &in);
 
-    BillOutcome CheckModify(BillPlace place, const QString &billNo) const;
-    BillOutcome Modify(BillPlace place, const QString &billNo) override;
+    Outcome checkModify(BillPlace place, const QString &billNo) const;
+    Outcome modify(BillPlace place, const QString &billNo) override;
 
-    BillOutcome CheckVoid(BillPlace place, const QString &billNo) const;
-    BillOutcome Void(BillPlace place, const QString &billNo);
+    Outcome checkVoid(BillPlace place, const QString &billNo) const;
+    Outcome voidBill(BillPlace place, const QString &billNo);
 
     static QString stateName(int state);
 

@@ -1,15 +1,20 @@
 #include "OutboundStore.h"
 
 #include "BillNumbers.h"
+#include "Dialect.h"
+#include "RowWriter.h"
+#include "SellBillRules.h"
 #include "SellBillState.h"
 #include "Sql.h"
 #include "Transaction.h"
 
 #include <QSqlQuery>
+#include <cmath>
 
 const QString OutboundStore::kNotUnshipped = QStringLiteral("销售单不是未发货状态，不能做出库确认！");
 const QString OutboundStore::kNotShipped = QStringLiteral("销售单不是已发货状态，不能取消出库确认！");
 const QString OutboundStore::kInAccounts = QStringLiteral("销售单已进行入帐确认，不能取消出库！");
+const QString OutboundStore::kNotCorrectable = QStringLiteral("销售单不是未发货状态，不能修改明细！");
 
 namespace {
 
@@ -38,14 +43,14 @@ QString stamp(const QDateTime &now)
 
 OutboundStore::OutboundStore(const QSqlDatabase &server, int biller) : m_db(server), m_biller(biller) {}
 
-QString OutboundStore::ConfirmRefusal(const QString &sellNo) const
+QString OutboundStore::confirmRefusal(const QString &sellNo) const
 {
     const QVariant state = Sql::scalar(m_db, QStringLiteral("SELECT BILLSTATE FROM BILLSELLP WHERE BILLNO = :BILLNO"),
                                        {{QStringLiteral("BILLNO"), sellNo.trimmed()}});
     return state.isValid() && state.toInt() == BillStates::code(SellBillState::NotShipped) ? QString() : kNotUnshipped;
 }
 
-QString OutboundStore::UndoRefusal(const QString &sellNo) const
+QString OutboundStore::undoRefusal(const QString &sellNo) const
 {
     QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT BILLSTATE, INACNTDATE FROM BILLSELLP WHERE BILLNO = :BILLNO"),
                             {{QStringLiteral("BILLNO"), sellNo.trimmed()}});
@@ -56,12 +61,12 @@ QString OutboundStore::UndoRefusal(const QString &sellNo) const
     return {};
 }
 
-OutboundStore::Outcome OutboundStore::Confirm(const QString &sellNo, const QDateTime &now)
+Outcome OutboundStore::confirm(const QString &sellNo, const QDateTime &now)
 {
     const QString no = sellNo.trimmed();
-    Outcome out;
+    QString outNo;
     try {
-        out.outNo = BillNumbers::InsertNumberedBill(m_db, QStringLiteral("BILLPRODOUTP"), [&](const QString &outNo) {
+        outNo = BillNumbers::InsertNumberedBill(m_db, QStringLiteral("BILLPRODOUTP"), [&](const QString &outNo) {
             // The state guard first: of a confirmation and a void racing for the same
             // sale, the one that changes the row first wins and the other finds no row.
             if (Sql::run(m_db, QStringLiteral("UPDATE BILLSELLP SET BILLSTATE = 30 WHERE BILLNO = :BILLNO AND BILLSTATE = 10"),
@@ -73,25 +78,24 @@ OutboundStore::Outcome OutboundStore::Confirm(const QString &sellNo, const QDate
             Sql::run(m_db, kLines, {{QStringLiteral("OUTNO"), outNo}, {QStringLiteral("BILLNO"), no}});
         });
     } catch (const Refused &r) {
-        out.refusal = r.text;
-        out.outNo.clear();
-        return out;
+        return Outcome::refused(r.text);
     }
-    out.ok = true;
+    Outcome out = Outcome::done(no);
+    out.otherNo = outNo;
     return out;
 }
 
-OutboundStore::Outcome OutboundStore::Undo(const QString &sellNo, const QDateTime &now)
+Outcome OutboundStore::undo(const QString &sellNo, const QDateTime &now)
 {
     const QString no = sellNo.trimmed();
-    Outcome out;
+    QString outNo;
     try {
-        out.outNo = BillNumbers::InsertNumberedBill(m_db, QStringLiteral("BILLPRODOUTP"), [&](const QString &outNo) {
+        outNo = BillNumbers::InsertNumberedBill(m_db, QStringLiteral("BILLPRODOUTP"), [&](const QString &outNo) {
             if (Sql::run(m_db, QStringLiteral("UPDATE BILLSELLP SET BILLSTATE = 10 WHERE BILLNO = :BILLNO AND BILLSTATE = 30 "
                                               "AND INACNTDATE IS NULL"),
                          {{QStringLiteral("BILLNO"), no}}) != 1) {
                 // Say why: moved on, or entered into the accounts meanwhile.
-                const QString why = UndoRefusal(no);
+                const QString why = undoRefusal(no);
                 throw Refused{why.isEmpty() ? kNotShipped : why};
             }
             Sql::run(m_db, kHeader,
@@ -100,10 +104,69 @@ OutboundStore::Outcome OutboundStore::Undo(const QString &sellNo, const QDateTim
             Sql::run(m_db, kUndoLines, {{QStringLiteral("OUTNO"), outNo}, {QStringLiteral("BILLNO"), no}});
         });
     } catch (const Refused &r) {
-        out.refusal = r.text;
-        out.outNo.clear();
-        return out;
+        return Outcome::refused(r.text);
     }
-    out.ok = true;
+    Outcome out = Outcome::done(no);
+    out.otherNo = outNo;
+    return out;
+}
+
+Outcome OutboundStore::correctLine(const QString &sellNo, int sno, const QString &colorNo, const QString &sizeNo,
+                                   const QVariant &showQty)
+{
+    const QString no = sellNo.trimmed();
+    bool numeric = false;
+    const double shown = showQty.toString().trimmed().toDouble(&numeric);
+    if (showQty.isNull() || !numeric || !std::isfinite(shown))
+        return Outcome::refused(QStringLiteral("数量必须是数字！"), QStringLiteral("SHOWQTY"));
+    if (std::abs(shown) >= 1e9)
+        return Outcome::refused(QStringLiteral("数量数值太大！"), QStringLiteral("SHOWQTY"));
+    for (const auto &[text, field] : {std::pair{colorNo, "COLORNO"}, std::pair{sizeNo, "SIZENO"}})
+        if (text.trimmed().size() > 10)
+            return Outcome::refused(QStringLiteral("色号、尺码不能超过10个字！"), QString::fromLatin1(field));
+    try {
+        RunInTransaction(m_db, [&] {
+            QSqlQuery h = Sql::exec(m_db,
+                                    QStringLiteral("SELECT BILLSTATE, DISCONT FROM BILLSELLP WHERE BILLNO = :BILLNO") +
+                                        Dialect::lockReadSuffix(m_db),
+                                    {{QStringLiteral("BILLNO"), no}});
+            if (!h.next() || h.value(0).toInt() != BillStates::code(SellBillState::NotShipped))
+                throw Refused{kNotCorrectable};
+            const double discount = h.value(1).isNull() ? 1.0 : h.value(1).toDouble();
+            h.finish();
+            QSqlQuery l = Sql::exec(m_db, QStringLiteral("SELECT SHOWUNIT, SHOWPRICE, P2B FROM BILLSELLC WHERE BILLNO = :BILLNO AND SNO = :SNO"),
+                                    {{QStringLiteral("BILLNO"), no}, {QStringLiteral("SNO"), sno}});
+            if (!l.next())
+                throw Refused{QStringLiteral("该明细已不存在，请重新查询！")};
+            const QString unit = l.value(0).toString().trimmed();
+            const double p2b = l.value(2).toDouble();
+            if (!SellBillRules::isBoxUnit(unit) && p2b == 0)
+                throw Refused{QStringLiteral("该货品的片/箱转换量为零，请通知管理员维护好该字段！")};
+            const double boxes = SellBillRules::toBoxes(unit, shown, l.value(1).toDouble(), p2b).qty;
+            l.finish();
+            RowWriter::update(m_db, QStringLiteral("BILLSELLC"), {{QStringLiteral("BILLNO"), no}, {QStringLiteral("SNO"), sno}},
+                              {{QStringLiteral("COLORNO"), colorNo.trimmed().isEmpty() ? QVariant() : QVariant(colorNo.trimmed())},
+                               {QStringLiteral("SIZENO"), sizeNo.trimmed().isEmpty() ? QVariant() : QVariant(sizeNo.trimmed())},
+                               {QStringLiteral("SHOWQTY"), shown},
+                               {QStringLiteral("QTY"), boxes}});
+            QList<SellBillRules::TotalLine> lines;
+            QSqlQuery all = Sql::exec(m_db, QStringLiteral("SELECT QTY, PRICE, SHOWQTY, SHOWUNIT FROM BILLSELLC WHERE BILLNO = :BILLNO"),
+                                      {{QStringLiteral("BILLNO"), no}});
+            while (all.next())
+                lines << SellBillRules::TotalLine{all.value(0).toDouble(), all.value(1).toDouble(), all.value(2).toDouble(),
+                                                  all.value(3).toString().trimmed()};
+            all.finish();
+            // The stored factor is the one the save applied (1 without a discount).
+            const double amount = SellBillRules::totals(lines, true, discount).amount;
+            if (RowWriter::update(m_db, QStringLiteral("BILLSELLP"), {{QStringLiteral("BILLNO"), no}, {QStringLiteral("BILLSTATE"), BillStates::code(SellBillState::NotShipped)}},
+                                  {{QStringLiteral("SELLAMT"), amount}})
+                != 1)
+                throw Refused{kNotCorrectable};
+        });
+    } catch (const Refused &r) {
+        return Outcome::refused(r.text);
+    }
+    Outcome out = Outcome::done(no);
+    out.line = sno;
     return out;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 // The warehouse's confirmation that a sale's goods have left: an outbound bill copied
 // from the sales bill, and its undo, a second outbound bill with the quantities negated.
@@ -12,27 +15,30 @@
 class OutboundStore
 {
 public:
-    struct Outcome {
-        bool ok = false;
-        QString refusal;   // text for the operator when refused
-        QString outNo;     // the outbound bill written
-    };
-
     // biller: STAFF.ID of who confirms.
     OutboundStore(const QSqlDatabase &server, int biller);
 
-    // "出库确认": only a saved sale (state 10).
-    Outcome Confirm(const QString &sellNo, const QDateTime &now);
+    // "出库确认": only a saved sale (state 10). The outcome's otherNo is the outbound bill.
+    Outcome confirm(const QString &sellNo, const QDateTime &now);
     // "取消出库确认": only a shipped sale (state 30) not yet entered into the accounts.
-    Outcome Undo(const QString &sellNo, const QDateTime &now);
+    Outcome undo(const QString &sellNo, const QDateTime &now);
 
-    // The check before the question; Confirm and Undo check again inside.
-    QString ConfirmRefusal(const QString &sellNo) const;
-    QString UndoRefusal(const QString &sellNo) const;
+    // The keeper's correction of a line before the goods leave: colour, size and shown
+    // quantity. The boxes (QTY) follow from the line's unit and pieces per box and the
+    // sale's amount from its lines and discount, in the same transaction, so the sale,
+    // the outbound bill copied from it and the stock agree. Only while the sale is
+    // unshipped (state 10).
+    Outcome correctLine(const QString &sellNo, int sno, const QString &colorNo, const QString &sizeNo,
+                        const QVariant &showQty);
+
+    // The check before the question; confirm and undo check again inside.
+    QString confirmRefusal(const QString &sellNo) const;
+    QString undoRefusal(const QString &sellNo) const;
 
     static const QString kNotUnshipped;  // "销售单不是未发货状态，不能做出库确认！"
     static const QString kNotShipped;    // "销售单不是已发货状态，不能取消出库确认！"
     static const QString kInAccounts;    // "销售单已进行入帐确认，不能取消出库！"
+    static const QString kNotCorrectable; // a correction of a sale no longer unshipped
 
 private:
     QSqlDatabase m_db;

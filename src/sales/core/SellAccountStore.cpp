@@ -64,30 +64,30 @@ double SellAccountStore::round2(double v)
     return r;
 }
 
-SellAccountStore::Outcome SellAccountStore::CorrectRealAmt(const QString &billNo, const QString &typed) const
+Outcome SellAccountStore::correctRealAmt(const QString &billNo, const QString &typed) const
 {
     Outcome out;
     RunInTransaction(m_db, [&] {
-        out = {};
+        out = Outcome::unchanged(billNo);
         const std::optional<Bill> b = readBill(m_db, billNo);
         if (!b) {
-            out.refusal = QString::fromUtf8(NoRecord);
+            out = Outcome::refused(QString::fromUtf8(NoRecord));
             return;
         }
         if (b->state < 10) {
-            out.refusal = QString::fromUtf8(NotSaved);
+            out = Outcome::refused(QString::fromUtf8(NotSaved));
             return;
         }
         if (b->monthClosed) {
-            out.refusal = QString::fromUtf8(MonthClosed);
+            out = Outcome::refused(QString::fromUtf8(MonthClosed));
             return;
         }
         if (b->state == 60) {
-            out.refusal = QString::fromUtf8(VoidedBill);
+            out = Outcome::refused(QString::fromUtf8(VoidedBill));
             return;
         }
         if (b->inAccounts) {
-            out.refusal = QString::fromUtf8(AmountInAccounts);
+            out = Outcome::refused(QString::fromUtf8(AmountInAccounts));
             return;
         }
         bool ok = false;
@@ -98,7 +98,7 @@ SellAccountStore::Outcome SellAccountStore::CorrectRealAmt(const QString &billNo
             return;
         // The discount follows the ratio of the amounts; from nothing there is no ratio.
         if (b->sellAmt == 0) {
-            out.refusal = QString::fromUtf8(ZeroAmount);
+            out = Outcome::refused(QString::fromUtf8(ZeroAmount));
             return;
         }
         const double discount = b->discount * amount / b->sellAmt;
@@ -117,46 +117,47 @@ SellAccountStore::Outcome SellAccountStore::CorrectRealAmt(const QString &billNo
     return out;
 }
 
-SellAccountStore::Outcome SellAccountStore::EnterAccount(const QString &billNo, int stfId, bool checkMonthEnd) const
+Outcome SellAccountStore::enterAccount(const QString &billNo, int stfId, bool checkMonthEnd) const
 {
     Outcome out;
     RunInTransaction(m_db, [&] {
-        out = {};
+        out = Outcome::unchanged(billNo);
         const std::optional<Bill> b = readBill(m_db, billNo);
         if (!b)
-            out.refusal = QString::fromUtf8(NoRecord);
+            out = Outcome::refused(QString::fromUtf8(NoRecord));
         else if (b->state != 30)
-            out.refusal = QString::fromUtf8(NotShipped);
+            out = Outcome::refused(QString::fromUtf8(NotShipped));
         else if (b->payState == 1)
-            out.refusal = QString::fromUtf8(OnAccount);
+            out = Outcome::refused(QString::fromUtf8(OnAccount));
         else if (b->inAccounts)
-            out.refusal = QString::fromUtf8(AlreadyInAccounts);
+            out = Outcome::refused(QString::fromUtf8(AlreadyInAccounts));
         else if (checkMonthEnd && b->monthClosed)
-            out.refusal = QString::fromUtf8(MonthClosed);
-        if (!out.refusal.isEmpty())
+            out = Outcome::refused(QString::fromUtf8(MonthClosed));
+        if (!out.ok)
             return;
         const int n = Sql::run(m_db, SqlEnterAccount.arg(Dialect::nowExpr(m_db)),
                                {{QStringLiteral(":INACNTER"), stfId}, {QStringLiteral(":BILLNO"), billNo}});
         if (n == 0)
-            out.refusal = QString::fromUtf8(AlreadyInAccounts);
-        out.changed = n > 0;
+            out = Outcome::refused(QString::fromUtf8(AlreadyInAccounts));
+        else
+            out.changed = true;
     });
     return out;
 }
 
-SellAccountStore::Outcome SellAccountStore::CancelAccount(const QString &billNo) const
+Outcome SellAccountStore::cancelAccount(const QString &billNo) const
 {
     Outcome out;
     RunInTransaction(m_db, [&] {
-        out = {};
+        out = Outcome::unchanged(billNo);
         const std::optional<Bill> b = readBill(m_db, billNo);
         if (!b)
-            out.refusal = QString::fromUtf8(NoRecord);
+            out = Outcome::refused(QString::fromUtf8(NoRecord));
         else if (!b->inAccounts)
-            out.refusal = QString::fromUtf8(NotInAccounts);
+            out = Outcome::refused(QString::fromUtf8(NotInAccounts));
         else if (b->monthClosed)
-            out.refusal = QString::fromUtf8(MonthClosed);
-        if (!out.refusal.isEmpty())
+            out = Outcome::refused(QString::fromUtf8(MonthClosed));
+        if (!out.ok)
             return;
         out.changed = Sql::run(m_db, SqlCancelAccount, {{QStringLiteral(":BILLNO"), billNo}}) > 0;
     });

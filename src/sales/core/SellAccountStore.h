@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -26,24 +28,20 @@ public:
     // A remark longer than this many GBK bytes has no room for the note.
     static constexpr int NoteRoom = 30;
 
-    // changed: the bill was written. refusal: why nothing was written (empty when the
-    // request simply changed nothing, e.g. the same amount or text that is no number).
-    struct Outcome {
-        bool changed = false;
-        QString refusal;
-    };
-
     explicit SellAccountStore(const QSqlDatabase &db) : m_db(db) {}
+
+    // Outcomes say whether the bill was written (changed); a request that simply
+    // changes nothing (the same amount, text that is no number) is done, unchanged.
 
     // Sets the received amount to the number in typed and scales the discount by the
     // same ratio. Text that is no number, or an amount equal to the stored one at two
     // decimals, changes nothing.
-    Outcome CorrectRealAmt(const QString &billNo, const QString &typed) const;
+    Outcome correctRealAmt(const QString &billNo, const QString &typed) const;
     // Marks a shipped, fully paid bill as entered into the accounts by staff stfId at
     // the server's time. checkMonthEnd refuses month-closed bills.
-    Outcome EnterAccount(const QString &billNo, int stfId, bool checkMonthEnd) const;
+    Outcome enterAccount(const QString &billNo, int stfId, bool checkMonthEnd) const;
     // Withdraws the entry into the accounts.
-    Outcome CancelAccount(const QString &billNo) const;
+    Outcome cancelAccount(const QString &billNo) const;
 
     // Two decimals, ties to even.
     static double round2(double v);

@@ -51,12 +51,14 @@ bool isBlank(const QVariant &v)
 
 } // namespace
 
-SellBillStore::SellBillStore(TDM &dm) : CustomerBillStore(dm, BillKind::Sell) {}
+SellBillStore::SellBillStore(LoginSource login) : CustomerBillStore(std::move(login), BillKind::Sell) {}
+
+SellBillStore::SellBillStore(TDM &dm) : SellBillStore([&dm] { return dm.context(); }) {}
 
 QSqlDatabase SellBillStore::productDb() const
 {
     // The sales window names products from the local copies, in both modes.
-    return m_dm.dbLocal();
+    return login().dbLocal();
 }
 
 QString SellBillStore::stateName(int state)
@@ -64,10 +66,10 @@ QString SellBillStore::stateName(int state)
     return sellBillStateName(state);
 }
 
-QString SellBillStore::NewBill()
+QString SellBillStore::newBill()
 {
     return createLocal({{"BILLDATE", Dialect::bindDate(now())},
-                        {"BILLER", m_dm.Operator.StfID},
+                        {"BILLER", login().Operator.StfID},
                         {"BILLSTATE", 0},
                         {"CUSID", 1},
                         {"STOREID", 1},
@@ -75,23 +77,23 @@ QString SellBillStore::NewBill()
                         {"PAYSTATE", 0}});
 }
 
-BillOutcome SellBillStore::Save(BillPlace place, const QString &billNo, const SellHeaderInput &in)
+Outcome SellBillStore::save(BillPlace place, const QString &billNo, const SellHeaderInput &in)
 {
     if (isBlank(in.cusId))
-        return BillOutcome::refused(QStringLiteral("未录入销售客户！"), QStringLiteral("lcDep"));
+        return Outcome::refused(QStringLiteral("未录入销售客户！"), QStringLiteral("lcDep"));
     if (isBlank(in.storeId))
-        return BillOutcome::refused(QStringLiteral("未录入提货仓库！"), QStringLiteral("lcStore"));
+        return Outcome::refused(QStringLiteral("未录入提货仓库！"), QStringLiteral("lcStore"));
     const BillHead h = head(place, billNo);
     if (!h.exists)
-        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (h.monDate.isValid())
-        return BillOutcome::refused(kMonthClosed);
+        return Outcome::refused(kMonthClosed);
     const QDateTime billDate = in.billDate.isValid() ? in.billDate : h.billDate;
-    if (const QString r = closedDateRefusal(billDate, m_dm.LastCloseDate); !r.isEmpty())
-        return BillOutcome::refused(r, QStringLiteral("dtpBillDate"));
+    if (const QString r = closedDateRefusal(billDate, login().LastCloseDate); !r.isEmpty())
+        return Outcome::refused(r, QStringLiteral("dtpBillDate"));
     const double factor = in.discount ? discountFactor(in.discountText) : 1.0;
     if (const QString r = discountRefusal(factor); in.discount && !r.isEmpty())
-        return BillOutcome::refused(r, QStringLiteral("edtDiscount"));
+        return Outcome::refused(r, QStringLiteral("edtDiscount"));
 
     const QSqlDatabase d = db(place);
     bool empty = false;
@@ -112,7 +114,7 @@ BillOutcome SellBillStore::Save(BillPlace place, const QString &billNo, const Se
         QVariant amtDate;
         const bool stampCashier = isBlank(h.amter);
         if (stampCashier) {
-            amter = in.unpaid ? nullInt() : QVariant(m_dm.Cashier.StfID);
+            amter = in.unpaid ? nullInt() : QVariant(login().Cashier.StfID);
             amtDate = in.unpaid ? Dialect::bindDate(QDateTime()) : Dialect::bindDate(now());
         }
         QString sql = kUpdateOnSave;
@@ -134,29 +136,29 @@ BillOutcome SellBillStore::Save(BillPlace place, const QString &billNo, const Se
         Sql::exec(d, sql, binds);
     });
     if (empty)
-        return BillOutcome::done(QString(), place);
-    if (place == BillPlace::Local && !m_dm.LocalMode)
+        return Outcome::done(QString(), place);
+    if (place == BillPlace::Local && !login().LocalMode)
         return uploadSaved(billNo);
-    return BillOutcome::done(billNo, place);
+    return Outcome::done(billNo, place);
 }
 
-BillOutcome SellBillStore::CheckModify(BillPlace place, const QString &billNo) const
+Outcome SellBillStore::checkModify(BillPlace place, const QString &billNo) const
 {
     const BillHead h = head(place, billNo);
     if (!h.exists)
-        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (h.state >= BillStates::code(SellBillState::Shipped))
-        return BillOutcome::refused(QStringLiteral("已经发货或已作废的销售单不允许修改，只能冲单."));
+        return Outcome::refused(QStringLiteral("已经发货或已作废的销售单不允许修改，只能冲单."));
     if (h.monDate.isValid())
-        return BillOutcome::refused(kMonthClosed);
-    BillOutcome out = checkModifyCommon(h);
+        return Outcome::refused(kMonthClosed);
+    Outcome out = checkModifyCommon(h);
     out.place = place;
     return out;
 }
 
-BillOutcome SellBillStore::Modify(BillPlace place, const QString &billNo)
+Outcome SellBillStore::modify(BillPlace place, const QString &billNo)
 {
-    const BillOutcome check = CheckModify(place, billNo);
+    const Outcome check = checkModify(place, billNo);
     if (!check.ok)
         return check;
     // Shipped, voided or closed meanwhile on another workstation: not reopened.
@@ -165,25 +167,25 @@ BillOutcome SellBillStore::Modify(BillPlace place, const QString &billNo)
                                             "AND BILLSTATE IN (0, 10) AND MONDATE IS NULL"),
                              {{"BILLNO", billNo}});
     if (hit != 1)
-        return BillOutcome::refused(QStringLiteral("已经发货或已作废的销售单不允许修改，只能冲单."));
-    return BillOutcome::done(billNo, place);
+        return Outcome::refused(QStringLiteral("已经发货或已作废的销售单不允许修改，只能冲单."));
+    return Outcome::done(billNo, place);
 }
 
-BillOutcome SellBillStore::CheckVoid(BillPlace place, const QString &billNo) const
+Outcome SellBillStore::checkVoid(BillPlace place, const QString &billNo) const
 {
     const BillHead h = head(place, billNo);
     if (!h.exists)
-        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (h.monDate.isValid())
-        return BillOutcome::refused(QStringLiteral("已经月结的单据不允许作废."));
-    if (!m_dm.StaffHasRole(QStringLiteral("D")))
-        return BillOutcome::refused(QStringLiteral("你没有权限！"));
-    return BillOutcome::done(billNo, place);
+        return Outcome::refused(QStringLiteral("已经月结的单据不允许作废."));
+    if (!login().StaffHasRole(QStringLiteral("D")))
+        return Outcome::refused(QStringLiteral("你没有权限！"));
+    return Outcome::done(billNo, place);
 }
 
-BillOutcome SellBillStore::Void(BillPlace place, const QString &billNo)
+Outcome SellBillStore::voidBill(BillPlace place, const QString &billNo)
 {
-    const BillOutcome check = CheckVoid(place, billNo);
+    const Outcome check = checkVoid(place, billNo);
     if (!check.ok)
         return check;
     const QString refusal = QStringLiteral("该单据不是“未发货”状态，不能进行作废!");
@@ -192,41 +194,41 @@ BillOutcome SellBillStore::Void(BillPlace place, const QString &billNo)
     return voidWithCopy(place, billNo, 60, refusal, [&](const QSqlDatabase &d, const QString &copyNo) {
         Sql::run(d, kCopyHeader,
                  {{"COPYNO", copyNo},
-                  {"BILLER", m_dm.Operator.StfID},
+                  {"BILLER", login().Operator.StfID},
                   {"DSPT", QStringLiteral("此作废单对应销售单：") + billNo.trimmed()},
                   {"BILLNO", billNo}});
         Sql::run(d, kCopyLines, {{"COPYNO", copyNo}, {"BILLNO", billNo}});
     });
 }
 
-BillOutcome SellBillStore::ConfirmPayment(BillPlace place, const QString &billNo)
+Outcome SellBillStore::confirmPayment(BillPlace place, const QString &billNo)
 {
     const BillHead h = head(place, billNo);
     if (!h.exists)
-        return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
     if (h.monDate.isValid())
-        return BillOutcome::refused(kMonthClosed);
+        return Outcome::refused(kMonthClosed);
     const QSqlDatabase d = db(place);
     int hit = 0;
     RunInTransaction(d, [&] {
         hit = Sql::run(d, kConfirmPayment,
-                       {{"AMTER", m_dm.Cashier.StfID}, {"AMTDATE", Dialect::bindDate(now())}, {"BILLNO", billNo}});
+                       {{"AMTER", login().Cashier.StfID}, {"AMTDATE", Dialect::bindDate(now())}, {"BILLNO", billNo}});
     });
     if (hit != 1)
-        return BillOutcome::refused(kMonthClosed);
-    return BillOutcome::done(billNo, place);
+        return Outcome::refused(kMonthClosed);
+    return Outcome::done(billNo, place);
 }
 
-BillOutcome SellBillStore::ImportOrder(const QString &orderNo)
+Outcome SellBillStore::importOrder(const QString &orderNo)
 {
     const QString no = orderNo.trimmed();
-    const QSqlDatabase orders = m_dm.commandDb();
+    const QSqlDatabase orders = login().commandDb();
     QSqlQuery o = Sql::exec(orders, QStringLiteral("SELECT BILLSTATE, CUSID, SELLER, STOREID FROM BILLORDERP WHERE BILLNO = :BILLNO"),
                             {{"BILLNO", no}});
     if (no.isEmpty() || !o.next())
-        return BillOutcome::refused(QStringLiteral("没有找到订货单：") + no);
+        return Outcome::refused(QStringLiteral("没有找到订货单：") + no);
     if (o.value(0).toInt() > 10)
-        return BillOutcome::refused(kOrderRefused);
+        return Outcome::refused(kOrderRefused);
     const QVariant cusId = o.value(1), seller = o.value(2), storeId = o.value(3);
     o.finish();
 
@@ -249,7 +251,7 @@ BillOutcome SellBillStore::ImportOrder(const QString &orderNo)
     l.finish();
 
     const QString sellNo = createLocal({{"BILLDATE", Dialect::bindDate(now())},
-                                        {"BILLER", m_dm.Operator.StfID},
+                                        {"BILLER", login().Operator.StfID},
                                         {"BILLSTATE", 0},
                                         {"CUSID", cusId},
                                         {"SELLER", seller},
@@ -260,14 +262,14 @@ BillOutcome SellBillStore::ImportOrder(const QString &orderNo)
                                         {"DSPT", QStringLiteral("此销售单的订货单号为：") + no}});
     QStringList skipped;
     for (const LineDraft &d : drafts) {
-        const BillOutcome r = postLine(BillPlace::Local, sellNo, d);
+        const Outcome r = postLine(BillPlace::Local, sellNo, d);
         if (!r.ok)
             skipped << r.refusal;
     }
     // Marked at once: the order counts as converted even if this bill is dropped.
     Sql::run(orders, kMarkOrder, {{"BILLNO", no}});
 
-    BillOutcome out = BillOutcome::done(sellNo, BillPlace::Local);
+    Outcome out = Outcome::done(sellNo, BillPlace::Local);
     if (!skipped.isEmpty())
         out.notice = QStringLiteral("订货单中有%1项物品没有导入：\n").arg(skipped.size()) + skipped.join(u'\n');
     return out;

@@ -1,5 +1,6 @@
 #include "StockQueryProduct.h"
 
+#include "RowWriter.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -64,30 +65,22 @@ Refusal Check(const QVariantMap &p)
 
 void Save(const QSqlDatabase &db, const QVariantMap &p, int originalId)
 {
-    QVariantMap binds;
+    QVariantMap values;
     for (const QString &c : Columns())
-        binds.insert(u':' + c, p.value(c));
+        values.insert(c, p.value(c));
     const int id = p.value("ID").toInt();
     RunInTransaction(db, [&] {
         if (originalId == 0) {
-            QStringList params;
-            for (const QString &c : Columns())
-                params << u':' + c;
-            Sql::exec(db, QStringLiteral("INSERT INTO PRODUCT (%1) VALUES (%2)").arg(Columns().join(", "), params.join(", ")),
-                      binds);
+            RowWriter::insert(db, QStringLiteral("PRODUCT"), values);
         } else {
-            QStringList sets;
-            for (const QString &c : Columns())
-                sets << c + QStringLiteral(" = :") + c;
-            binds.insert(":ORIGID", originalId);
-            Sql::exec(db, QStringLiteral("UPDATE PRODUCT SET %1 WHERE ID = :ORIGID").arg(sets.join(", ")), binds);
+            RowWriter::update(db, QStringLiteral("PRODUCT"), {{QStringLiteral("ID"), originalId}}, values);
             // The misc row belongs to the product, also when its ID was changed.
             if (id != originalId)
-                Sql::run(db, QStringLiteral("UPDATE PRODMISC SET PRODID = :ID WHERE PRODID = :ORIGID"),
-                         {{":ID", id}, {":ORIGID", originalId}});
+                RowWriter::update(db, QStringLiteral("PRODMISC"), {{QStringLiteral("PRODID"), originalId}},
+                                  {{QStringLiteral("PRODID"), id}});
         }
         if (Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM PRODMISC WHERE PRODID = :ID"), {{":ID", id}}).toInt() == 0)
-            Sql::run(db, QStringLiteral("INSERT INTO PRODMISC (PRODID) VALUES (:ID)"), {{":ID", id}});
+            RowWriter::insert(db, QStringLiteral("PRODMISC"), {{QStringLiteral("PRODID"), id}});
     });
 }
 

@@ -2,7 +2,9 @@
 
 #include "CloseDates.h"
 
+#include "BillNumbers.h"
 #include "Dialect.h"
+#include "RowWriter.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -12,12 +14,9 @@ namespace {
 
 const QString kHeader = QStringLiteral(
     "SELECT STOREID, SUPPID, BILLSTATE, BILLDATE, MONDATE FROM TBILLINP WHERE BILLNO = :BILLNO");
-const QString kLineCount = QStringLiteral("SELECT COUNT(*) FROM TBILLINC WHERE BILLNO = :BILLNO");
 const QString kKindFee = QStringLiteral(
     "SELECT K.PACKFEE FROM PRODUCT D JOIN PRODKIND K ON K.ID = D.PRODKINDID WHERE D.ID = :PRODID");
 const QString kLines = QStringLiteral("SELECT SNO, INVID, QTY FROM TBILLINC WHERE BILLNO = :BILLNO ORDER BY SNO");
-const QString kSetLineFee = QStringLiteral(
-    "UPDATE TBILLINC SET PACKFEE = :PACKFEE WHERE BILLNO = :BILLNO AND SNO = :SNO AND INVID = :INVID");
 // Amounts are taken from the stored lines inside the same transaction as the state.
 const QString kKeeperConfirm = QStringLiteral(
     "UPDATE TBILLINP SET BILLSTATE = 10,"
@@ -46,24 +45,63 @@ bool isBlank(const QVariant &v)
 
 } // namespace
 
-QString ReceiptStore::StateText(int state)
+QString ReceiptStore::stateText(int state)
 {
     return receiptStateName(state);
 }
 
-QString ReceiptStore::CheckLinePrice(const QVariant &price)
+QString ReceiptStore::checkLinePrice(const QVariant &price)
 {
     if (price.isNull() || price.toDouble() < 0.000001)
         return QStringLiteral("单价字段要大于0！");
     return {};
 }
 
-QString ReceiptStore::CheckModify(int state)
+ReceiptStore::ReceiptStore(const LoginContext &context)
+    : BillDocumentStore(context, context.server, QStringLiteral("TBILLIN"))
 {
-    return state == FinanceConfirmed ? QStringLiteral("单据已进行入帐确认，不能再进行修改！") : QString();
 }
 
-double ReceiptStore::LineFee(int prodId, double qty, bool noPackFee) const
+Outcome ReceiptStore::checkModify(const QString &billNo) const
+{
+    if (head(billNo).state == FinanceConfirmed)
+        return Outcome::refused(QStringLiteral("单据已进行入帐确认，不能再进行修改！"));
+    return BillDocumentStore::checkModify(billNo);
+}
+
+Outcome ReceiptStore::prepareLine(const QString &billNo, QVariantMap &values) const
+{
+    const QVariant price = values.value(QStringLiteral("PRICE"));
+    if (const QString r = checkLinePrice(price); !r.isEmpty())
+        return Outcome::refused(r, QStringLiteral("PRICE"));
+    values.insert(QStringLiteral("PACKFEE"), lineFee(values.value(QStringLiteral("INVID")).toInt(),
+                                                     values.value(QStringLiteral("QTY")).toDouble(), m_noPackFee));
+    return Outcome::done(billNo);
+}
+
+Outcome ReceiptStore::create(const QVariantMap &header, const QList<QVariantMap> &lines)
+{
+    QList<QVariantMap> prepared;
+    for (QVariantMap l : lines) {
+        if (const Outcome r = prepareLine(QString(), l); !r.ok)
+            return r;
+        prepared << l;
+    }
+    const QString no = BillNumbers::InsertNumberedBill(m_db, headerTable(), [&](const QString &billNo) {
+        QVariantMap h = header;
+        h.insert(QStringLiteral("BILLNO"), billNo);
+        RowWriter::insert(m_db, headerTable(), h);
+        int sno = 0;
+        for (QVariantMap l : prepared) {
+            l.insert(QStringLiteral("BILLNO"), billNo);
+            l.insert(QStringLiteral("SNO"), ++sno);
+            RowWriter::insert(m_db, lineTable(), l);
+        }
+    });
+    return Outcome::done(no);
+}
+
+double ReceiptStore::lineFee(int prodId, double qty, bool noPackFee) const
 {
     if (noPackFee)
         return 0;
@@ -73,7 +111,7 @@ double ReceiptStore::LineFee(int prodId, double qty, bool noPackFee) const
     return std::round(cents) / 100.0;
 }
 
-int ReceiptStore::RepostLineFees(const QString &billNo, bool noPackFee) const
+int ReceiptStore::repostLineFees(const QString &billNo, bool noPackFee) const
 {
     int written = 0;
     RunInTransaction(m_db, [&] {
@@ -87,10 +125,9 @@ int ReceiptStore::RepostLineFees(const QString &billNo, bool noPackFee) const
         while (q.next())
             lines.append({q.value(0), q.value(1), q.value(2).toDouble()});
         for (const Line &l : lines) {
-            Sql::run(m_db, kSetLineFee,
-                     {{QStringLiteral(":PACKFEE"), LineFee(l.invId.toInt(), l.qty, noPackFee)},
-                      {QStringLiteral(":BILLNO"), billNo}, {QStringLiteral(":SNO"), l.sno},
-                      {QStringLiteral(":INVID"), l.invId}});
+            RowWriter::update(m_db, lineTable(),
+                              {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), l.sno}, {QStringLiteral("INVID"), l.invId}},
+                              {{QStringLiteral("PACKFEE"), lineFee(l.invId.toInt(), l.qty, noPackFee)}});
             ++written;
         }
     });
@@ -114,28 +151,21 @@ ReceiptStore::Header ReceiptStore::readHeader(const QString &billNo) const
     return h;
 }
 
-int ReceiptStore::lineCount(const QString &billNo) const
-{
-    return Sql::scalar(m_db, kLineCount, {{QStringLiteral(":BILLNO"), billNo}}).toInt();
-}
-
-ReceiptStore::Outcome ReceiptStore::KeeperConfirm(const QString &billNo, bool noPackFee,
-                                                  const QDateTime &lastCloseDate) const
+Outcome ReceiptStore::keeperConfirm(const QString &billNo, bool noPackFee,
+                                    const QDateTime &lastCloseDate) const
 {
     Outcome out;
     RunInTransaction(m_db, [&] {
-        out = Outcome();
+        out = Outcome::unchanged(billNo);
         const Header h = readHeader(billNo);
         if (h.found && isBlank(h.storeId)) {
-            out.refusal = QStringLiteral("未录入存放地点！");
-            out.focus = Field::Store;
+            out = Outcome::refused(QStringLiteral("未录入存放地点！"), QStringLiteral("lcDep"));
         } else if (h.found && isBlank(h.suppId)) {
-            out.refusal = QStringLiteral("未录入供应商！");
-            out.focus = Field::Supplier;
+            out = Outcome::refused(QStringLiteral("未录入供应商！"), QStringLiteral("lcSupp"));
         } else if (!h.found || h.state != Editing) {
-            out.refusal = QStringLiteral("单据不是编辑状态不能进行仓管确认！");
+            out = Outcome::refused(QStringLiteral("单据不是编辑状态不能进行仓管确认！"));
         } else if (const QString r = CloseDates::dateRefusal(h.billDate, lastCloseDate); !r.isEmpty()) {
-            out.refusal = r;
+            out = Outcome::refused(r);
         } else if (lineCount(billNo) > 0) {
             out.changed = Sql::run(m_db, kKeeperConfirm,
                                    {{QStringLiteral(":NOFEE"), noPackFee ? 1 : 0},
@@ -145,17 +175,17 @@ ReceiptStore::Outcome ReceiptStore::KeeperConfirm(const QString &billNo, bool no
     return out;
 }
 
-ReceiptStore::Outcome ReceiptStore::FinanceConfirm(const QString &billNo, int staffId) const
+Outcome ReceiptStore::financeConfirm(const QString &billNo, int staffId) const
 {
     Outcome out;
     RunInTransaction(m_db, [&] {
-        out = Outcome();
+        out = Outcome::unchanged(billNo);
         const Header h = readHeader(billNo);
         if (!h.found || h.state != KeeperConfirmed)
-            out.refusal = QStringLiteral("未进行仓管确认不能进行财务确认，请先进行仓管确认！");
+            out = Outcome::refused(QStringLiteral("未进行仓管确认不能进行财务确认，请先进行仓管确认！"));
         else if (!h.monDate.isNull())
             // A stamped month is frozen, here as in the receipt query.
-            out.refusal = kMonthClosed;
+            out = Outcome::refused(kMonthClosed);
         else if (lineCount(billNo) > 0)
             out.changed = Sql::run(m_db, kFinanceConfirm.arg(Dialect::nowExpr(m_db)),
                                    {{QStringLiteral(":APPSTF"), staffId}, {QStringLiteral(":BILLNO"), billNo}}) > 0;
@@ -163,16 +193,16 @@ ReceiptStore::Outcome ReceiptStore::FinanceConfirm(const QString &billNo, int st
     return out;
 }
 
-ReceiptStore::Outcome ReceiptStore::Approve(const QString &billNo, int staffId) const
+Outcome ReceiptStore::approve(const QString &billNo, int staffId) const
 {
     Outcome out;
     RunInTransaction(m_db, [&] {
-        out = Outcome();
+        out = Outcome::unchanged(billNo);
         const Header h = readHeader(billNo);
         if (!h.found || h.state != KeeperConfirmed)
-            out.refusal = QStringLiteral("单据不是仓管确认状态,不能进行入帐确认！");
+            out = Outcome::refused(QStringLiteral("单据不是仓管确认状态,不能进行入帐确认！"));
         else if (!h.monDate.isNull())
-            out.refusal = kMonthClosed;
+            out = Outcome::refused(kMonthClosed);
         else
             out.changed = Sql::run(m_db, kApprove.arg(Dialect::nowExpr(m_db)),
                                    {{QStringLiteral(":APPSTF"), staffId}, {QStringLiteral(":BILLNO"), billNo}}) > 0;
@@ -180,16 +210,16 @@ ReceiptStore::Outcome ReceiptStore::Approve(const QString &billNo, int staffId) 
     return out;
 }
 
-ReceiptStore::Outcome ReceiptStore::Unapprove(const QString &billNo) const
+Outcome ReceiptStore::unapprove(const QString &billNo) const
 {
     Outcome out;
     RunInTransaction(m_db, [&] {
-        out = Outcome();
+        out = Outcome::unchanged(billNo);
         const Header h = readHeader(billNo);
         if (!h.found || h.state != FinanceConfirmed)
-            out.refusal = QStringLiteral("单据不是入帐确认状态,不能进行取消入帐！");
+            out = Outcome::refused(QStringLiteral("单据不是入帐确认状态,不能进行取消入帐！"));
         else if (!h.monDate.isNull())
-            out.refusal = kMonthClosed;
+            out = Outcome::refused(kMonthClosed);
         else
             out.changed = Sql::run(m_db, kUnapprove, {{QStringLiteral(":BILLNO"), billNo}}) > 0;
     });

@@ -1,39 +1,31 @@
 #pragma once
 
+#include "BillDocumentStore.h"
 #include "ReceiptState.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
-// The warehouse receipt (TBILLINP / TBILLINC) as a document: its confirmations by the
-// warehouse keeper and by finance, the loading fee of its lines and the rules for
-// changing it. Each operation runs in one transaction and answers with a refusal text
-// (empty when it went through); no widget is involved.
-class ReceiptStore
+// The warehouse receipt (TBILLINP / TBILLINC) as a document: its header and lines,
+// modify, delete, its confirmations by the warehouse keeper and by finance, the loading
+// fee of its lines and the rules for changing it. Each operation runs in one
+// transaction on the server and answers with an Outcome; no widget is involved.
+class ReceiptStore : public BillDocumentStore
 {
 public:
-    explicit ReceiptStore(const QSqlDatabase &db) : m_db(db) {}
+    explicit ReceiptStore(const LoginContext &context);
 
     // Stored codes of the receipt's states, as the store compares them.
     static constexpr int Editing = BillStates::code(ReceiptState::Editing);
     static constexpr int KeeperConfirmed = BillStates::code(ReceiptState::KeeperConfirmed);
     static constexpr int FinanceConfirmed = BillStates::code(ReceiptState::FinanceConfirmed);
 
-    // What a refusal concerns, so that the window can put the focus there.
-    enum class Field { None, Store, Supplier };
-
-    struct Outcome {
-        QString refusal; // empty: done
-        Field focus = Field::None;
-        bool changed = false; // false for a receipt without lines, which stays as it was
-        bool ok() const { return refusal.isEmpty(); }
-    };
-
     // "编辑态", "仓管确认", "财务确认"; empty for any other state.
-    static QString StateText(int state);
+    static QString stateText(int state);
     // The stored loading fee of a receipt stands for "免收装车费" when it is (about) zero.
-    static bool NoPackFee(double packAmt) { return qAbs(packAmt) <= 0.000001; }
+    static bool noPackFee(double packAmt) { return qAbs(packAmt) <= 0.000001; }
     // Header values of a new receipt besides number, date and keeper.
     static constexpr int kNewStoreId = 1;
     static constexpr int kNewSuppId = 1;
@@ -41,33 +33,43 @@ public:
     static constexpr int kNewLineGrade = 10;
     static constexpr double kNewLineQty = 1;
 
+    // Lines written from now on carry no loading fee ("免收装车费" ticked in the window).
+    void setNoPackFee(bool on) { m_noPackFee = on; }
+
     // A line's price must be positive.
-    static QString CheckLinePrice(const QVariant &price);
+    static QString checkLinePrice(const QVariant &price);
 
     // Loading fee of a line: quantity × the fee per box of the product's kind, to the
     // cent; 0 when the receipt carries no fee or the product has no kind or no fee.
-    double LineFee(int prodId, double qty, bool noPackFee) const;
+    double lineFee(int prodId, double qty, bool noPackFee) const;
 
     // Writes every line's loading fee again after "免收装车费" changed; only while the
     // receipt is being edited. Returns the number of lines written.
-    int RepostLineFees(const QString &billNo, bool noPackFee) const;
+    int repostLineFees(const QString &billNo, bool noPackFee) const;
+
+    // A new receipt with its lines in one step (the demo company's deliveries); the
+    // number is drawn as the window draws it. Lines are numbered 1, 2, … and carry their
+    // loading fee. The outcome names the receipt.
+    Outcome create(const QVariantMap &header, const QList<QVariantMap> &lines);
 
     // The keeper's confirmation: store and supplier chosen, receipt being edited, dated
     // after the last month-end close. With lines it becomes 10 with its goods amount and
-    // loading fee (0 when "免收装车费" is ticked); without lines it stays 0.
-    Outcome KeeperConfirm(const QString &billNo, bool noPackFee, const QDateTime &lastCloseDate) const;
+    // loading fee (0 when "免收装车费" is ticked); without lines it stays 0 (unchanged).
+    Outcome keeperConfirm(const QString &billNo, bool noPackFee, const QDateTime &lastCloseDate) const;
 
     // Finance's confirmation from the entry window: only after the keeper's; with lines
     // it becomes 20 with the staff member, the server time and the amounts again.
-    Outcome FinanceConfirm(const QString &billNo, int staffId) const;
+    Outcome financeConfirm(const QString &billNo, int staffId) const;
 
     // The receipt query's "入帐确认" and "取消入帐".
-    Outcome Approve(const QString &billNo, int staffId) const;
-    Outcome Unapprove(const QString &billNo) const;
+    Outcome approve(const QString &billNo, int staffId) const;
+    Outcome unapprove(const QString &billNo) const;
 
-    // A receipt entered into the accounts can no longer be modified; empty when it may
-    // go on to the usual checks.
-    static QString CheckModify(int state);
+    // A receipt entered into the accounts can no longer be modified.
+    Outcome checkModify(const QString &billNo) const override;
+
+protected:
+    Outcome prepareLine(const QString &billNo, QVariantMap &values) const override;
 
 private:
     struct Header {
@@ -77,7 +79,6 @@ private:
         QDateTime billDate;
     };
     Header readHeader(const QString &billNo) const;
-    int lineCount(const QString &billNo) const;
 
-    QSqlDatabase m_db;
+    bool m_noPackFee = false;
 };

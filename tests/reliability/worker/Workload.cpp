@@ -55,7 +55,7 @@ QString postLines(CustomerBillStore &store, const QString &localNo, const QList<
         d.showUnit = QStringLiteral("箱");
         d.showQty = l.qty;
         d.showPrice = l.price;
-        if (const BillOutcome r = store.postLine(BillPlace::Local, localNo, d); !r.ok)
+        if (const Outcome r = store.postLine(BillPlace::Local, localNo, d); !r.ok)
             return r.refusal;
     }
     return {};
@@ -64,11 +64,11 @@ QString postLines(CustomerBillStore &store, const QString &localNo, const QList<
 // A new bill drafted in the local file with its lines, then saved by save(localNo), which
 // uploads it when the server is there; logged as refused, or done with its numbers.
 void draftAndSave(WorkerLog &log, int seq, const QString &kind, CustomerBillStore &store, const QList<Line> &lines,
-                  const std::function<BillOutcome(const QString &localNo)> &save)
+                  const std::function<Outcome(const QString &localNo)> &save)
 {
-    const QString localNo = store.NewBill();
+    const QString localNo = store.newBill();
     QString refusal = postLines(store, localNo, lines);
-    BillOutcome out;
+    Outcome out;
     if (refusal.isEmpty()) {
         out = save(localNo);
         if (!out.ok)
@@ -212,7 +212,7 @@ void Workload::sell(int seq)
             in.storeId = 1;
             in.billDate = now();
             in.dspt2 = tag(seq);
-            return store.Save(BillPlace::Local, localNo, in);
+            return store.save(BillPlace::Local, localNo, in);
         });
     });
 }
@@ -237,7 +237,7 @@ void Workload::order(int seq)
             in.expecDate = now().addDays(7);
             in.orderAtm = deposit;
             in.dspt = tag(seq);
-            return store.Save(BillPlace::Local, localNo, in);
+            return store.save(BillPlace::Local, localNo, in);
         });
     });
 }
@@ -249,7 +249,7 @@ static const QString kSalesInState = QStringLiteral(
 void Workload::voidSale(int seq)
 {
     onPickedBill(seq, QStringLiteral("void"), kSalesInState, 10, [&](const QString &no) {
-        const BillOutcome out = SellBillStore(m_dm).Void(BillPlace::Server, no);
+        const Outcome out = SellBillStore(m_dm).voidBill(BillPlace::Server, no);
         return StepResult{out.ok, out.refusal, QStringLiteral("copy=") + out.notice};
     });
 }
@@ -259,8 +259,8 @@ void Workload::confirmOutbound(int seq, bool undo)
     const QString kind = undo ? QStringLiteral("undo") : QStringLiteral("confirm");
     onPickedBill(seq, kind, kSalesInState, undo ? 30 : 10, [&](const QString &no) {
         OutboundStore store(m_dm.dbMain(), m_cfg.staffId);
-        const OutboundStore::Outcome out = undo ? store.Undo(no, now()) : store.Confirm(no, now());
-        return StepResult{out.ok, out.refusal, QStringLiteral("out=") + out.outNo};
+        const Outcome out = undo ? store.undo(no, now()) : store.confirm(no, now());
+        return StepResult{out.ok, out.refusal, QStringLiteral("out=") + out.otherNo};
     });
 }
 
@@ -278,8 +278,11 @@ void Workload::customerReceipt(int seq)
         bill.amt = amt;
         bill.payMthd = QStringLiteral("现金");
         bill.dspt = tag(seq);
-        const QString no = CustomerReceiptStore().insert(m_dm.dbMain(), bill);
-        m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=") + no);
+        const Outcome out = CustomerReceiptStore().insert(m_dm.dbMain(), bill);
+        if (!out.ok)
+            m_log.end(seq, kind, QStringLiteral("refused"), {}, out.refusal);
+        else
+            m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=") + out.billNo);
     });
 }
 
@@ -316,16 +319,16 @@ static const QString kReceiptsInState = QStringLiteral(
 void Workload::keeperConfirm(int seq)
 {
     onPickedBill(seq, QStringLiteral("keeper"), kReceiptsInState, 0, [&](const QString &no) {
-        const ReceiptStore::Outcome out = ReceiptStore(m_dm.dbMain()).KeeperConfirm(no, true, m_dm.LastCloseDate);
-        return StepResult{out.ok(), out.refusal, QStringLiteral("changed=%1").arg(out.changed ? 1 : 0)};
+        const Outcome out = ReceiptStore(m_dm.context()).keeperConfirm(no, true, m_dm.LastCloseDate);
+        return StepResult{out.ok, out.refusal, QStringLiteral("changed=%1").arg(out.changed ? 1 : 0)};
     });
 }
 
 void Workload::financeConfirm(int seq)
 {
     onPickedBill(seq, QStringLiteral("finance"), kReceiptsInState, 10, [&](const QString &no) {
-        const ReceiptStore::Outcome out = ReceiptStore(m_dm.dbMain()).FinanceConfirm(no, m_cfg.staffId);
-        return StepResult{out.ok(), out.refusal, QStringLiteral("changed=%1").arg(out.changed ? 1 : 0)};
+        const Outcome out = ReceiptStore(m_dm.context()).financeConfirm(no, m_cfg.staffId);
+        return StepResult{out.ok, out.refusal, QStringLiteral("changed=%1").arg(out.changed ? 1 : 0)};
     });
 }
 
@@ -337,8 +340,8 @@ void Workload::monthEnd(int seq)
     const QDateTime closeDate = now();
     m_log.begin(seq, kind, QStringLiteral("at=%1").arg(closeDate.toSecsSinceEpoch()));
     guarded(seq, kind, [&] {
-        const int stamped = MonthEndStore::close(m_dm.dbMain(), closeDate, m_cfg.staffId).total();
-        const int cleared = MonthEndStore::reopen(m_dm.dbMain(), closeDate).total();
+        const int stamped = MonthEndStore::close(m_dm.dbMain(), closeDate, m_cfg.staffId).rows;
+        const int cleared = MonthEndStore::reopen(m_dm.dbMain(), closeDate).rows;
         m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("stamped=%1;cleared=%2").arg(stamped).arg(cleared));
     });
 }

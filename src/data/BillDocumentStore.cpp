@@ -1,0 +1,228 @@
+#include "BillDocumentStore.h"
+
+#include "Dialect.h"
+#include "RowWriter.h"
+#include "SchemaCatalog.h"
+#include "Sql.h"
+#include "Transaction.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// Leaves a transaction with a refusal instead of an error.
+struct Refused {
+    Outcome outcome;
+};
+
+} // namespace
+
+BillDocumentStore::BillDocumentStore(const LoginContext &context, const QSqlDatabase &db, const QString &stem)
+    : m_ctx(context), m_db(db), m_stem(stem)
+{
+}
+
+BillDocumentStore::Head BillDocumentStore::head(const QString &billNo) const
+{
+    Head h;
+    QSqlQuery q = Sql::exec(m_db,
+                            QStringLiteral("SELECT BILLDATE, BILLSTATE, DSPT, MONDATE FROM %1 WHERE BILLNO = :BILLNO")
+                                .arg(headerTable()),
+                            {{QStringLiteral("BILLNO"), billNo}});
+    if (!q.next())
+        return h;
+    h.exists = true;
+    h.billDate = Dialect::readDate(q.value(0));
+    h.state = q.value(1).toInt();
+    h.dspt = q.value(2).toString();
+    h.monDate = q.value(3).isNull() ? QVariant() : q.value(3);
+    return h;
+}
+
+int BillDocumentStore::lineCount(const QString &billNo) const
+{
+    return Sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BILLNO = :BILLNO").arg(lineTable()),
+                       {{QStringLiteral("BILLNO"), billNo}})
+        .toInt();
+}
+
+int BillDocumentStore::daysBeforeToday(const QDateTime &date) const
+{
+    if (!date.isValid())
+        return 0;
+    return int(date.date().daysTo(m_ctx.ServerNow().date()));
+}
+
+Outcome BillDocumentStore::checkModify(const QString &billNo) const
+{
+    const Head h = head(billNo);
+    if (!h.exists)
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
+    if (daysBeforeToday(h.billDate) > 30)
+        return Outcome::refused(QStringLiteral("30天前的单据不允许修改，只能冲单。"));
+    if (h.state <= 10 && !m_ctx.StaffHasRole(QStringLiteral("C")))
+        return Outcome::refused(QStringLiteral("你没有权限修改已确认的单据！"));
+    return Outcome::done(billNo);
+}
+
+Outcome BillDocumentStore::checkDelete(const QString &billNo) const
+{
+    const Head h = head(billNo);
+    if (!h.exists)
+        return Outcome::refused(QStringLiteral("单据不存在：") + billNo);
+    if (daysBeforeToday(h.billDate) > 30)
+        return Outcome::refused(QStringLiteral("30天前的单据不允许删除，只能冲单。"));
+    if (h.state > 9)
+        return Outcome::refused(QStringLiteral("该单据已确认，不能删除！"));
+    return Outcome::done(billNo);
+}
+
+Outcome BillDocumentStore::checkFinish(const QString &billNo, const QVariantMap &headerChanges) const
+{
+    const QDateTime date = headerChanges.contains(QStringLiteral("BILLDATE"))
+                               ? Dialect::readDate(headerChanges.value(QStringLiteral("BILLDATE")))
+                               : head(billNo).billDate;
+    if (daysBeforeToday(date) > 30)
+        return Outcome::refused(QStringLiteral("为了不影响以往的报表和统计数据，不能录入30天前的单据。"),
+                                QStringLiteral("dtpBillDate"));
+    return Outcome::done(billNo);
+}
+
+Outcome BillDocumentStore::modify(const QString &billNo)
+{
+    Outcome out = checkModify(billNo);
+    if (!out.ok)
+        return out;
+    try {
+        RunInTransaction(m_db, [&] {
+            // Checked again inside: another workstation may have moved the bill on.
+            out = checkModify(billNo);
+            if (!out.ok)
+                throw Refused{out};
+            RowWriter::update(m_db, headerTable(), {{QStringLiteral("BILLNO"), billNo}}, {{QStringLiteral("BILLSTATE"), 0}});
+        });
+    } catch (const Refused &r) {
+        return r.outcome;
+    }
+    return Outcome::done(billNo);
+}
+
+Outcome BillDocumentStore::remove(const QString &billNo)
+{
+    Outcome out = checkDelete(billNo);
+    if (!out.ok)
+        return out;
+    try {
+        RunInTransaction(m_db, [&] {
+            out = checkDelete(billNo);
+            if (!out.ok)
+                throw Refused{out};
+            RowWriter::remove(m_db, lineTable(), {{QStringLiteral("BILLNO"), billNo}});
+            RowWriter::remove(m_db, headerTable(), {{QStringLiteral("BILLNO"), billNo}});
+        });
+    } catch (const Refused &r) {
+        return r.outcome;
+    }
+    return Outcome::done(QString());
+}
+
+Outcome BillDocumentStore::finish(const QString &billNo, const QVariantMap &headerChanges)
+{
+    Outcome out = checkFinish(billNo, headerChanges);
+    if (!out.ok)
+        return out;
+    bool stored = false;
+    try {
+        RunInTransaction(m_db, [&] {
+            stored = false;
+            out = checkFinish(billNo, headerChanges);
+            if (!out.ok)
+                throw Refused{out};
+            if (lineCount(billNo) == 0)
+                return;
+            QVariantMap changes = headerChanges;
+            changes.insert(QStringLiteral("BILLSTATE"), 10);
+            changes.remove(QStringLiteral("BILLNO"));
+            RowWriter::update(m_db, headerTable(), {{QStringLiteral("BILLNO"), billNo}}, changes);
+            stored = true;
+        });
+    } catch (const Refused &r) {
+        return r.outcome;
+    }
+    return stored ? Outcome::done(billNo) : Outcome::unchanged(billNo);
+}
+
+void BillDocumentStore::insertHeader(const QVariantMap &values)
+{
+    RowWriter::insert(m_db, headerTable(), values);
+}
+
+void BillDocumentStore::updateHeader(const QString &billNo, const QVariantMap &changes)
+{
+    RowWriter::update(m_db, headerTable(), {{QStringLiteral("BILLNO"), billNo}}, changes);
+}
+
+Outcome BillDocumentStore::prepareLine(const QString &billNo, QVariantMap &) const
+{
+    return Outcome::done(billNo);
+}
+
+Outcome BillDocumentStore::checkNewLine(const QString &billNo) const
+{
+    if (lineCount(billNo) >= lineLimit())
+        return Outcome::refused(lineLimitText(), {}, mbInformation);
+    return Outcome::done(billNo);
+}
+
+Outcome BillDocumentStore::insertLine(const QString &billNo, const QVariantMap &values)
+{
+    QVariantMap line = values;
+    Outcome out = prepareLine(billNo, line);
+    if (!out.ok)
+        return out;
+    try {
+        RunInTransaction(m_db, [&] {
+            out = checkNewLine(billNo);
+            if (!out.ok)
+                throw Refused{out};
+            const int sno = Sql::scalar(m_db, QStringLiteral("SELECT COALESCE(MAX(SNO), 0) + 1 FROM %1 WHERE BILLNO = :BILLNO")
+                                                  .arg(lineTable()),
+                                        {{QStringLiteral("BILLNO"), billNo}})
+                                .toInt();
+            line.insert(QStringLiteral("BILLNO"), billNo);
+            line.insert(QStringLiteral("SNO"), sno);
+            RowWriter::insert(m_db, lineTable(), line);
+            out = Outcome::done(billNo);
+            out.line = sno;
+        }, Retry::OnNumberRace);
+    } catch (const Refused &r) {
+        return r.outcome;
+    }
+    return out;
+}
+
+Outcome BillDocumentStore::updateLine(const QString &billNo, int sno, const QVariantMap &values)
+{
+    QVariantMap line = values;
+    Outcome out = prepareLine(billNo, line);
+    if (!out.ok)
+        return out;
+    line.remove(QStringLiteral("BILLNO"));
+    line.remove(QStringLiteral("SNO"));
+    RunInTransaction(m_db, [&] {
+        RowWriter::update(m_db, lineTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), sno}}, line);
+    });
+    out = Outcome::done(billNo);
+    out.line = sno;
+    return out;
+}
+
+Outcome BillDocumentStore::deleteLine(const QString &billNo, int sno)
+{
+    RunInTransaction(m_db, [&] {
+        RowWriter::remove(m_db, lineTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), sno}});
+    });
+    Outcome out = Outcome::done(billNo);
+    out.line = sno;
+    return out;
+}
