@@ -1,6 +1,7 @@
 #include "OutboundStore.h"
 
 #include "BillNumbers.h"
+#include "CellChecks.h"
 #include "Dialect.h"
 #include "RowWriter.h"
 #include "SellBillRules.h"
@@ -115,12 +116,10 @@ Outcome OutboundStore::correctLine(const QString &sellNo, int sno, const QString
                                    const QVariant &showQty)
 {
     const QString no = sellNo.trimmed();
-    bool numeric = false;
-    const double shown = showQty.toString().trimmed().toDouble(&numeric);
-    if (showQty.isNull() || !numeric || !std::isfinite(shown))
-        return Outcome::refused(QStringLiteral("数量必须是数字！"), QStringLiteral("SHOWQTY"));
-    if (std::abs(shown) >= 1e9)
-        return Outcome::refused(QStringLiteral("数量数值太大！"), QStringLiteral("SHOWQTY"));
+    QVariant typed = showQty;
+    if (const QString refusal = CellChecks::number(typed, QStringLiteral("数量")); !refusal.isEmpty())
+        return Outcome::refused(refusal, QStringLiteral("SHOWQTY"));
+    const double shown = typed.toDouble();
     for (const auto &[text, field] : {std::pair{colorNo, "COLORNO"}, std::pair{sizeNo, "SIZENO"}})
         if (text.trimmed().size() > 10)
             return Outcome::refused(QStringLiteral("色号、尺码不能超过10个字！"), QString::fromLatin1(field));
