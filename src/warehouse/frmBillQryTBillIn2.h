@@ -24,6 +24,7 @@ public:
     TLookupCombo *lcProdCls = nullptr;
 
 protected:
+    QueryStatement baseStatement() const override;
     void runQuery() override;
     void openBill(const QString &billNo) override;
     void GenSumamt() override;
