@@ -11,7 +11,7 @@ void QueryConditions::add(QAbstractButton *check, QWidget *field, const QueryCon
     m_entries.append({Entry::Kind::Single, check, nullptr, field, nullptr, condition, {}});
 }
 
-void QueryConditions::addPeriod(QAbstractButton *check, TDatePicker *from, TDatePicker *to, const QueryCondition &condition)
+void QueryConditions::addPeriod(QAbstractButton *check, DatePicker *from, DatePicker *to, const QueryCondition &condition)
 {
     m_entries.append({Entry::Kind::Period, check, nullptr, from, to, condition, {}});
 }
@@ -23,11 +23,11 @@ void QueryConditions::addPair(QAbstractButton *first, QAbstractButton *second, c
 
 QVariant QueryConditions::fieldValue(const QWidget *field)
 {
-    if (auto *combo = qobject_cast<const TLookupCombo *>(field))
+    if (auto *combo = qobject_cast<const LookupCombo *>(field))
         return combo->keyValue();
     if (auto *edit = qobject_cast<const QLineEdit *>(field))
         return edit->text();
-    if (auto *date = qobject_cast<const TDatePicker *>(field))
+    if (auto *date = qobject_cast<const DatePicker *>(field))
         return date->date();
     return {};
 }
@@ -42,7 +42,7 @@ QueryStatement QueryConditions::apply(QueryStatement base) const
             break;
         case Entry::Kind::Period:
             if (!e.check || e.check->isChecked())
-                base.add(e.condition, static_cast<const TDatePicker *>(e.field)->date(), e.to->date());
+                base.add(e.condition, static_cast<const DatePicker *>(e.field)->date(), e.to->date());
             break;
         case Entry::Kind::Pair:
             base.add(e.pair, e.check->isChecked(), e.second->isChecked());

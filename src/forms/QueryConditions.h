@@ -6,7 +6,7 @@
 
 class QAbstractButton;
 class QWidget;
-class TDatePicker;
+class DatePicker;
 
 // The conditions of a query window, declared as data: the box that switches a condition
 // on, the field its value is read from and the condition it stands for. The window does
@@ -18,7 +18,7 @@ public:
     // A box with its field: a list's key, an edit's text, a date picker's date.
     void add(QAbstractButton *check, QWidget *field, const QueryCondition &condition);
     // A period read from two date pickers; without a box it always applies.
-    void addPeriod(QAbstractButton *check, TDatePicker *from, TDatePicker *to, const QueryCondition &condition);
+    void addPeriod(QAbstractButton *check, DatePicker *from, DatePicker *to, const QueryCondition &condition);
     // Two boxes over the halves of a state (also a pair of radio buttons).
     void addPair(QAbstractButton *first, QAbstractButton *second, const QueryStatePair &pair);
 
@@ -36,7 +36,7 @@ private:
         QAbstractButton *check;
         QAbstractButton *second;
         QWidget *field;
-        TDatePicker *to;
+        DatePicker *to;
         QueryCondition condition;
         QueryStatePair pair;
     };

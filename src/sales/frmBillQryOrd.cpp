@@ -67,7 +67,7 @@ TfrmBillQryOrd::TfrmBillQryOrd(QWidget *parent)
     c.addPair(chkUndo, chkDone, SalesQueries::OrderSold);
     c.addPair(chkIswas, chkIswas2, SalesQueries::OrderVoided);
 
-    using K = TBillQryModel::Kind;
+    using K = BillQryModel::Kind;
     setColumns({{QStringLiteral("BILLDATE"), QStringLiteral("单据日期"), K::Date},
                 {QStringLiteral("BILLNO"), QStringLiteral("单据号")},
                 {QStringLiteral("BillStateNm"), QStringLiteral("单据状态")},
@@ -95,7 +95,7 @@ void TfrmBillQryOrd::runQuery()
 void TfrmBillQryOrd::GenSumamt()
 {
     const QVariantList t = totals(QStringLiteral("SUM(ORDERATM)"));
-    setFooter(QStringLiteral("ORDERATM"), TBillQryModel::formatNumber(t.value(0).toDouble(), QStringLiteral("0.00")));
+    setFooter(QStringLiteral("ORDERATM"), BillQryModel::formatNumber(t.value(0).toDouble(), QStringLiteral("0.00")));
 }
 
 void TfrmBillQryOrd::openBill(const QString &billNo)

@@ -18,10 +18,10 @@
 // The smallest customer bill: sales-bill tables, numbered like a server bill (or a
 // local one when bound to the local file). It replaces nothing else, so every default
 // step of the framework is what runs.
-class TfrmTestBill : public TfrmPrtBillCus
+class TestBillForm : public TfrmPrtBillCus
 {
 public:
-    TfrmTestBill() : TfrmPrtBillCus(QStringLiteral("frmTestBill"), QStringLiteral("BILLSELL"))
+    TestBillForm() : TfrmPrtBillCus(QStringLiteral("frmTestBill"), QStringLiteral("BILLSELL"))
     {
         lbFormTitle->setText(QStringLiteral("测试单"));
     }
@@ -43,7 +43,7 @@ protected:
 // The test bill window on the bills data set, at the clerk's size, with the keys the
 // clerk uses on it.
 struct BillWindow : Fixture {
-    std::unique_ptr<TfrmTestBill> w = shown(std::make_unique<TfrmTestBill>(), 1100, 520);
+    std::unique_ptr<TestBillForm> w = shown(std::make_unique<TestBillForm>(), 1100, 520);
 
     explicit BillWindow(const QString &role = {}) : Fixture(DataSet::Bills, role) {}
 
@@ -53,7 +53,7 @@ struct BillWindow : Fixture {
         return ::child<T>(w.get(), name);
     }
     void click(const char *button) const { ::click(w.get(), button); }
-    TBillGrid *grid() const { return w->dbgBill(); }
+    BillGrid *grid() const { return w->dbgBill(); }
     BillLines *lines() const { return w->qryChild(); }
     void type(int row, const QString &field, const QString &text) const { typeCell(grid(), row, field, text); }
     void addLine(const QString &code, const QString &qty) const { ::addLine(grid(), lines(), code, qty); }

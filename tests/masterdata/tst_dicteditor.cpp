@@ -47,7 +47,7 @@ void addCustomers(const Fixture &f)
               {{"ID", ++id}, {"NO", r.section(u'|', 0, 0)}, {"NAME", r.section(u'|', 1)}});
 }
 
-QToolButton *navButton(QWidget *w, const char *name) { return child<TDBNavigator>(w, "nav")->button(QString::fromLatin1(name)); }
+QToolButton *navButton(QWidget *w, const char *name) { return child<DBNavigator>(w, "nav")->button(QString::fromLatin1(name)); }
 
 } // namespace
 
@@ -140,7 +140,7 @@ void TestDictEditor::f2SwitchesBetweenStates()
     Fixture f;
     addCustomers(f);
     auto w = shown(CreateDictionary(QStringLiteral("nCustomer")));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     QVERIFY(!g->dictModel()->flags(g->dictModel()->index(0, 2)).testFlag(Qt::ItemIsEditable));
     QVERIFY(child<QWidget>(w.get(), "nav")->isHidden());
 
@@ -165,7 +165,7 @@ void TestDictEditor::insertedRowsNumberFromOne()
 {
     Fixture f;
     auto w = shown(CreateDictionary(QStringLiteral("nDept")));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     QAbstractItemModelTester tester(g->dictModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QTest::keyClick(g, Qt::Key_F2);
     QTest::keyClick(g, Qt::Key_Insert);
@@ -184,7 +184,7 @@ void TestDictEditor::insertedRowsNumberFromOne()
 
     // What was written reads back the same in a window opened afresh.
     auto again = shown(CreateDictionary(QStringLiteral("nDept")));
-    TDictModel *m = gridOf(again.get())->dictModel();
+    DictModel *m = gridOf(again.get())->dictModel();
     QAbstractItemModelTester reread(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QStringList rows;
     for (int r = 0; r < m->rowCount(); ++r)
@@ -199,7 +199,7 @@ void TestDictEditor::collidingInsertTakesNextFreeId()
     Fixture f;
     addCustomers(f);
     auto w = shown(CreateDictionary(QStringLiteral("nCustomer")));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     QTest::keyClick(g, Qt::Key_Insert);
     QCOMPARE(w->currentValue(QStringLiteral("ID")).toInt(), 5);
@@ -221,7 +221,7 @@ void TestDictEditor::refusedInsertStaysForCorrection()
     Fixture f;
     f.run(QStringLiteral("INSERT INTO PRSNO (PRSNO, WORKSHOP) VALUES ('P1', 'W1'), ('P3', 'W3')"));
     auto w = shown(CreateDictionary(QStringLiteral("N4")));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     g->goToRow(1);
     QTest::keyClick(g, Qt::Key_Insert);
@@ -259,7 +259,7 @@ void TestDictEditor::requiredColumnLeftEmptyIsRefusedInWords()
     QFETCH(QString, workshop);
     Fixture f;
     auto w = shown(CreateDictionary(QStringLiteral("N4")));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     QTest::keyClick(g, Qt::Key_Insert);
     const int row = g->currentRowIndex();
@@ -306,7 +306,7 @@ void TestDictEditor::typedTextIsCheckedByColumn()
     Fixture f;
     f.run(QStringLiteral("INSERT INTO %1 (ID, NUMCODE, %2) VALUES (1, 'X', 7)").arg(table, field == "NUMCODE" ? "NAME" : field));
     auto w = shown(CreateDictionary(item));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     typeCell(g, 0, field, typed);
     QTest::mouseClick(navButton(w.get(), "nbPost"), Qt::LeftButton);
@@ -339,7 +339,7 @@ void TestDictEditor::cancelGivesUpCurrentRowOnly()
     Fixture f;
     addCustomers(f);
     auto w = shown(CreateDictionary(QStringLiteral("nCustomer")));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     typeCell(g, 0, QStringLiteral("CONTACT"), QStringLiteral("王经理"));
     QTest::keyClick(g, Qt::Key_Down);
@@ -372,7 +372,7 @@ void TestDictEditor::pendingRowIsWrittenBeforeLeaving()
     QFETCH(QString, how);
     Fixture f;
     auto w = shown(CreateDictionary(QStringLiteral("nTranSport")));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     QTest::keyClick(g, Qt::Key_Insert);
     typeCell(g, 0, QStringLiteral("NAME"), QStringLiteral("顺达车队"));
@@ -391,7 +391,7 @@ void TestDictEditor::deleteAsksFirst()
     Fixture f;
     addCustomers(f);
     auto w = shown(CreateDictionary(QStringLiteral("nCustomer")));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     g->goToRow(1);
     f.spy->answer(mrCancel);

@@ -78,7 +78,7 @@ inline void commitText(QWidget *target, const QString &text)
 }
 
 // Picks the record with that key in a drop-down as a click in its list would.
-inline void pick(TLookupCombo *c, const QVariant &key)
+inline void pick(LookupCombo *c, const QVariant &key)
 {
     c->setCurrentIndex(c->rowOfKey(key));
     emit c->activated(c->currentIndex());
@@ -102,12 +102,12 @@ inline void typeInto(QLineEdit *e, const QString &text)
 // ---- bill grids ----------------------------------------------------------------------
 
 // Types into a bill line's cell: the cell's editor, the text, Enter.
-inline void typeCell(TBillGrid *grid, int row, const QString &field, const QString &text)
+inline void typeCell(BillGrid *grid, int row, const QString &field, const QString &text)
 {
     grid->goTo(row, field);
     QWidget *ed = grid->openEditor();
     QVERIFY2(ed, qPrintable(QStringLiteral("no editor for ") + field));
-    if (auto *combo = qobject_cast<TLookupCombo *>(ed)) {
+    if (auto *combo = qobject_cast<LookupCombo *>(ed)) {
         if (combo->isEditable()) {
             combo->lineEdit()->selectAll();
             QTest::keyClicks(combo->lineEdit(), text);
@@ -125,7 +125,7 @@ inline void typeCell(TBillGrid *grid, int row, const QString &field, const QStri
 }
 
 // Adds a line with a product code and a quantity: Insert, code, quantity, post.
-inline void addLine(TBillGrid *grid, BillLines *lines, const QString &code, const QString &qty)
+inline void addLine(BillGrid *grid, BillLines *lines, const QString &code, const QString &qty)
 {
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Insert);
@@ -138,10 +138,10 @@ inline void addLine(TBillGrid *grid, BillLines *lines, const QString &code, cons
 
 // ---- dictionary grids ----------------------------------------------------------------
 
-inline TDictGrid *gridOf(QWidget *w, const char *name = "dbgResult") { return child<TDictGrid>(w, name); }
+inline DictGrid *gridOf(QWidget *w, const char *name = "dbgResult") { return child<DictGrid>(w, name); }
 
 // The cell editor the grid opens on a cell.
-inline QWidget *openEditor(TDictGrid *g, int row, int column)
+inline QWidget *openEditor(DictGrid *g, int row, int column)
 {
     g->setFocus();
     g->goToRow(row, column);
@@ -154,7 +154,7 @@ inline QWidget *openEditor(TDictGrid *g, int row, int column)
 }
 
 // Types into a cell and confirms it with Enter.
-inline void typeCell(TDictGrid *g, int row, int column, const QString &text)
+inline void typeCell(DictGrid *g, int row, int column, const QString &text)
 {
     auto *ed = qobject_cast<QLineEdit *>(openEditor(g, row, column));
     QVERIFY2(ed, "no cell editor");
@@ -164,13 +164,13 @@ inline void typeCell(TDictGrid *g, int row, int column, const QString &text)
     QCoreApplication::processEvents();
 }
 
-inline void typeCell(TDictGrid *g, int row, const QString &field, const QString &text)
+inline void typeCell(DictGrid *g, int row, const QString &field, const QString &text)
 {
     typeCell(g, row, g->dictModel()->columnOf(field), text);
 }
 
 // Chooses the drop-down entry whose ID is given.
-inline void chooseCell(TDictGrid *g, int row, const QString &field, const QVariant &id)
+inline void chooseCell(DictGrid *g, int row, const QString &field, const QVariant &id)
 {
     auto *cb = qobject_cast<QComboBox *>(openEditor(g, row, g->dictModel()->columnOf(field)));
     QVERIFY2(cb, "no drop-down");
