@@ -113,13 +113,8 @@ const Reviewed kReviewed[] = {
     {"forms/frmPrtBscTbl.cpp", "orderBy", "ORDER BY columns given by the dictionary class"},
     {"sales/core/PrintedBill.cpp", "sell ? QStringLiteral(\"BILLSELL\") : QStringLiteral(\"BILLORDER\")", "table stem"},
     {"sales/core/StockQueryData.cpp", "kGradeSums", "fixed column expressions"},
-    {"sales/frmBillQrySell.cpp", "m_conditions", "condition lines with placeholders; values bound"},
-    {"sales/frmBillQrySell.cpp", "stateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
-    {"sales/frmBillQrySell2.cpp", "TfrmBillQrySell::stateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
-    {"sales/frmBillQrySell2.cpp", "m_conditions", "condition lines with placeholders; values bound"},
-    {"sales/frmSellCfm.cpp", "sql", "the window's own query text; conditions bound"},
-    {"warehouse/core/ReceiptQueries.cpp", "StateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
-    {"warehouse/core/ReceiptQueries.cpp", "s.sql", "condition lines with placeholders; values bound"},
+    {"sales/core/SalesQueries.cpp", "stateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
+    {"warehouse/core/ReceiptQueries.cpp", "stateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
 };
 
 // Comments blanked out (newlines kept, so line numbers stay), string literals kept.
