@@ -1,4 +1,5 @@
 // Receipts and payments as stored, and the customer and supplier statements.
+#include "DbError.h"
 #include "Fixture.h"
 #include "PayBillStore.h"
 #include "Statements.h"

@@ -1,5 +1,6 @@
 // The month-end close and its reopen, through the dialog and the menu's reopen, and the
 // checks the bill windows make against it.
+#include "DbError.h"
 #include "Fixture.h"
 #include "MonthEndRules.h"
 #include "MonthEndStore.h"

@@ -1,11 +1,14 @@
 // The dictionary editor as every dictionary window inherits it: search, states, row
 // writing, refusals. Driven through real windows on both engines.
-#include "Fixture.h"
-#include "Dictionaries.h"
-#include "WindowDriver.h"
 #include "DBNavigator.h"
+#include "Dictionaries.h"
+#include "Fixture.h"
+#include "TestStaff.h"
+#include "WindowDriver.h"
+#include "frmPrtBscTbl.h"
 
 #include <QAbstractItemModelTester>
+#include <QPushButton>
 #include <QToolButton>
 
 class TestDictEditor : public QObject

@@ -1,12 +1,15 @@
 // The dictionary windows: who may edit what, the staff, customer, bank and product
 // windows' own rules, the drop-down columns and the product picker.
-#include "Fixture.h"
 #include "Dictionaries.h"
-#include "WindowDriver.h"
+#include "Fixture.h"
 #include "Passwords.h"
+#include "TestStaff.h"
+#include "WindowDriver.h"
 #include "frmProduct.h"
+#include "frmPrtBscTbl.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTimer>
 

@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 
 #include <QString>
+#include <QTest>
 #include <memory>
 
 // The named data sets a test starts from. Each has the operator, staff 1, holding the
