@@ -114,6 +114,7 @@ const Reviewed kReviewed[] = {
     {"sales/core/PrintedBill.cpp", "sell ? QStringLiteral(\"BILLSELL\") : QStringLiteral(\"BILLORDER\")", "table stem"},
     {"sales/core/StockQueryData.cpp", "kGradeSums", "fixed column expressions"},
     {"sales/core/SalesQueries.cpp", "stateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
+    {"sales/core/SalesQueries.cpp", "orderListStateSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
     {"warehouse/core/ReceiptQueries.cpp", "stateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
 };
 

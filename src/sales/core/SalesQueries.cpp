@@ -1,11 +1,13 @@
 #include "SalesQueries.h"
 
+#include "OrderBillState.h"
+#include "SellBillState.h"
+
 namespace SalesQueries {
 
 QString stateNameSql(const QString &column)
 {
-    return QStringLiteral("CASE %1 WHEN 0 THEN '编辑态' WHEN 10 THEN '未发货' WHEN 30 THEN '已发货' "
-                          "WHEN 60 THEN '已作废' ELSE '' END").arg(column);
+    return sellBillStateSql(column);
 }
 
 QueryStatement sellList()
@@ -67,13 +69,12 @@ QueryStatement orderList()
 {
     QueryStatement s;
     s.base = QStringLiteral(
-        "SELECT P.BILLDATE, P.BILLNO, CASE P.BILLSTATE WHEN 0 THEN '编辑态' WHEN 10 THEN '未开销售单' "
-        "WHEN 20 THEN '已开销售单' WHEN 50 THEN '已作废' ELSE '' END AS BillStateNm, CU.NAME AS CusNm, P.ORDERATM, "
+        "SELECT P.BILLDATE, P.BILLNO, %1 AS BillStateNm, CU.NAME AS CusNm, P.ORDERATM, "
         "ST.NAME AS StoreNm, B.NAME AS BillerNm, P.BILLSELLNO, P.BILLER, P.BILLSTATE, P.CUSID, P.STOREID, "
         "P.PAYSTATE, P.INACNTER, P.DSPT "
         "FROM BILLORDERP P LEFT JOIN CUSTOMER CU ON CU.ID = P.CUSID LEFT JOIN STAFF B ON B.ID = P.BILLER "
         "LEFT JOIN STORE ST ON ST.ID = P.STOREID "
-        "WHERE 1 = 1 ");
+        "WHERE 1 = 1 ").arg(orderListStateSql(QStringLiteral("P.BILLSTATE")));
     s.order = QStringLiteral("ORDER BY P.BILLDATE, P.BILLNO");
     return s;
 }

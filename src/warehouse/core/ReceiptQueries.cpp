@@ -1,10 +1,12 @@
 #include "ReceiptQueries.h"
 
+#include "ReceiptState.h"
+
 namespace ReceiptQueries {
 
 QString stateNameSql(const QString &column)
 {
-    return QStringLiteral("CASE %1 WHEN 0 THEN '编辑态' WHEN 10 THEN '仓管确认' WHEN 20 THEN '财务确认' ELSE '' END").arg(column);
+    return receiptStateSql(column);
 }
 
 QueryStatement receiptList()
