@@ -11,6 +11,7 @@
 #include "Connections.h"
 #include "DataModule.h"
 #include "Dialect.h"
+#include "BenchEngines.h"
 #include "SchemaInstaller.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -146,35 +147,19 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.addOption({QStringLiteral("engine"), QStringLiteral("sqlite, postgres or both"), QStringLiteral("engine"), QStringLiteral("both")});
-    p.addOption({QStringLiteral("runs"), QStringLiteral("runs per figure"), QStringLiteral("n"), QStringLiteral("31")});
-    p.process(app);
-    const QString which = p.value(QStringLiteral("engine"));
-    const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
+    const Bench::Options o = Bench::parseOptions(app, p, 31);
 
     try {
         Bench::WorkDir dir;
-        QSqlDatabase local = Connections::openSqlite(dir.path() + QStringLiteral("/local.db"), QStringLiteral("bench-local"), true);
-        SchemaInstaller::install(local, SchemaInstaller::Target::Local);
-        if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
-            QSqlDatabase db = Connections::openSqlite(dir.path() + QStringLiteral("/server.db"), QStringLiteral("bench-sqlite"), true);
-            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+        QSqlDatabase local = Bench::freshLocal(dir, QStringLiteral("local.db"), QStringLiteral("bench-local"));
+        Bench::forEachEngine(o, dir, QStringLiteral("billentry"), [&](const QSqlDatabase &db, const QString &label) {
             QElapsedTimer t;
             t.start();
             load(db);
-            std::printf("SQLite (%d bills, %d lines loaded in %.1f s)\n", kBills, kBills * kLinesPerBill, t.elapsed() / 1000.0);
-            run(db, local, runs);
-        }
-        if (which == QLatin1String("postgres") || which == QLatin1String("both")) {
-            const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_billentry"));
-            QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
-            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
-            QElapsedTimer t;
-            t.start();
-            load(db);
-            std::printf("PostgreSQL (%s:%d; loaded in %.1f s)\n", qPrintable(s.host), s.port, t.elapsed() / 1000.0);
-            run(db, local, runs);
-        }
+            std::printf("%s (%d bills, %d lines loaded in %.1f s)\n", qPrintable(label), kBills, kBills * kLinesPerBill,
+                        t.elapsed() / 1000.0);
+            run(db, local, o.runs);
+        });
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_billentry: %s\n", e.what());
         return 1;

@@ -10,6 +10,7 @@
 #include "BenchUtil.h"
 #include "Connections.h"
 #include "Dialect.h"
+#include "BenchEngines.h"
 #include "SchemaInstaller.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -135,34 +136,23 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    p.addOption({QStringLiteral("engine"), QStringLiteral("sqlite, postgres or both"), QStringLiteral("engine"), QStringLiteral("both")});
-    p.addHelpOption();
-    p.process(app);
+    const Bench::Options o = Bench::parseOptions(app, p, 1);
     Sizes z;
     z.outboundBills = Bench::scaled(z.outboundBills, 100);
     z.receiptBills = Bench::scaled(z.receiptBills, 100);
     z.salesBills = Bench::scaled(z.salesBills, 100);
-    const QString which = p.value(QStringLiteral("engine"));
 
     Bench::WorkDir dir;
     DataFolder::setPath(dir.path());
     try {
-        if (which == QLatin1String("sqlite") || which == QLatin1String("both"))
-            runOn(false, QStringLiteral("bench-sqlite"), [&] {
-                const QString file = dir.filePath(QStringLiteral("bench.db"));
-                QSqlDatabase db = Connections::openSqlite(file, QStringLiteral("bench-sqlite"), true);
-                SchemaInstaller::install(db, SchemaInstaller::Target::Server);
-                std::printf("SQLite (%s)\n", qPrintable(file));
-                return db;
-            }, z);
-        if (which == QLatin1String("postgres") || which == QLatin1String("both"))
-            runOn(true, QStringLiteral("bench-pg"), [&] {
-                const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench"));
-                QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
-                SchemaInstaller::install(db, SchemaInstaller::Target::Server);
-                std::printf("PostgreSQL (%s:%d)\n", qPrintable(s.host), s.port);
-                return db;
-            }, z);
+        for (const bool postgres : {false, true})
+            if (postgres ? o.postgres() : o.sqlite())
+                runOn(postgres, postgres ? QStringLiteral("bench-pg") : QStringLiteral("bench-sqlite"), [&] {
+                    QString label;
+                    QSqlDatabase db = Bench::freshServer(postgres, dir, QStringLiteral("data"), &label);
+                    std::printf("%s\n", qPrintable(label));
+                    return db;
+                }, z);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_data: %s\n", e.what());
         return 1;

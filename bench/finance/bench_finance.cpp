@@ -11,6 +11,7 @@
 #include "Connections.h"
 #include "Dialect.h"
 #include "MonthEndStore.h"
+#include "BenchEngines.h"
 #include "SchemaInstaller.h"
 #include "Sql.h"
 #include "Statements.h"
@@ -153,35 +154,19 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    p.addOption({QStringLiteral("engine"), QStringLiteral("sqlite, postgres or both"), QStringLiteral("engine"), QStringLiteral("both")});
-    p.addOption({QStringLiteral("runs"), QStringLiteral("runs per figure"), QStringLiteral("n"), QStringLiteral("7")});
-    p.process(app);
-    const QString which = p.value(QStringLiteral("engine"));
-    const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
+    const Bench::Options o = Bench::parseOptions(app, p, 7);
 
     try {
         Bench::WorkDir dir;
         // The year of receipts and sales is closed already, as it would be in a running
         // firm; the close being measured then stamps the 20 000 bills of the next month.
-        auto prepare = [](const QSqlDatabase &db) {
-            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+        Bench::forEachEngine(o, dir, QStringLiteral("finance"), [&](const QSqlDatabase &db, const QString &label) {
             load(db);
             MonthEndStore::close(db, QDateTime(QDate(2026, 2, 1), QTime(0, 0)), 1);
             loadCloseBills(db);
-        };
-        if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
-            QSqlDatabase db = Connections::openSqlite(dir.path() + QStringLiteral("/server.db"), QStringLiteral("bench-sqlite"), true);
-            prepare(db);
-            std::printf("SQLite\n");
-            run(db, runs);
-        }
-        if (which == QLatin1String("postgres") || which == QLatin1String("both")) {
-            const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_finance"));
-            QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
-            prepare(db);
-            std::printf("PostgreSQL (%s:%d)\n", qPrintable(s.host), s.port);
-            run(db, runs);
-        }
+            std::printf("%s\n", qPrintable(label));
+            run(db, o.runs);
+        });
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_finance: %s\n", e.what());
         return 1;

@@ -13,6 +13,7 @@
 #include "Dialect.h"
 #include "LocalCounters.h"
 #include "LocalTransfer.h"
+#include "BenchEngines.h"
 #include "SchemaInstaller.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -226,28 +227,22 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    p.addOption({QStringLiteral("engine"), QStringLiteral("sqlite, postgres or both"), QStringLiteral("engine"), QStringLiteral("both")});
     p.addOption({QStringLiteral("sample"), QStringLiteral("bills uploaded row by row (x25 rows per downloaded table)"),
                  QStringLiteral("n"), QStringLiteral("200")});
-    p.addOption({QStringLiteral("runs"), QStringLiteral("runs per figure"), QStringLiteral("n"), QStringLiteral("3")});
-    p.addHelpOption();
-    p.process(app);
-    const QString which = p.value(QStringLiteral("engine"));
+    const Bench::Options o = Bench::parseOptions(app, p, 3);
     const int sample = std::clamp(p.value(QStringLiteral("sample")).toInt(), 1, kBills);
-    const int runs = std::max(1, p.value(QStringLiteral("runs")).toInt());
 
     Bench::WorkDir dir;
     DataFolder::setPath(dir.path());
     try {
-        if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
-            std::printf("SQLite server file, SQLite local file (%s)\n", qPrintable(dir.path()));
-            run(Connections::openSqlite(dir.filePath(QStringLiteral("server.db")), QStringLiteral("bench-sqlite"), true),
-                dir.filePath(QStringLiteral("local-sqlite.db")), sample, runs);
-        }
-        if (which == QLatin1String("postgres") || which == QLatin1String("both")) {
-            const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_localsync"));
-            std::printf("PostgreSQL server (%s:%d), SQLite local file\n", qPrintable(s.host), s.port);
-            run(Connections::openServer(s, QStringLiteral("bench-pg")), dir.filePath(QStringLiteral("local-pg.db")), sample, runs);
+        // The run installs the schema itself, on the server and on the local file.
+        for (const bool postgres : {false, true}) {
+            if (postgres ? !o.postgres() : !o.sqlite())
+                continue;
+            QString label;
+            const QSqlDatabase server = Bench::freshServer(postgres, dir, QStringLiteral("localsync"), &label, false);
+            std::printf("%s server, SQLite local file (%s)\n", qPrintable(label), qPrintable(dir.path()));
+            run(server, dir.filePath(postgres ? QStringLiteral("local-pg.db") : QStringLiteral("local-sqlite.db")), sample, o.runs);
         }
     } catch (const DbError &e) {
         std::fprintf(stderr, "bench_localsync: %s\n", qPrintable(e.text()));

@@ -11,6 +11,7 @@
 #include "DataModule.h"
 #include "DictGrid.h"
 #include "Dialect.h"
+#include "BenchEngines.h"
 #include "SchemaInstaller.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -107,29 +108,15 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.addOption({QStringLiteral("engine"), QStringLiteral("sqlite, postgres or both"), QStringLiteral("engine"), QStringLiteral("both")});
-    p.addOption({QStringLiteral("runs"), QStringLiteral("runs per figure"), QStringLiteral("n"), QStringLiteral("7")});
-    p.process(app);
-    const QString which = p.value(QStringLiteral("engine"));
-    const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
+    const Bench::Options o = Bench::parseOptions(app, p, 7);
 
     try {
         Bench::WorkDir dir;
-        if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
-            QSqlDatabase db = Connections::openSqlite(dir.path() + QStringLiteral("/server.db"), QStringLiteral("bench-sqlite"), true);
-            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
+        Bench::forEachEngine(o, dir, QStringLiteral("masterdata"), [&](const QSqlDatabase &db, const QString &label) {
             load(db);
-            std::printf("SQLite\n");
-            run(db, runs);
-        }
-        if (which == QLatin1String("postgres") || which == QLatin1String("both")) {
-            const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_masterdata"));
-            QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
-            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
-            load(db);
-            std::printf("PostgreSQL (%s:%d)\n", qPrintable(s.host), s.port);
-            run(db, runs);
-        }
+            std::printf("%s\n", qPrintable(label));
+            run(db, o.runs);
+        });
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_masterdata: %s\n", e.what());
         return 1;

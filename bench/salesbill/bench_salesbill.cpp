@@ -10,6 +10,7 @@
 #include "Connections.h"
 #include "DataModule.h"
 #include "Dialect.h"
+#include "BenchEngines.h"
 #include "SchemaInstaller.h"
 #include "SellBillStore.h"
 #include "Sql.h"
@@ -129,39 +130,21 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.addOption({QStringLiteral("engine"), QStringLiteral("sqlite, postgres or both"), QStringLiteral("engine"), QStringLiteral("both")});
-    p.addOption({QStringLiteral("runs"), QStringLiteral("runs per figure"), QStringLiteral("n"), QStringLiteral("7")});
-    p.process(app);
-    const QString which = p.value(QStringLiteral("engine"));
-    const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
+    const Bench::Options o = Bench::parseOptions(app, p, 7);
 
     try {
         Bench::WorkDir dir;
-        auto localFile = [&](const QString &name) {
-            QSqlDatabase local = Connections::openLocal(dir.path() + u'/' + name, name);
-            SchemaInstaller::install(local, SchemaInstaller::Target::Local);
+        Bench::forEachEngine(o, dir, QStringLiteral("salesbill"), [&](const QSqlDatabase &db, const QString &label) {
+            loadBase(db);
+            loadServerBills(db);
+            const QString name = Dialect::isSqlite(db) ? QStringLiteral("local-sqlite.db") : QStringLiteral("local-pg.db");
+            QSqlDatabase local = Bench::freshLocal(dir, name, name);
             loadBase(local);
             Sql::run(local, QStringLiteral("INSERT INTO STORE (ID, NUMCODE, NAME) VALUES (1, '01', '成品一仓')"));
             Sql::run(local, QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, VALUE2, ISWAS) VALUES (1, 'LOCALBILLNO_SELL', '0', 0)"));
-            return local;
-        };
-        if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
-            QSqlDatabase db = Connections::openSqlite(dir.path() + QStringLiteral("/server.db"), QStringLiteral("bench-sqlite"), true);
-            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
-            loadBase(db);
-            loadServerBills(db);
-            std::printf("SQLite\n");
-            run(db, localFile(QStringLiteral("local-sqlite.db")), runs);
-        }
-        if (which == QLatin1String("postgres") || which == QLatin1String("both")) {
-            const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_salesbill"));
-            QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
-            SchemaInstaller::install(db, SchemaInstaller::Target::Server);
-            loadBase(db);
-            loadServerBills(db);
-            std::printf("PostgreSQL (%s:%d)\n", qPrintable(s.host), s.port);
-            run(db, localFile(QStringLiteral("local-pg.db")), runs);
-        }
+            std::printf("%s\n", qPrintable(label));
+            run(db, local, o.runs);
+        });
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_salesbill: %s\n", e.what());
         return 1;

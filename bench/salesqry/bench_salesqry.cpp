@@ -19,6 +19,7 @@
 #include "DatePicker.h"
 #include "Dialect.h"
 #include "LookupCombo.h"
+#include "BenchEngines.h"
 #include "SchemaInstaller.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -224,21 +225,18 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.addOption({QStringLiteral("engine"), QStringLiteral("sqlite, postgres or both"), QStringLiteral("engine"), QStringLiteral("both")});
-    p.addOption({QStringLiteral("runs"), QStringLiteral("runs per figure"), QStringLiteral("n"), QStringLiteral("5")});
-    p.process(app);
-    const QString which = p.value(QStringLiteral("engine"));
-    const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
+    const Bench::Options o = Bench::parseOptions(app, p, 5);
+    const int runs = o.runs;
 
     try {
         Bench::WorkDir dir;
         // On the benchmark company when there is one, else on a data set of the stated size.
-        auto open = [&](bool postgres, const QString &connection, const std::function<QSqlDatabase()> &ownSet, Plan *plan) {
+        auto open = [&](bool postgres, const QString &connection, Plan *plan) {
             if (const auto company = Bench::openCompany(postgres, connection)) {
                 *plan = companyPlan(*company, runs);
                 return *company;
             }
-            const QSqlDatabase db = ownSet();
+            const QSqlDatabase db = Bench::freshServer(postgres, dir, QStringLiteral("salesqry"));
             load(db);
             for (int c = 0; c <= runs + 1; ++c)
                 plan->customers << 17 + c;
@@ -246,22 +244,13 @@ int main(int argc, char **argv)
             return db;
         };
         Plan plan;
-        if (which == QLatin1String("sqlite") || which == QLatin1String("both")) {
-            const QSqlDatabase db = open(false, QStringLiteral("bench-sqlite"), [&] {
-                QSqlDatabase db = Connections::openSqlite(dir.filePath(QStringLiteral("server.db")), QStringLiteral("bench-sqlite"), true);
-                SchemaInstaller::install(db, SchemaInstaller::Target::Server);
-                return db;
-            }, &plan);
+        if (o.sqlite()) {
+            const QSqlDatabase db = open(false, QStringLiteral("bench-sqlite"), &plan);
             std::printf("SQLite\n");
             run(db, runs, plan);
         }
-        if (which == QLatin1String("postgres") || which == QLatin1String("both")) {
-            const QSqlDatabase db = open(true, QStringLiteral("bench-pg"), [&] {
-                const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_salesqry"));
-                QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
-                SchemaInstaller::install(db, SchemaInstaller::Target::Server);
-                return db;
-            }, &plan);
+        if (o.postgres()) {
+            const QSqlDatabase db = open(true, QStringLiteral("bench-pg"), &plan);
             std::printf("PostgreSQL, server settings as they are\n");
             run(db, runs, plan);
             Sql::runScript(db, QStringLiteral("SET jit = off"));

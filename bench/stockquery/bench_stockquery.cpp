@@ -13,6 +13,7 @@
 #include "Connections.h"
 #include "DataModule.h"
 #include "Dialect.h"
+#include "BenchEngines.h"
 #include "SchemaInstaller.h"
 #include "Sql.h"
 #include "StockQueryData.h"
@@ -139,29 +140,18 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.addOption({QStringLiteral("engine"), QStringLiteral("sqlite, postgres or both"), QStringLiteral("engine"), QStringLiteral("both")});
-    p.addOption({QStringLiteral("runs"), QStringLiteral("products loaded per figure"), QStringLiteral("n"), QStringLiteral("21")});
-    p.process(app);
-    const QString which = p.value(QStringLiteral("engine"));
-    const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
+    const Bench::Options o = Bench::parseOptions(app, p, 21, QStringLiteral("products loaded per figure"));
 
     try {
         Bench::WorkDir dir;
-        if (which == QLatin1String("sqlite") || which == QLatin1String("both"))
-            runOn(false, QStringLiteral("bench-sqlite"), [&] {
-                QSqlDatabase db = Connections::openSqlite(dir.filePath(QStringLiteral("server.db")), QStringLiteral("bench-sqlite"), true);
-                SchemaInstaller::install(db, SchemaInstaller::Target::Server);
-                std::printf("SQLite\n");
-                return db;
-            }, runs);
-        if (which == QLatin1String("postgres") || which == QLatin1String("both"))
-            runOn(true, QStringLiteral("bench-pg"), [&] {
-                const ServerSettings s = FreshPostgresDatabase(QStringLiteral("kilnbook_bench_stockquery"));
-                QSqlDatabase db = Connections::openServer(s, QStringLiteral("bench-pg"));
-                SchemaInstaller::install(db, SchemaInstaller::Target::Server);
-                std::printf("PostgreSQL (%s:%d)\n", qPrintable(s.host), s.port);
-                return db;
-            }, runs);
+        for (const bool postgres : {false, true})
+            if (postgres ? o.postgres() : o.sqlite())
+                runOn(postgres, postgres ? QStringLiteral("bench-pg") : QStringLiteral("bench-sqlite"), [&] {
+                    QString label;
+                    QSqlDatabase db = Bench::freshServer(postgres, dir, QStringLiteral("stockquery"), &label);
+                    std::printf("%s\n", qPrintable(label));
+                    return db;
+                }, o.runs);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_stockquery: %s\n", e.what());
         return 1;

@@ -336,6 +336,9 @@ bool BillLines::setData(const QModelIndex &index, const QVariant &value, int rol
 
 Qt::ItemFlags BillLines::flags(const QModelIndex &index) const
 {
+    // The root index is no cell: it has no flags.
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.isValid() && !m_readOnly && isFieldEditable(m_fields[index.column()]))
         f |= Qt::ItemIsEditable;

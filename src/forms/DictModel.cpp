@@ -484,8 +484,11 @@ bool DictModel::setData(const QModelIndex &index, const QVariant &value, int rol
 
 Qt::ItemFlags DictModel::flags(const QModelIndex &index) const
 {
+    // The root index is no cell: it has no flags.
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (!index.isValid() || !m_editable)
+    if (!m_editable)
         return f;
     const DictColumn &c = m_columns.at(index.column());
     if (c.readOnly || c.kind == DictColumn::Kind::Password)

@@ -40,22 +40,6 @@ void TfrmPrtBillQry::setProductPicker(ProductPicker picker)
     productPicker() = std::move(picker);
 }
 
-void TfrmPrtBillQry::Conditions::add(const QString &line, const QString &param, const QVariant &value)
-{
-    text += line;
-    if (!param.isEmpty())
-        binds.insert(param, value);
-}
-
-void TfrmPrtBillQry::pairCondition(Conditions &c, QCheckBox *first, QCheckBox *second, const QString &firstLine,
-                                   const QString &secondLine)
-{
-    if (first->isChecked() && !second->isChecked())
-        c.add(firstLine);
-    else if (second->isChecked() && !first->isChecked())
-        c.add(secondLine);
-}
-
 void TfrmPrtBillQry::highlightAccounts()
 {
     qryBill->setRowColours([m = qryBill](int row) {
@@ -434,26 +418,35 @@ QVariantList TfrmPrtBillQry::totals(const QString &expressions) const
 {
     if (m_lastSql.isEmpty() || !qryBill->isOpen())
         return {};
-    return totalsOf(QStringLiteral("SELECT %1 FROM (%2) T").arg(expressions, m_lastSql));
+    QueryStatement s;
+    s.base = QStringLiteral("SELECT %1 FROM (%2) T").arg(expressions, m_lastSql);
+    s.binds = m_lastBinds;
+    return totalsOf(s);
 }
 
-QVariantList TfrmPrtBillQry::totalsOf(const QString &text) const
+QVariantList TfrmPrtBillQry::totalsOf(const QueryStatement &s) const
 {
     QVariantList out;
     if (m_lastSql.isEmpty() || !qryBill->isOpen())
         return out;
-    QSqlQuery q(DM().dbMain());
-    q.setForwardOnly(true);
-    if (!q.prepare(text))
-        throw DbError::fromSql(q.lastError(), text);
-    for (auto it = m_lastBinds.constBegin(); it != m_lastBinds.constEnd(); ++it)
-        q.bindValue(u':' + it.key(), Sql::bindable(it.value()));
-    if (!q.exec())
-        throw DbError::fromSql(q.lastError(), text);
+    QSqlQuery q = Sql::exec(DM().dbMain(), s.sql(), s.binds);
     if (q.next())
         for (int i = 0; i < q.record().count(); ++i)
             out << q.value(i);
     return out;
+}
+
+QueryStatement TfrmPrtBillQry::statement() const
+{
+    return m_declared.apply(baseStatement());
+}
+
+void TfrmPrtBillQry::runQuery()
+{
+    const QueryStatement s = statement();
+    const int current = rememberBill();
+    m_last = s;
+    openResult(s.sql(), s.binds, s.order.isEmpty() ? OrderByClause : s.order, current);
 }
 
 QDateTime TfrmPrtBillQry::fromDate() const

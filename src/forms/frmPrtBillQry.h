@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BillQryModel.h"
+#include "QueryConditions.h"
 #include "Types.h"
 #include "frmPrtMDIChild.h"
 
@@ -26,9 +27,9 @@ class LookupCombo;
 
 // The base of every bill list an operator filters, prints and opens: a title strip with
 // locate and hide buttons, a box of ticked conditions, the result grid with a footer and
-// a sort menu. The base runs no query of its own; a derived window builds its SQL in
-// runQuery() from the ticked conditions and hands it to openResult(), and opens a row's
-// bill in openBill().
+// a sort menu. A derived window supplies its base statement and declares its conditions
+// (box, field, condition); the base builds and runs the statement from what is ticked.
+// The window opens a row's bill in openBill().
 class TfrmPrtBillQry : public TfrmPrtMDIChild
 {
     Q_OBJECT
@@ -82,6 +83,12 @@ public:
     // Makes a row current (scrolls to it).
     void setCurrentRow(int row);
 
+    // The statement of the conditions ticked now, and the one the grid shows.
+    QueryStatement statement() const;
+    const QueryStatement &lastStatement() const { return m_last; }
+    // The conditions the window declared.
+    const QueryConditions &declaredConditions() const { return m_declared; }
+
     // The printed condition line and the rows handed to the viewer.
     QString conditionLine() const;
     RowList printRows() const;
@@ -107,8 +114,11 @@ public:
 
 protected:
     // ---- what a derived window supplies -------------------------------------------
-    // Rebuilds the SQL from the ticked conditions and opens it (openResult()).
-    virtual void runQuery() {}
+    // The select the conditions extend (ending in its WHERE clause) and its own order;
+    // without an order the sort menu's applies.
+    virtual QueryStatement baseStatement() const { return {}; }
+    // Runs statement() and returns to the current bill; windows add their totals.
+    virtual void runQuery();
     // Opens a bill in its entry window; the default does nothing.
     virtual void openBill(const QString &billNo) { (void)billNo; }
     // Writes counts and sums into the footer.
@@ -119,17 +129,8 @@ protected:
     void setProductList(bool withSpec);
 
     // ---- building blocks of the run-query steps -----------------------------------
-    // A WHERE clause under construction: each ticked condition appends one line that
-    // begins with "AND " and binds its value.
-    struct Conditions {
-        QString text;
-        QVariantMap binds;
-        void add(const QString &line, const QString &param = {}, const QVariant &value = {});
-    };
-    // A pair of state boxes ("未发货"/"已发货"): exactly one ticked appends its line;
-    // both or neither restrict nothing.
-    static void pairCondition(Conditions &c, QCheckBox *first, QCheckBox *second, const QString &firstLine,
-                              const QString &secondLine);
+    // The window's conditions, declared in its constructor.
+    QueryConditions &conditions() { return m_declared; }
     // Rows of bills entered into the accounts (INACNTER set) in blue, bills on account
     // (PAYSTATE 1) on light pink.
     void highlightAccounts();
@@ -144,9 +145,9 @@ protected:
     // One row of aggregates over the last result (without its order), e.g.
     // "COUNT(*), SUM(SELLAMT)"; zeros/NULLs when the result is closed.
     QVariantList totals(const QString &expressions) const;
-    // One row of any aggregate statement bound with the last run's condition values
-    // (a leaner statement over the same conditions).
-    QVariantList totalsOf(const QString &sql) const;
+    // One row of an aggregate statement, usually a leaner one over the last run's
+    // conditions; empty when the result is closed.
+    QVariantList totalsOf(const QueryStatement &s) const;
     // The period of the date pickers: From at midnight, To at midnight.
     QDateTime fromDate() const;
     QDateTime toDate() const;
@@ -202,4 +203,6 @@ private:
     QString m_lastSql;
     QString m_lastOrder;
     QVariantMap m_lastBinds;
+    QueryConditions m_declared;
+    QueryStatement m_last;
 };

@@ -2,9 +2,9 @@
 
 #include "DataModule.h"
 #include "DatePicker.h"
-#include "Dialect.h"
 #include "LookupCombo.h"
 #include "MdiHost.h"
+#include "SalesQueries.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -18,16 +18,6 @@ TfrmBillQryOrd::BillOpener &opener()
     return o;
 }
 } // namespace
-
-const QString TfrmBillQryOrd::SqlBase = QStringLiteral(
-    "SELECT P.BILLDATE, P.BILLNO, CASE P.BILLSTATE WHEN 0 THEN '编辑态' WHEN 10 THEN '未开销售单' "
-    "WHEN 20 THEN '已开销售单' WHEN 50 THEN '已作废' ELSE '' END AS BillStateNm, CU.NAME AS CusNm, P.ORDERATM, "
-    "ST.NAME AS StoreNm, B.NAME AS BillerNm, P.BILLSELLNO, P.BILLER, P.BILLSTATE, P.CUSID, P.STOREID, "
-    "P.PAYSTATE, P.INACNTER, P.DSPT "
-    "FROM BILLORDERP P LEFT JOIN CUSTOMER CU ON CU.ID = P.CUSID LEFT JOIN STAFF B ON B.ID = P.BILLER "
-    "LEFT JOIN STORE ST ON ST.ID = P.STOREID "
-    "WHERE 1 = 1 ");
-const QString TfrmBillQryOrd::SqlOrder = QStringLiteral("ORDER BY P.BILLDATE, P.BILLNO");
 
 void TfrmBillQryOrd::setBillOpener(BillOpener o)
 {
@@ -68,6 +58,15 @@ TfrmBillQryOrd::TfrmBillQryOrd(QWidget *parent)
     pair(chkUndo, "chkUndo", "未开销售单", chkDone, "chkDone", "已开销售单");
     pair(chkIswas, "chkIswas", "未作废", chkIswas2, "chkIswas2", "已作废");
 
+    QueryConditions &c = conditions();
+    c.add(chkBillNo, edBillNo, SalesQueries::BillNo);
+    c.addPeriod(chkFrom, dtpFrom, dtpTo, SalesQueries::Period);
+    c.add(chkDep, lcDep, SalesQueries::Customer);
+    c.add(chkStf, lcStf, SalesQueries::Biller);
+    c.add(chkInv, lcInv, SalesQueries::Store);
+    c.addPair(chkUndo, chkDone, SalesQueries::OrderSold);
+    c.addPair(chkIswas, chkIswas2, SalesQueries::OrderVoided);
+
     using K = BillQryModel::Kind;
     setColumns({{QStringLiteral("BILLDATE"), QStringLiteral("单据日期"), K::Date},
                 {QStringLiteral("BILLNO"), QStringLiteral("单据号")},
@@ -81,27 +80,14 @@ TfrmBillQryOrd::TfrmBillQryOrd(QWidget *parent)
     setDesignedWidth(860);
 }
 
+QueryStatement TfrmBillQryOrd::baseStatement() const
+{
+    return SalesQueries::orderList();
+}
+
 void TfrmBillQryOrd::runQuery()
 {
-    const int current = rememberBill();
-    Conditions c;
-    if (chkBillNo->isChecked())
-        c.add(QStringLiteral("AND P.BILLNO=:BILLNO "), QStringLiteral("BILLNO"), edBillNo->text());
-    if (chkFrom->isChecked()) {
-        // Dates are stored to the second, so the last second of To closes the period.
-        c.add(QStringLiteral("AND P.BILLDATE BETWEEN :DFROM AND :DTO "));
-        c.binds.insert(QStringLiteral("DFROM"), Dialect::bindDate(fromDate()));
-        c.binds.insert(QStringLiteral("DTO"), Dialect::bindDate(toDate().addDays(1).addSecs(-1)));
-    }
-    if (chkDep->isChecked())
-        c.add(QStringLiteral("AND P.CUSID=:CUSID "), QStringLiteral("CUSID"), lcDep->keyValue());
-    if (chkStf->isChecked())
-        c.add(QStringLiteral("AND P.BILLER=:STF "), QStringLiteral("STF"), lcStf->keyValue());
-    if (chkInv->isChecked())
-        c.add(QStringLiteral("AND P.STOREID=:STOREID "), QStringLiteral("STOREID"), lcInv->keyValue());
-    pairCondition(c, chkUndo, chkDone, QStringLiteral("AND P.BILLSTATE IN (0,10) "), QStringLiteral("AND P.BILLSTATE IN (20) "));
-    pairCondition(c, chkIswas, chkIswas2, QStringLiteral("AND P.BILLSTATE <> 50 "), QStringLiteral("AND P.BILLSTATE = 50 "));
-    openResult(SqlBase + c.text, c.binds, SqlOrder, current);
+    TfrmPrtBillQry::runQuery();
     if (DM().StaffHasRole(QStringLiteral("C")))
         GenSumamt();
 }

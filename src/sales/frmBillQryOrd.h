@@ -24,11 +24,9 @@ public:
     QCheckBox *chkIswas = nullptr;
     QCheckBox *chkIswas2 = nullptr;
 
-    static const QString SqlBase;
-    // The order list keeps its date order whatever the sort menu says.
-    static const QString SqlOrder;
-
 protected:
+    // The order list keeps its date order whatever the sort menu says.
+    QueryStatement baseStatement() const override;
     void runQuery() override;
     void openBill(const QString &billNo) override;
     void GenSumamt() override;

@@ -2,12 +2,12 @@
 
 #include "DataModule.h"
 #include "DatePicker.h"
-#include "Dialect.h"
 #include "FooterGrid.h"
 #include "Guard.h"
 #include "LookupCombo.h"
 #include "MdiHost.h"
 #include "MsgBox.h"
+#include "SalesQueries.h"
 #include "SellAccountStore.h"
 
 #include <QCheckBox>
@@ -25,31 +25,6 @@ TfrmBillQrySell::BillOpener &opener()
     return o;
 }
 } // namespace
-
-QString TfrmBillQrySell::stateNameSql(const QString &column)
-{
-    return QStringLiteral("CASE %1 WHEN 0 THEN '编辑态' WHEN 10 THEN '未发货' WHEN 30 THEN '已发货' "
-                          "WHEN 60 THEN '已作废' ELSE '' END").arg(column);
-}
-
-// One row per bill that has lines, with the amount receivable summed from them; the
-// names come from the master tables. The sum is read through the lines' bill-number
-// key per bill, so a period of bills streams in date order without grouping the lines.
-// RAMT is a placeholder: the grid computes the difference from the row.
-const QString TfrmBillQrySell::SqlBase = QStringLiteral(
-    "SELECT P.BILLDATE, P.BILLNO, %1 AS BillStateNm, P.PAYSTATE, "
-    "CASE WHEN P.INACNTER IS NULL THEN 0 ELSE 1 END AS InAcntNm, CU.NAME AS CusNm, B.NAME AS BillerNm, "
-    "AM.NAME AS AMTERNM, P.SELLAMT, "
-    "(SELECT SUM(C.PRICE * C.QTY) FROM BILLSELLC C WHERE C.BILLNO = P.BILLNO) AS YAMT, P.SELLAMT AS RAMT, "
-    "ST.NAME AS StoreNm, IA.NAME AS INACNTERNM, P.MONDATE, MS.NAME AS MonStfNm, "
-    "P.BILLER, P.BILLSTATE, P.CUSID, P.SELLER, SE.NAME AS SellerNm, P.DISCONT, P.STOREID, P.DSPT, P.DSPT2, "
-    "P.AMTER, P.AMTDATE, P.INACNTER, P.INACNTDATE, P.MONSTF "
-    "FROM BILLSELLP P "
-    "LEFT JOIN CUSTOMER CU ON CU.ID = P.CUSID LEFT JOIN STAFF B ON B.ID = P.BILLER "
-    "LEFT JOIN STAFF AM ON AM.ID = P.AMTER LEFT JOIN STAFF IA ON IA.ID = P.INACNTER "
-    "LEFT JOIN STAFF MS ON MS.ID = P.MONSTF LEFT JOIN STAFF SE ON SE.ID = P.SELLER "
-    "LEFT JOIN STORE ST ON ST.ID = P.STOREID "
-    "WHERE EXISTS (SELECT 1 FROM BILLSELLC X WHERE X.BILLNO = P.BILLNO) ").arg(stateNameSql(QStringLiteral("P.BILLSTATE")));
 
 void TfrmBillQrySell::setBillOpener(BillOpener o)
 {
@@ -106,6 +81,18 @@ TfrmBillQrySell::TfrmBillQrySell(QWidget *parent)
     addStatePair(chkAmt, "chkAmt", QStringLiteral("未收款"), chkAmt2, "chkAmt2", QStringLiteral("已收款"));
     addStatePair(chkAcnt, "chkAcnt", QStringLiteral("未入帐"), chkAcnt2, "chkAcnt2", QStringLiteral("已入帐"));
     setConditionsPerRow(4);
+
+    QueryConditions &c = conditions();
+    c.add(chkBillNo, edBillNo, SalesQueries::BillNo);
+    c.addPeriod(chkFrom, dtpFrom, dtpTo, SalesQueries::Period);
+    c.add(chkDep, lcDep, SalesQueries::Customer);
+    c.add(chkStf, lcStf, SalesQueries::Biller);
+    c.add(chkAmter, lcAmter, SalesQueries::Cashier);
+    c.add(chkInv, lcInv, SalesQueries::Store);
+    c.add(chkOutKind, lcOutKind, SalesQueries::OutKind);
+    c.addPair(chkUndo, chkDone, SalesQueries::Shipped);
+    c.addPair(chkAmt, chkAmt2, SalesQueries::Paid);
+    c.addPair(chkAcnt, chkAcnt2, SalesQueries::InAccounts);
 
     // The grouped result carries no product, so it cannot be ordered by one.
     nOrderByInvCode->setVisible(false);
@@ -171,45 +158,22 @@ TfrmBillQrySell::TfrmBillQrySell(QWidget *parent)
     setDesignedWidth(980);
 }
 
+QueryStatement TfrmBillQrySell::baseStatement() const
+{
+    return SalesQueries::sellList();
+}
+
 void TfrmBillQrySell::runQuery()
 {
-    const int current = rememberBill();
-    Conditions c;
-    if (chkBillNo->isChecked())
-        c.add(QStringLiteral("AND P.BILLNO=:BILLNO "), QStringLiteral("BILLNO"), edBillNo->text());
-    if (chkFrom->isChecked()) {
-        c.add(QStringLiteral("AND P.BILLDATE >= :DFROM AND P.BILLDATE < :DTO "));
-        c.binds.insert(QStringLiteral("DFROM"), Dialect::bindDate(fromDate()));
-        c.binds.insert(QStringLiteral("DTO"), Dialect::bindDate(toDate().addDays(1)));
-    }
-    if (chkDep->isChecked())
-        c.add(QStringLiteral("AND P.CUSID=:CUSID "), QStringLiteral("CUSID"), lcDep->keyValue());
-    if (chkStf->isChecked())
-        c.add(QStringLiteral("AND P.BILLER=:STF "), QStringLiteral("STF"), lcStf->keyValue());
-    // Its own parameter, so clerk and cashier are compared each with their own choice.
-    if (chkAmter->isChecked())
-        c.add(QStringLiteral("AND P.AMTER=:AMTSTF "), QStringLiteral("AMTSTF"), lcAmter->keyValue());
-    if (chkInv->isChecked())
-        c.add(QStringLiteral("AND P.STOREID=:STOREID "), QStringLiteral("STOREID"), lcInv->keyValue());
-    if (chkOutKind->isChecked())
-        c.add(QStringLiteral("AND P.DSPT LIKE :OUTKIND "), QStringLiteral("OUTKIND"),
-              lcOutKind->keyValue().toString().trimmed() + u'%');
-    pairCondition(c, chkUndo, chkDone, QStringLiteral("AND P.BILLSTATE IN (0,10) "), QStringLiteral("AND P.BILLSTATE IN (30) "));
-    pairCondition(c, chkAmt, chkAmt2, QStringLiteral("AND P.PAYSTATE = 1 "), QStringLiteral("AND P.PAYSTATE = 0 "));
-    pairCondition(c, chkAcnt, chkAcnt2, QStringLiteral("AND P.INACNTER IS NULL "), QStringLiteral("AND P.INACNTER IS NOT  NULL "));
-    m_conditions = c.text;
-    openResult(SqlBase + c.text, c.binds, OrderByClause, current);
+    TfrmPrtBillQry::runQuery();
     if (DM().StaffHasRole(QStringLiteral("C")))
         GenSumamt();
 }
 
 void TfrmBillQrySell::GenSumamt()
 {
-    // One pass over the bills of the same conditions, without the names the rows carry;
-    // each bill's lines are summed through their bill-number key, as the rows do.
-    const QVariantList t = totalsOf(QStringLiteral(
-        "SELECT COUNT(*), SUM(P.SELLAMT), SUM((SELECT SUM(C.PRICE * C.QTY) FROM BILLSELLC C WHERE C.BILLNO = P.BILLNO)) "
-        "FROM BILLSELLP P WHERE EXISTS (SELECT 1 FROM BILLSELLC X WHERE X.BILLNO = P.BILLNO) %1").arg(m_conditions));
+    // One pass over the bills of the same conditions, without the names the rows carry.
+    const QVariantList t = totalsOf(SalesQueries::sellTotals(lastStatement()));
     const double sell = t.value(1).toDouble();
     const double receivable = t.value(2).toDouble();
     auto num = [](double v) { return BillQryModel::formatNumber(v, QStringLiteral("0.00")); };

@@ -45,16 +45,10 @@ public:
     void btnInAcntClick();
     void btnApp2Click();
 
-    // Texts of the sales bill states (0, 10, 30, 60) as a CASE over the column.
-    static QString stateNameSql(const QString &column);
-    static const QString SqlBase;
-
 protected:
+    QueryStatement baseStatement() const override;
     void runQuery() override;
     void openBill(const QString &billNo) override;
     void GenSumamt() override;
     void currentRowChanged(int row) override;
-
-private:
-    QString m_conditions; // the condition lines of the last run, for the totals
 };

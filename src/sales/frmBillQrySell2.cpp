@@ -2,11 +2,11 @@
 
 #include "DataModule.h"
 #include "DatePicker.h"
-#include "Dialect.h"
 #include "Guard.h"
 #include "LookupCombo.h"
 #include "MdiHost.h"
 #include "MsgBox.h"
+#include "SalesQueries.h"
 #include "SellAccountStore.h"
 #include "frmBillQrySell.h"
 
@@ -16,20 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-
-const QString TfrmBillQrySell2::SqlBase = QStringLiteral(
-    "SELECT P.BILLNO, P.BILLDATE, %1 AS BillStateNm, P.PAYSTATE, "
-    "CASE WHEN P.INACNTER IS NULL THEN 0 ELSE 1 END AS InAcntNm, "
-    "C.SNO, V.NUMCODE AS InvNo, V.NAME AS InvNm, V.SPEC AS Spec, "
-    "CASE C.PRODCLS WHEN 10 THEN '优等品' WHEN 20 THEN '正品' WHEN 30 THEN '合格品' ELSE '' END AS ProdClsNm, "
-    "C.COLORNO, C.SIZENO, V.SELLUNIT AS Unit, C.PRICE, C.QTY, C.QTY * C.PRICE AS Amt, ST.NAME AS StoreNm, "
-    "CU.NAME AS CusNm, B.NAME AS BillerNm, P.DSPT, P.DSPT2, "
-    "P.BILLSTATE, P.BILLER, P.CUSID, P.AMTER, P.STOREID, P.INACNTER, P.INACNTDATE, P.MONDATE, C.INVID, C.PRODCLS "
-    "FROM BILLSELLP P JOIN BILLSELLC C ON P.BILLNO = C.BILLNO LEFT JOIN PRODUCT V ON V.ID = C.INVID "
-    "LEFT JOIN CUSTOMER CU ON CU.ID = P.CUSID LEFT JOIN STAFF B ON B.ID = P.BILLER "
-    "LEFT JOIN STORE ST ON ST.ID = P.STOREID "
-    "WHERE 1=1 ").arg(TfrmBillQrySell::stateNameSql(QStringLiteral("P.BILLSTATE")));
-const QString TfrmBillQrySell2::SqlOrder = QStringLiteral("ORDER BY P.BILLNO, C.SNO");
 
 TfrmBillQrySell2 *TfrmBillQrySell2::open()
 {
@@ -100,6 +86,22 @@ TfrmBillQrySell2::TfrmBillQrySell2(QWidget *parent)
     addStatePair(chkAcnt, "chkAcnt", QStringLiteral("未入帐"), chkAcnt2, "chkAcnt2", QStringLiteral("已入帐"));
     setConditionsPerRow(4);
 
+    QueryConditions &c = conditions();
+    c.add(chkBillNo, edBillNo, SalesQueries::BillNo);
+    c.addPeriod(chkFrom, dtpFrom, dtpTo, SalesQueries::Period);
+    c.add(chkDep, lcDep, SalesQueries::Customer);
+    c.add(chkStf, lcStf, SalesQueries::Biller);
+    c.add(chkAmter, lcAmter, SalesQueries::Cashier);
+    c.add(chkInv, lcInv, SalesQueries::Product);
+    c.add(chkStore, lcStore, SalesQueries::Store);
+    c.add(chkProdCls, lcProdCls, SalesQueries::Grade);
+    c.add(chkColor, edcolor, SalesQueries::Color);
+    c.add(chkSize, edSize, SalesQueries::Size);
+    c.add(chkOutKind, lcOutKind, SalesQueries::OutKind);
+    c.addPair(chkUndo, chkDone, SalesQueries::Shipped);
+    c.addPair(chkAmt, chkAmt2, SalesQueries::Paid);
+    c.addPair(chkAcnt, chkAcnt2, SalesQueries::InAccounts);
+
     btnInAcnt = new QPushButton(QStringLiteral("入帐确认(F2)"), gbBottom);
     btnInAcnt->setObjectName(QStringLiteral("btnInAcnt"));
     btnInAcnt->setToolTip(QStringLiteral("入帐确认，快捷键：F2"));
@@ -135,43 +137,14 @@ TfrmBillQrySell2::TfrmBillQrySell2(QWidget *parent)
     setDesignedWidth(1000);
 }
 
+QueryStatement TfrmBillQrySell2::baseStatement() const
+{
+    return SalesQueries::sellLineList();
+}
+
 void TfrmBillQrySell2::runQuery()
 {
-    const int current = rememberBill();
-    Conditions c;
-    if (chkBillNo->isChecked())
-        c.add(QStringLiteral("AND P.BILLNO=:BILLNO "), QStringLiteral("BILLNO"), edBillNo->text());
-    if (chkFrom->isChecked()) {
-        // Dates are stored to the second, so the last second of To closes the period.
-        c.add(QStringLiteral("AND P.BILLDATE BETWEEN :DFROM AND :DTO "));
-        c.binds.insert(QStringLiteral("DFROM"), Dialect::bindDate(fromDate()));
-        c.binds.insert(QStringLiteral("DTO"), Dialect::bindDate(toDate().addDays(1).addSecs(-1)));
-    }
-    if (chkDep->isChecked())
-        c.add(QStringLiteral("AND P.CUSID=:CUSID "), QStringLiteral("CUSID"), lcDep->keyValue());
-    if (chkStf->isChecked())
-        c.add(QStringLiteral("AND P.BILLER=:STF "), QStringLiteral("STF"), lcStf->keyValue());
-    if (chkAmter->isChecked())
-        c.add(QStringLiteral("AND P.AMTER=:AMTSTF "), QStringLiteral("AMTSTF"), lcAmter->keyValue());
-    if (chkInv->isChecked())
-        c.add(QStringLiteral("AND C.INVID=:INVID "), QStringLiteral("INVID"), lcInv->keyValue());
-    if (chkStore->isChecked())
-        c.add(QStringLiteral("AND P.STOREID=:STOREID "), QStringLiteral("STOREID"), lcStore->keyValue());
-    if (chkProdCls->isChecked())
-        c.add(QStringLiteral("AND C.ProdCls=:ProdCls "), QStringLiteral("ProdCls"), lcProdCls->keyValue());
-    if (chkColor->isChecked())
-        c.add(QStringLiteral("AND C.ColorNo=:ColorNo "), QStringLiteral("ColorNo"), edcolor->text());
-    if (chkSize->isChecked())
-        c.add(QStringLiteral("AND C.SizeNo=:SizeNo "), QStringLiteral("SizeNo"), edSize->text());
-    if (chkOutKind->isChecked())
-        c.add(QStringLiteral("AND P.DSPT LIKE :OUTKIND "), QStringLiteral("OUTKIND"),
-              lcOutKind->keyValue().toString().trimmed() + u'%');
-    pairCondition(c, chkUndo, chkDone, QStringLiteral("AND P.BILLSTATE IN (0,10) "), QStringLiteral("AND P.BILLSTATE IN (30) "));
-    pairCondition(c, chkAmt, chkAmt2, QStringLiteral("AND P.PAYSTATE = 1 "), QStringLiteral("AND P.PAYSTATE = 0 "));
-    pairCondition(c, chkAcnt, chkAcnt2, QStringLiteral("AND P.INACNTER IS NULL "), QStringLiteral("AND P.INACNTER IS NOT  NULL "));
-    OrderByClause = SqlOrder;
-    m_conditions = c.text;
-    openResult(SqlBase + c.text, c.binds, OrderByClause, current);
+    TfrmPrtBillQry2::runQuery();
     if (DM().StaffHasRole(QStringLiteral("C")))
         GenSumamt();
 }
@@ -179,9 +152,7 @@ void TfrmBillQrySell2::runQuery()
 void TfrmBillQrySell2::GenSumamt()
 {
     // The lines of the same conditions, without the names the rows carry.
-    const QVariantList t = totalsOf(QStringLiteral(
-        "SELECT COUNT(*), SUM(C.QTY * C.PRICE), SUM(C.QTY) FROM BILLSELLP P JOIN BILLSELLC C ON P.BILLNO = C.BILLNO "
-        "WHERE 1=1 %1").arg(m_conditions));
+    const QVariantList t = totalsOf(SalesQueries::sellLineTotals(lastStatement()));
     setFooter(QStringLiteral("InvNm"), QStringLiteral("记录数：") + QString::number(t.value(0).toInt()));
     setFooter(QStringLiteral("Amt"), BillQryModel::formatNumber(t.value(1).toDouble(), QStringLiteral("0.00")));
     // An empty result still shows two decimals, as the amount does.

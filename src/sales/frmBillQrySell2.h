@@ -38,15 +38,10 @@ public:
 
     void btnInAcntClick();
 
-    static const QString SqlBase;
-    // Lines stay together under their bill whatever the sort menu says.
-    static const QString SqlOrder;
-
 protected:
+    // Lines stay together under their bill whatever the sort menu says.
+    QueryStatement baseStatement() const override;
     void runQuery() override;
     void openBill(const QString &billNo) override;
     void GenSumamt() override;
-
-private:
-    QString m_conditions; // the condition lines of the last run, for the totals
 };

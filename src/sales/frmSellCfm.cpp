@@ -4,13 +4,13 @@
 #include "CellChecks.h"
 #include "DataModule.h"
 #include "DatePicker.h"
-#include "Dialect.h"
 #include "Guard.h"
 #include "ListLookup.h"
 #include "LookupCombo.h"
 #include "MdiHost.h"
 #include "MsgBox.h"
 #include "OutboundStore.h"
+#include "SalesQueries.h"
 #include "SellBillState.h"
 #include "SharedLists.h"
 #include "Sql.h"
@@ -124,6 +124,11 @@ TfrmSellCfm::TfrmSellCfm(QWidget *parent)
     g->setColumnStretch(9, 1);
     root->addWidget(gbBottom);
 
+    m_conditions.addPeriod(chkFrom, dtpFrom, dtpTo, SalesQueries::Period);
+    m_conditions.add(chkBillNo, edBillNo, SalesQueries::BillNo);
+    m_conditions.add(chkDep, lcDep, SalesQueries::Customer);
+    m_conditions.add(chkStore, lcStore, SalesQueries::Store);
+    m_conditions.addPair(rbUndo, rbDone, SalesQueries::Shipped);
     for (auto [check, input] : {std::pair<QCheckBox *, QWidget *>{chkBillNo, edBillNo}, {chkDep, lcDep}, {chkStore, lcStore}}) {
         input->setEnabled(false);
         connect(check, &QCheckBox::toggled, input, [input](bool on) {
@@ -205,37 +210,16 @@ void TfrmSellCfm::showEvent(QShowEvent *event)
     Guarded([this] { btnQueryClick(); });
 }
 
-QString TfrmSellCfm::querySql() const
+QueryStatement TfrmSellCfm::listStatement() const
 {
-    // Dates come as text: the list shows them as stored, with no time-zone work per row.
-    QString sql = QStringLiteral("SELECT P.PAYSTATE, CAST(P.BILLDATE AS VARCHAR(19)), P.BILLNO, P.BILLSTATE, P.CUSID, P.STOREID, "
-                                 "P.BILLER, CAST(P.INACNTDATE AS VARCHAR(19)), P.DSPT, P.DSPT2 FROM BILLSELLP P "
-                                 "WHERE P.BILLDATE BETWEEN :DFROM AND :DTO AND P.BILLSTATE <> 60 ");
-    sql += rbUndo->isChecked() ? QStringLiteral("AND P.BILLSTATE IN (0,10) ") : QStringLiteral("AND P.BILLSTATE IN (30) ");
-    if (chkBillNo->isChecked())
-        sql += QStringLiteral("AND P.BILLNO=:BILLNO ");
-    if (chkDep->isChecked())
-        sql += QStringLiteral("AND P.CUSID=:CUSID ");
-    if (chkStore->isChecked())
-        sql += QStringLiteral("AND P.STOREID=:STOREID ");
-    return sql + QStringLiteral("ORDER BY P.BILLNO DESC ");
+    return m_conditions.apply(SalesQueries::confirmationList());
 }
 
 void TfrmSellCfm::btnQueryClick()
 {
     const QString keep = currentBillNo();
-    QVariantMap binds;
-    binds.insert(QStringLiteral("DFROM"), Dialect::bindDate(QDateTime(dtpFrom->date(), QTime(0, 0))));
-    // The whole last day, to its last second.
-    binds.insert(QStringLiteral("DTO"), Dialect::bindDate(QDateTime(dtpTo->date(), QTime(23, 59, 59))));
-    if (chkBillNo->isChecked())
-        binds.insert(QStringLiteral("BILLNO"), edBillNo->text().trimmed());
-    if (chkDep->isChecked())
-        binds.insert(QStringLiteral("CUSID"), lcDep->keyValue());
-    if (chkStore->isChecked())
-        binds.insert(QStringLiteral("STOREID"), lcStore->keyValue());
-    const QSqlDatabase db = DM().dbMain();
-    QSqlQuery q = Sql::exec(db, querySql(), binds);
+    const QueryStatement list = listStatement();
+    QSqlQuery q = Sql::exec(DM().dbMain(), list.full(), list.binds);
 
     QAbstractItemModel *customers = DM().lists()->list(QStringLiteral("tblCustomer"));
     QAbstractItemModel *stores = DM().lists()->list(QStringLiteral("tblStore1"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BillLines.h"
+#include "QueryConditions.h"
 #include "frmPrtMDIChild.h"
 
 class QCheckBox;
@@ -34,8 +35,8 @@ public:
     BillLines *lines() const { return m_lines; }
     QTableView *dbgBill() const { return m_billGrid; }
 
-    // The list's SQL with the conditions that apply, in their fixed order.
-    QString querySql() const;
+    // The list's statement with the conditions that apply.
+    QueryStatement listStatement() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -75,6 +76,7 @@ private:
     QPushButton *btnCfm;
     QPushButton *btnUnCfm;
 
+    QueryConditions m_conditions;
     QStandardItemModel *m_bills;
     BillLines *m_lines;
     bool m_started = false;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ReceiptQueries.h"
-
 #include <QCheckBox>
 #include <QColor>
 #include <QPair>
@@ -10,16 +8,9 @@ class BillQryModel;
 class LookupCombo;
 class QWidget;
 
-// What the two receipt lists share: reading the ticked common conditions and showing
-// receipts entered into the accounts in blue.
+// What the two receipt lists share: their check boxes and showing receipts entered into
+// the accounts in blue.
 namespace ReceiptQueryWindows {
-
-// A store, staff, supplier... choice when its box is ticked.
-inline void take(std::optional<QVariant> &into, const QCheckBox *check, const QVariant &value)
-{
-    if (check->isChecked())
-        into = value;
-}
 
 void colourAccountedRows(BillQryModel *model);
 

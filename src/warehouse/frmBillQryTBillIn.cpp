@@ -6,6 +6,7 @@
 #include "LookupCombo.h"
 #include "MdiHost.h"
 #include "MsgBox.h"
+#include "ReceiptQueries.h"
 #include "ReceiptQueryWindows.h"
 #include "ReceiptStore.h"
 #include "frmTBillIn.h"
@@ -46,6 +47,15 @@ TfrmBillQryTBillIn::TfrmBillQryTBillIn(QWidget *parent) : TfrmPrtBillQry(QString
     addCondition(chkAcnt, {chkAcnt2});
     setConditionsPerRow(4);
 
+    QueryConditions &c = conditions();
+    c.add(chkBillNo, edBillNo, ReceiptQueries::BillNo);
+    c.addPeriod(chkFrom, dtpFrom, dtpTo, ReceiptQueries::Period);
+    c.add(chkDep, lcDep, ReceiptQueries::Store);
+    c.add(chkStf, lcStf, ReceiptQueries::Keeper);
+    c.add(chkInv, lcInv, ReceiptQueries::Supplier);
+    c.addPair(chkUndo, chkDone, ReceiptQueries::Stored);
+    c.addPair(chkAcnt, chkAcnt2, ReceiptQueries::InAccounts);
+
     btnApp = new QPushButton(QStringLiteral("入帐确认"), gbBottom);
     btnApp->setObjectName(QStringLiteral("btnApp"));
     btnApp2 = new QPushButton(QStringLiteral("取消入帐"), gbBottom);
@@ -74,25 +84,14 @@ TfrmBillQryTBillIn::TfrmBillQryTBillIn(QWidget *parent) : TfrmPrtBillQry(QString
     setDesignedWidth(980);
 }
 
+QueryStatement TfrmBillQryTBillIn::baseStatement() const
+{
+    return ReceiptQueries::receiptList();
+}
+
 void TfrmBillQryTBillIn::runQuery()
 {
-    const int current = rememberBill();
-    ReceiptQueries::Conditions c;
-    if (chkBillNo->isChecked())
-        c.billNo = edBillNo->text().trimmed();
-    if (chkFrom->isChecked()) {
-        c.from = dtpFrom->date();
-        c.to = dtpTo->date();
-    }
-    take(c.storeId, chkDep, lcDep->keyValue());
-    take(c.keeperId, chkStf, lcStf->keyValue());
-    take(c.suppId, chkInv, lcInv->keyValue());
-    c.notStored = chkUndo->isChecked();
-    c.stored = chkDone->isChecked();
-    c.notInAccount = chkAcnt->isChecked();
-    c.inAccount = chkAcnt2->isChecked();
-    const auto st = ReceiptQueries::ReceiptList(c);
-    openResult(st.sql, st.binds, st.order, current);
+    TfrmPrtBillQry::runQuery();
     if (DM().StaffHasRole(QStringLiteral("C")))
         GenSumamt();
 }

@@ -25,6 +25,7 @@ public:
     void btnApp2Click();
 
 protected:
+    QueryStatement baseStatement() const override;
     void runQuery() override;
     void openBill(const QString &billNo) override;
     void GenSumamt() override;

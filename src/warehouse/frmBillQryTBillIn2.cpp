@@ -4,6 +4,7 @@
 #include "DatePicker.h"
 #include "LookupCombo.h"
 #include "MdiHost.h"
+#include "ReceiptQueries.h"
 #include "ReceiptQueryWindows.h"
 #include "SharedLists.h"
 #include "frmTBillIn.h"
@@ -63,6 +64,18 @@ TfrmBillQryTBillIn2::TfrmBillQryTBillIn2(QWidget *parent) : TfrmPrtBillQry2(QStr
     addCondition(chkBill, {chkApp});
     setConditionsPerRow(4);
 
+    QueryConditions &c = conditions();
+    c.add(chkBillNo, edBillNo, ReceiptQueries::BillNo);
+    c.addPeriod(chkFrom, dtpFrom, dtpTo, ReceiptQueries::Period);
+    c.add(chkDep, lcDep, ReceiptQueries::Store);
+    c.add(chkStf, lcStf, ReceiptQueries::Keeper);
+    c.add(chkInv, lcInv, ReceiptQueries::Product);
+    c.add(chkSupp, lcSupp, ReceiptQueries::Supplier);
+    c.addPair(chkBill, chkApp, ReceiptQueries::Confirmed);
+    c.add(chkApp1, lcApp, ReceiptQueries::Finance);
+    c.add(chkProdKind, lcProdKind, ReceiptQueries::ProductKind);
+    c.add(chkProdCls, lcProdCls, ReceiptQueries::Grade);
+
     using K = BillQryModel::Kind;
     setColumns({{QStringLiteral("BILLNO"), QStringLiteral("单据号")},
                 {QStringLiteral("BILLDATE"), QStringLiteral("单据日期"), K::Date},
@@ -88,27 +101,14 @@ TfrmBillQryTBillIn2::TfrmBillQryTBillIn2(QWidget *parent) : TfrmPrtBillQry2(QStr
     setDesignedWidth(1100);
 }
 
+QueryStatement TfrmBillQryTBillIn2::baseStatement() const
+{
+    return ReceiptQueries::lineList();
+}
+
 void TfrmBillQryTBillIn2::runQuery()
 {
-    const int current = rememberBill();
-    ReceiptQueries::Conditions c;
-    if (chkBillNo->isChecked())
-        c.billNo = edBillNo->text().trimmed();
-    if (chkFrom->isChecked()) {
-        c.from = dtpFrom->date();
-        c.to = dtpTo->date();
-    }
-    take(c.storeId, chkDep, lcDep->keyValue());
-    take(c.keeperId, chkStf, lcStf->keyValue());
-    take(c.prodId, chkInv, lcInv->keyValue());
-    take(c.suppId, chkSupp, lcSupp->keyValue());
-    c.keeperConfirmed = chkBill->isChecked();
-    c.financeConfirmed = chkApp->isChecked();
-    take(c.financeId, chkApp1, lcApp->keyValue());
-    take(c.prodKindId, chkProdKind, lcProdKind->keyValue());
-    take(c.grade, chkProdCls, lcProdCls->keyValue());
-    const auto st = ReceiptQueries::LineList(c);
-    openResult(st.sql, st.binds, st.order, current);
+    TfrmPrtBillQry2::runQuery();
     if (DM().StaffHasRole(QStringLiteral("A")))
         GenSumamt();
 }

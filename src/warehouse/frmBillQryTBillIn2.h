@@ -25,6 +25,7 @@ public:
     LookupCombo *lcProdCls = nullptr;
 
 protected:
+    QueryStatement baseStatement() const override;
     void runQuery() override;
     void openBill(const QString &billNo) override;
     void GenSumamt() override;

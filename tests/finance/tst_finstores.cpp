@@ -1,5 +1,6 @@
 // Receipts and payments as stored, and the customer and supplier statements.
-#include "FinFixture.h"
+#include "DbError.h"
+#include "Fixture.h"
 #include "PayBillStore.h"
 #include "Statements.h"
 
@@ -10,7 +11,7 @@ namespace {
 PayBill bill(int party, QVariant amt)
 {
     PayBill b;
-    b.billDate = FinFixture::at("2026-11-05 09:30:00");
+    b.billDate = TestBills::at("2026-11-05 09:30:00");
     b.biller = 1;
     b.partyId = party;
     b.amt = amt;
@@ -67,7 +68,7 @@ void TestFinStores::numbersStartAt1001AndFollowTheHighest_data()
 void TestFinStores::numbersStartAt1001AndFollowTheHighest()
 {
     QFETCH(int, kind);
-    FinFixture f;
+    Fixture f(DataSet::Finance);
     const PayBillStore store{PayBillStore::Kind(kind)};
     QCOMPARE(store.nextNumber(f.db.server()), QStringLiteral("1001"));
     QCOMPARE(store.insert(f.db.server(), bill(1, 100.0)).billNo, QStringLiteral("1001"));
@@ -86,7 +87,7 @@ void TestFinStores::savedBillReadsBackAndUpdates_data()
 void TestFinStores::savedBillReadsBackAndUpdates()
 {
     QFETCH(int, kind);
-    FinFixture f;
+    Fixture f(DataSet::Finance);
     const PayBillStore store{PayBillStore::Kind(kind)};
     PayBill b = bill(2, 1234.5);
     b.billKd = 10;
@@ -124,7 +125,7 @@ void TestFinStores::savedBillReadsBackAndUpdates()
 
 void TestFinStores::missingPartyOrAmountIsRefused()
 {
-    FinFixture f;
+    Fixture f(DataSet::Finance);
     const CustomerReceiptStore r;
     const SupplierPaymentStore p;
     QCOMPARE(PayBillStore::missing(bill(0, QVariant())), PayBillStore::Missing::Amount);
@@ -143,7 +144,7 @@ void TestFinStores::missingPartyOrAmountIsRefused()
 
 void TestFinStores::secondWorkstationWithSameNumberIsRenumbered()
 {
-    FinFixture f;
+    Fixture f(DataSet::Finance);
     const CustomerReceiptStore store;
     const QSqlDatabase other = f.db.openServerConnection(QStringLiteral("second-workstation"));
     // Both propose 1001 before either saves.
@@ -167,7 +168,7 @@ void TestFinStores::accountsAreListedPerBank_data()
 void TestFinStores::accountsAreListedPerBank()
 {
     QFETCH(int, kind);
-    FinFixture f;
+    Fixture f(DataSet::Finance);
     const PayBillStore store{PayBillStore::Kind(kind)};
     const QString holder = store.kind() == PayBillStore::Kind::Receipt ? QStringLiteral("CUSID") : QStringLiteral("SUPID");
     // Accounts of any holder at a bank are offered, the firm's own (no holder) included.
@@ -184,7 +185,7 @@ void TestFinStores::accountsAreListedPerBank()
 
 void TestFinStores::customerStatement()
 {
-    FinFixture f;
+    Fixture f(DataSet::Finance);
     // Before the range: 500 received, 300 + 20 packing sold, an unentered sale ignored.
     f.receipt("1001", "2026-10-20 10:00:00", 1, 500);
     f.sale("2001", "2026-10-21 10:00:00", 1, 300, 30, true, 20);
@@ -215,7 +216,7 @@ void TestFinStores::customerStatement()
 
 void TestFinStores::customerWithNothingBeforeStartsAtZero()
 {
-    FinFixture f;
+    Fixture f(DataSet::Finance);
     f.receipt("1001", "2026-11-03 09:00:00", 1, 100);
     const Statement s = Statements::customer(f.db.server(), 1, QDate(2026, 11, 1), QDate(2026, 11, 30));
     QCOMPARE(s.opening, 0.0);
@@ -225,7 +226,7 @@ void TestFinStores::customerWithNothingBeforeStartsAtZero()
 
 void TestFinStores::customerRangeEndsBefore235930()
 {
-    FinFixture f;
+    Fixture f(DataSet::Finance);
     f.receipt("1001", "2026-11-30 23:58:00", 1, 10);
     f.receipt("1002", "2026-11-30 23:59:30", 1, 20);
     const Statement s = Statements::customer(f.db.server(), 1, QDate(2026, 11, 30), QDate(2026, 11, 30));
@@ -237,7 +238,7 @@ void TestFinStores::customerRangeEndsBefore235930()
 
 void TestFinStores::supplierStatement()
 {
-    FinFixture f;
+    Fixture f(DataSet::Finance);
     f.intake("3001", "2026-10-10 10:00:00", 1, 1000);
     f.payment("1001", "2026-10-11 10:00:00", 1, 600);
     f.intake("3002", "2026-10-12 10:00:00", 1, 888, 20, false); // not accepted: owes nothing
@@ -262,7 +263,7 @@ void TestFinStores::supplierStatement()
 
 void TestFinStores::supplierWithPaymentsOnlyRunsNegative()
 {
-    FinFixture f;
+    Fixture f(DataSet::Finance);
     f.payment("1001", "2026-11-02 10:00:00", 2, 300);
     f.payment("1002", "2026-11-03 10:00:00", 2, 200);
     f.intake("3001", "2026-11-03 11:00:00", 2, 900, 30, false);

@@ -1,6 +1,7 @@
 // The receipt and payment windows and the two statement windows, driven as the
 // operator drives them inside a work area.
-#include "FinFixture.h"
+#include "Fixture.h"
+#include "WindowDriver.h"
 #include "FooterGrid.h"
 #include "HouseStyle.h"
 #include "LookupCombo.h"
@@ -14,6 +15,7 @@
 
 #include "DatePicker.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -27,36 +29,6 @@
 #include <QtTest>
 
 namespace {
-
-template <typename T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
-
-// Picks the record with that key in a drop-down as a click in its list would.
-void pick(LookupCombo *c, const QVariant &key)
-{
-    c->setCurrentIndex(c->rowOfKey(key));
-    emit c->activated(c->currentIndex());
-}
-
-void enter(QWidget *w)
-{
-    QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &e);
-}
-
-// Chinese text arrives through the input method, as it does at the keyboard.
-void typeText(QWidget *w, const QString &text)
-{
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QApplication::sendEvent(w, &e);
-}
 
 QStringList listed(LookupCombo *c)
 {
@@ -91,13 +63,13 @@ private slots:
     void supplierStatementWindow();
 
 private:
-    std::unique_ptr<FinFixture> f;
+    std::unique_ptr<Fixture> f;
     std::unique_ptr<QMainWindow> main;
 };
 
 void TestFinWindows::init()
 {
-    f = std::make_unique<FinFixture>();
+    f = std::make_unique<Fixture>(DataSet::Finance);
     f->run(QStringLiteral("INSERT INTO CUSACC (CUSID, BANKID, ACCNO) VALUES (NULL, 1, '6222-001'), (1, 1, '6222-002'), (NULL, 2, '9559-001')"));
     f->run(QStringLiteral("INSERT INTO TSUPACC (SUPID, BANKID, ACCNO) VALUES (1, 1, 'S-6222'), (2, 2, 'S-9559')"));
     main = std::make_unique<QMainWindow>();
@@ -138,7 +110,7 @@ void TestFinWindows::newReceiptIsSaved()
     pick(child<LookupCombo>(w, "lcBank"), 1);
     enter(child<LookupCombo>(w, "lcAccNo"));
     pick(child<LookupCombo>(w, "lcAccNo"), QStringLiteral("6222-002"));
-    typeText(child<QLineEdit>(w, "edDspt"), QStringLiteral("十一月货款"));
+    commitText(child<QLineEdit>(w, "edDspt"), QStringLiteral("十一月货款"));
     auto *grid = child<QTableWidget>(w, "dbgPay");
     grid->item(0, 4)->setText(QStringLiteral("2001"));
     QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("永安陶瓷"));
@@ -258,7 +230,7 @@ void TestFinWindows::loadedReceiptIsChangedInPlace()
     QCOMPARE(f->scalar(QStringLiteral("SELECT BILLER FROM BILLPAY WHERE BILLNO = '1001'")).toInt(), 1);
     // The day changes, the time of day stays.
     QCOMPARE(Dialect::readDate(f->scalar(QStringLiteral("SELECT BILLDATE FROM BILLPAY WHERE BILLNO = '1001'"))),
-             FinFixture::at("2026-11-05 09:15:00"));
+             TestBills::at("2026-11-05 09:15:00"));
     QCOMPARE(f->scalar(QStringLiteral("SELECT AMT FROM BILLPAY WHERE BILLNO = '1002'")).toDouble(), 200.0);
 
     // Opening another number reuses the one window.
@@ -346,6 +318,7 @@ void TestFinWindows::customerStatementWindow()
     f->sale("2004", day(1, "16:00:00").constData(), 1, 999, 10, false);
 
     auto *w = OpenBillQryPay();
+    QAbstractItemModelTester tester(w->statementModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(w->windowTitle(), QStringLiteral("收款单查询"));
     QCOMPARE(child<DatePicker>(w, "dtpFrom")->date(), today.addDays(-10));
     QCOMPARE(child<DatePicker>(w, "dtpTo")->date(), today);

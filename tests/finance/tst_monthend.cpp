@@ -1,6 +1,7 @@
 // The month-end close and its reopen, through the dialog and the menu's reopen, and the
 // checks the bill windows make against it.
-#include "FinFixture.h"
+#include "DbError.h"
+#include "Fixture.h"
 #include "MonthEndRules.h"
 #include "MonthEndStore.h"
 #include "frmMonEnd.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // One bill on each stamped table, all dated the given day.
-void billsOn(const FinFixture &f, const QString &no, const QDateTime &date)
+void billsOn(const Fixture &f, const QString &no, const QDateTime &date)
 {
     for (const QString &t : MonthEndStore::stampedTables())
         f.run(QStringLiteral("INSERT INTO %1 (BILLNO, BILLDATE, BILLSTATE) VALUES (:N, :D, 10)").arg(t),
@@ -23,7 +24,7 @@ void billsOn(const FinFixture &f, const QString &no, const QDateTime &date)
 }
 
 // MONDATE of a bill on every stamped table, as "yyyy-MM-dd" or "-" for open.
-QStringList stamps(const FinFixture &f, const QString &no)
+QStringList stamps(const Fixture &f, const QString &no)
 {
     QStringList out;
     for (const QString &t : MonthEndStore::stampedTables()) {
@@ -64,7 +65,7 @@ private slots:
 
 void TestMonthEnd::closeWithTodayFreezesOnlyEarlierBills()
 {
-    FinFixture f;
+    Fixture f(DataSet::Finance);
     const QDate today = QDate::currentDate();
     billsOn(f, QStringLiteral("1"), today.addDays(-1).startOfDay().addSecs(86399));
     billsOn(f, QStringLiteral("2"), today.startOfDay());
@@ -86,8 +87,8 @@ void TestMonthEnd::closeWithTodayFreezesOnlyEarlierBills()
 
 void TestMonthEnd::sameCloseTwiceStampsNothingMore()
 {
-    FinFixture f;
-    billsOn(f, QStringLiteral("1"), FinFixture::at("2026-10-15 10:00:00"));
+    Fixture f(DataSet::Finance);
+    billsOn(f, QStringLiteral("1"), TestBills::at("2026-10-15 10:00:00"));
     QCOMPARE(MonthEndStore::close(f.db.server(), QDateTime(QDate(2026, 11, 1), QTime(0, 0)), 1).rows, 4);
     TfrmMonEnd dlg;
     closeAt(dlg, QDate(2026, 11, 1));
@@ -98,13 +99,13 @@ void TestMonthEnd::sameCloseTwiceStampsNothingMore()
 
 void TestMonthEnd::earlierCloseAfterLaterKeepsLastCloseDate()
 {
-    FinFixture f;
-    billsOn(f, QStringLiteral("1"), FinFixture::at("2026-09-15 10:00:00"));
+    Fixture f(DataSet::Finance);
+    billsOn(f, QStringLiteral("1"), TestBills::at("2026-09-15 10:00:00"));
     TfrmMonEnd dlg;
     closeAt(dlg, QDate(2026, 11, 1));
     // An outbound bill dated back after the close (that kind has no date rule).
     f.run(QStringLiteral("INSERT INTO BILLPRODOUTP (BILLNO, BILLDATE, BILLSTATE) VALUES ('2', :D, 10)"),
-          {{"D", Dialect::bindDate(FinFixture::at("2026-09-20 10:00:00"))}});
+          {{"D", Dialect::bindDate(TestBills::at("2026-09-20 10:00:00"))}});
     closeAt(dlg, QDate(2026, 10, 1));
     QCOMPARE(f.spy->lastText(), QStringLiteral("月结成功！"));
     QCOMPARE(stamps(f, QStringLiteral("1")), all("2026-11-01"));
@@ -114,9 +115,9 @@ void TestMonthEnd::earlierCloseAfterLaterKeepsLastCloseDate()
 
 void TestMonthEnd::reopensPeelClosesOffOneByOne()
 {
-    FinFixture f;
-    billsOn(f, QStringLiteral("1"), FinFixture::at("2026-09-15 10:00:00"));
-    billsOn(f, QStringLiteral("2"), FinFixture::at("2026-10-15 10:00:00"));
+    Fixture f(DataSet::Finance);
+    billsOn(f, QStringLiteral("1"), TestBills::at("2026-09-15 10:00:00"));
+    billsOn(f, QStringLiteral("2"), TestBills::at("2026-10-15 10:00:00"));
     TfrmMonEnd dlg;
     closeAt(dlg, QDate(2026, 10, 1));
     closeAt(dlg, QDate(2026, 11, 1));
@@ -148,14 +149,14 @@ void TestMonthEnd::reopensPeelClosesOffOneByOne()
 
 void TestMonthEnd::closeThatStampedNoSalesBillIsTheLatest()
 {
-    FinFixture f;
+    Fixture f(DataSet::Finance);
     f.run(QStringLiteral("INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLSTATE) VALUES ('1', :D, 10)"),
-          {{"D", Dialect::bindDate(FinFixture::at("2026-09-15 10:00:00"))}});
+          {{"D", Dialect::bindDate(TestBills::at("2026-09-15 10:00:00"))}});
     TfrmMonEnd dlg;
     closeAt(dlg, QDate(2026, 10, 1));
     // Only a warehouse receipt is open when November is closed.
     f.run(QStringLiteral("INSERT INTO TBILLINP (BILLNO, BILLDATE, BILLSTATE) VALUES ('2', :D, 20)"),
-          {{"D", Dialect::bindDate(FinFixture::at("2026-10-15 10:00:00"))}});
+          {{"D", Dialect::bindDate(TestBills::at("2026-10-15 10:00:00"))}});
     closeAt(dlg, QDate(2026, 11, 1));
     QCOMPARE(f.dm.LastCloseDate, QDateTime(QDate(2026, 11, 1), QTime(0, 0)));
 
@@ -170,8 +171,8 @@ void TestMonthEnd::closeThatStampedNoSalesBillIsTheLatest()
 
 void TestMonthEnd::reopenWithNoClose()
 {
-    FinFixture f;
-    billsOn(f, QStringLiteral("1"), FinFixture::at("2026-09-15 10:00:00"));
+    Fixture f(DataSet::Finance);
+    billsOn(f, QStringLiteral("1"), TestBills::at("2026-09-15 10:00:00"));
     f.spy->answer(mrOk);
     CancelMonthEnd();
     QCOMPARE(f.spy->messages.size(), 2);
@@ -183,8 +184,8 @@ void TestMonthEnd::reopenWithNoClose()
 
 void TestMonthEnd::withoutRoleBNothingHappens()
 {
-    FinFixture f(QStringLiteral("CD"));
-    billsOn(f, QStringLiteral("1"), FinFixture::at("2026-09-15 10:00:00"));
+    Fixture f(DataSet::Finance, QStringLiteral("CD"));
+    billsOn(f, QStringLiteral("1"), TestBills::at("2026-09-15 10:00:00"));
     TfrmMonEnd dlg;
     closeAt(dlg, QDate(2026, 10, 1));
     QCOMPARE(f.spy->messages.size(), 1);
@@ -202,8 +203,8 @@ void TestMonthEnd::withoutRoleBNothingHappens()
 
 void TestMonthEnd::failedCloseIsReportedAndRolledBack()
 {
-    FinFixture f;
-    billsOn(f, QStringLiteral("1"), FinFixture::at("2026-09-15 10:00:00"));
+    Fixture f(DataSet::Finance);
+    billsOn(f, QStringLiteral("1"), TestBills::at("2026-09-15 10:00:00"));
     TfrmMonEnd dlg;
     closeAt(dlg, QDate(2026, 9, 1));
     const QDateTime before = f.dm.LastCloseDate;
@@ -233,7 +234,7 @@ void TestMonthEnd::failedCloseIsReportedAndRolledBack()
 
 void TestMonthEnd::dialogIsShownOnce()
 {
-    FinFixture f;
+    Fixture f(DataSet::Finance);
     TfrmMonEnd *a = TfrmMonEnd::ShowMonEnd();
     TfrmMonEnd *b = TfrmMonEnd::ShowMonEnd();
     QCOMPARE(a, b);
@@ -250,18 +251,18 @@ void TestMonthEnd::billWindowChecks_data()
     QTest::addColumn<QDateTime>("billDate");
     QTest::addColumn<QString>("refusal");
     const QString text = QStringLiteral("单据日期不能在上次月结日期2026-11-01 00:00:00之前.");
-    QTest::newRow("day before") << FinFixture::at("2026-10-31 23:59:59") << text;
-    QTest::newRow("exactly at close") << FinFixture::at("2026-11-01 00:00:00") << text;
-    QTest::newRow("a second later") << FinFixture::at("2026-11-01 00:00:01") << QString();
-    QTest::newRow("much later") << FinFixture::at("2026-12-24 12:00:00") << QString();
+    QTest::newRow("day before") << TestBills::at("2026-10-31 23:59:59") << text;
+    QTest::newRow("exactly at close") << TestBills::at("2026-11-01 00:00:00") << text;
+    QTest::newRow("a second later") << TestBills::at("2026-11-01 00:00:01") << QString();
+    QTest::newRow("much later") << TestBills::at("2026-12-24 12:00:00") << QString();
 }
 
 void TestMonthEnd::billWindowChecks()
 {
     QFETCH(QDateTime, billDate);
     QFETCH(QString, refusal);
-    FinFixture f;
-    billsOn(f, QStringLiteral("1"), FinFixture::at("2026-10-15 10:00:00"));
+    Fixture f(DataSet::Finance);
+    billsOn(f, QStringLiteral("1"), TestBills::at("2026-10-15 10:00:00"));
     TfrmMonEnd dlg;
     closeAt(dlg, QDate(2026, 11, 1));
     QCOMPARE(MonthEnd::DateRefusal(billDate), refusal);
@@ -270,9 +271,9 @@ void TestMonthEnd::billWindowChecks()
 
 void TestMonthEnd::stampedBills()
 {
-    FinFixture f;
-    billsOn(f, QStringLiteral("1"), FinFixture::at("2026-10-15 10:00:00"));
-    billsOn(f, QStringLiteral("2"), FinFixture::at("2026-11-15 10:00:00"));
+    Fixture f(DataSet::Finance);
+    billsOn(f, QStringLiteral("1"), TestBills::at("2026-10-15 10:00:00"));
+    billsOn(f, QStringLiteral("2"), TestBills::at("2026-11-15 10:00:00"));
     MonthEndStore::close(f.db.server(), QDateTime(QDate(2026, 11, 1), QTime(0, 0)), 1);
     for (const QString &t : MonthEndStore::stampedTables()) {
         QVERIFY(MonthEnd::IsStamped(f.db.server(), t, QStringLiteral("1")));

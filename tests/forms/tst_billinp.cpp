@@ -1,8 +1,9 @@
 // The bill-entry framework driven through a minimal derived window, on both engines.
-#include "BillFixture.h"
+#include "TestBillWindow.h"
 #include "HouseStyle.h"
 #include "Screenshot.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QTimer>
@@ -19,7 +20,7 @@ private slots:
 
     void newBillIsStoredAtOnceAndSavedWithLines()
     {
-        BillFixture f;
+        BillWindow f;
         f.click("btnInsert");
         QVERIFY(!f.w->Browsing);
         const QString no = f.shownNo();
@@ -43,9 +44,45 @@ private slots:
         QVERIFY(f.spy->messages.isEmpty());
     }
 
+    void linesModelRoundTrip()
+    {
+        // The line model keeps its rows and signals consistent through insert, post, save
+        // and reload, and the lines read back are the ones written.
+        BillWindow f;
+        QAbstractItemModelTester tester(f.lines(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        f.click("btnInsert");
+        const QString no = f.shownNo();
+        f.addLine(QStringLiteral("P600"), QStringLiteral("3"));
+        f.addLine(QStringLiteral("P800"), QStringLiteral("2.5"));
+        f.click("btnOK");
+        auto shownLines = [&f] {
+            QStringList out;
+            for (int r = 0; r < f.lines()->rowCount(); ++r)
+                out << QStringLiteral("%1/%2/%3/%4")
+                           .arg(f.lines()->value(r, QStringLiteral("SNO")).toInt())
+                           .arg(f.lines()->value(r, QStringLiteral("INVID")).toInt())
+                           .arg(f.lines()->value(r, QStringLiteral("QTY")).toDouble())
+                           .arg(f.lines()->value(r, QStringLiteral("PRICE")).toDouble());
+            return out;
+        };
+        const QStringList expected{"1/1/3/10.4", "2/2/2.5/20.3"};
+        QCOMPARE(shownLines(), expected);
+        f.w->OpenBill(QString());
+        QCOMPARE(f.lines()->rowCount(), 0);
+        f.w->OpenBill(no);
+        QCOMPARE(shownLines(), expected);
+        QSqlQuery q = Sql::exec(f.db.server(), QStringLiteral("SELECT SNO, INVID, QTY, PRICE FROM BILLSELLC WHERE BILLNO = :N ORDER BY SNO"),
+                                {{QStringLiteral("N"), no}});
+        QStringList stored;
+        while (q.next())
+            stored << QStringLiteral("%1/%2/%3/%4").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toDouble()).arg(q.value(3).toDouble());
+        QCOMPARE(stored, expected);
+        QVERIFY(f.spy->messages.isEmpty());
+    }
+
     void billWithoutLinesStaysInEditState()
     {
-        BillFixture f;
+        BillWindow f;
         f.click("btnInsert");
         const QString no = f.shownNo();
         f.click("btnOK");
@@ -57,7 +94,7 @@ private slots:
 
     void openingAnotherBillWhileEditingIsRefused()
     {
-        BillFixture f;
+        BillWindow f;
         f.storeBill(f.db.server(), QStringLiteral("500"), QDateTime::currentDateTime(), 10);
         f.click("btnInsert");
         const QString editing = f.shownNo();
@@ -78,7 +115,7 @@ private slots:
     {
         QFETCH(int, daysBack);
         QFETCH(bool, allowed);
-        BillFixture f;
+        BillWindow f;
         const QDateTime date = f.dm.ServerNow().addDays(-daysBack);
         f.storeBill(f.db.server(), QStringLiteral("700"), date, 10);
         f.storeBill(f.db.server(), QStringLiteral("701"), date, 0);
@@ -110,7 +147,7 @@ private slots:
 
     void modifyNeedsRoleC()
     {
-        BillFixture f(QStringLiteral("D"));
+        BillWindow f(QStringLiteral("D"));
         f.storeBill(f.db.server(), QStringLiteral("700"), QDateTime::currentDateTime(), 10);
         f.w->OpenBill(QStringLiteral("700"));
         f.click("btnModify");
@@ -120,7 +157,7 @@ private slots:
 
     void deleteOnlyInStateZero()
     {
-        BillFixture f;
+        BillWindow f;
         f.storeBill(f.db.server(), QStringLiteral("700"), QDateTime::currentDateTime(), 10, 3);
         f.w->OpenBill(QStringLiteral("700"));
         f.click("btnDelete");
@@ -137,7 +174,7 @@ private slots:
 
     void twentyLinesAtMost()
     {
-        BillFixture f;
+        BillWindow f;
         f.storeBill(f.db.server(), QStringLiteral("700"), QDateTime::currentDateTime(), 0, 20);
         f.w->OpenBill(QStringLiteral("700"));
         f.click("btnModify");
@@ -150,7 +187,7 @@ private slots:
 
     void newLineAfterMiddleDeleteTakesNextNumber()
     {
-        BillFixture f;
+        BillWindow f;
         f.storeBill(f.db.server(), QStringLiteral("700"), QDateTime::currentDateTime(), 0, 3);
         f.w->OpenBill(QStringLiteral("700"));
         f.click("btnModify");
@@ -189,7 +226,7 @@ private slots:
         QFETCH(QString, qty);
         QFETCH(QString, message);
         QFETCH(QString, focusField);
-        BillFixture f;
+        BillWindow f;
         f.click("btnInsert");
         f.grid()->setFocus();
         QTest::keyClick(f.grid(), Qt::Key_Insert);
@@ -213,7 +250,7 @@ private slots:
 
     void priorAndNextOnServerCompareAsNumbers()
     {
-        BillFixture f;
+        BillWindow f;
         for (const char *no : {"999", "1000", "30"})
             f.storeBill(f.db.server(), QString::fromLatin1(no), QDateTime::currentDateTime(), 10);
         f.click("btnPrior");
@@ -235,7 +272,7 @@ private slots:
 
     void priorAndNextLocallyCompareAsText()
     {
-        BillFixture f;
+        BillWindow f;
         f.dm.LocalMode = true;
         for (const char *no : {"9", "10"})
             f.storeBill(f.db.local(), QString::fromLatin1(no), QDateTime::currentDateTime(), 10);
@@ -251,7 +288,7 @@ private slots:
 
     void gradeSetsListPriceExceptUnknownGrades()
     {
-        BillFixture f;
+        BillWindow f;
         f.click("btnInsert");
         f.grid()->setFocus();
         QTest::keyClick(f.grid(), Qt::Key_Insert);
@@ -267,7 +304,7 @@ private slots:
 
     void recentPricesOfTheCustomer()
     {
-        BillFixture f;
+        BillWindow f;
         const QDateTime now = f.dm.ServerNow();
         f.storeBill(f.db.server(), QStringLiteral("801"), now.addDays(-40), 10);
         f.storeBill(f.db.server(), QStringLiteral("802"), now.addDays(-5), 10);
@@ -291,7 +328,7 @@ private slots:
 
     void colourAndSizeChoicesComeFromLocalStock()
     {
-        BillFixture f;
+        BillWindow f;
         for (const auto &[color, size] : {std::pair{"A1", "S2"}, {"A1", "S1"}, {"B7", "S1"}})
             Sql::run(f.db.local(), QStringLiteral("INSERT INTO PRODSTOCK (PRODID, STOREID, COLORNO, SIZENO, FIRSTQTY) "
                                                   "VALUES (1, 1, :C, :S, 5)"),
@@ -331,7 +368,7 @@ private slots:
 
     void footerFollowsItsColumn()
     {
-        BillFixture f;
+        BillWindow f;
         f.storeBill(f.db.server(), QStringLiteral("700"), QDateTime::currentDateTime(), 10, 2);
         f.w->OpenBill(QStringLiteral("700"));
         BillGrid *g = f.grid();
@@ -344,7 +381,7 @@ private slots:
 
     void enterWalksTheHeaderIntoTheGrid()
     {
-        BillFixture f;
+        BillWindow f;
         f.click("btnInsert");
         QWidget *chain[] = {f.child<QWidget>("edBillNo"), f.child<QWidget>("dtpBillDate"), f.child<QWidget>("lcDep"),
                             f.child<QWidget>("lcSeller"), f.grid()};
@@ -357,7 +394,7 @@ private slots:
 
     void locateF3AndPrint()
     {
-        BillFixture f;
+        BillWindow f;
         f.storeBill(f.db.server(), QStringLiteral("700"), QDateTime::currentDateTime(), 10, 1);
         f.run(QStringLiteral("INSERT INTO BILLSELLC (BILLNO, SNO, INVID, PRODCLS, QTY, PRICE) VALUES ('700', 2, 2, 20, 3, 18)"));
         f.w->OpenBill(QStringLiteral("700"));
@@ -394,7 +431,7 @@ private slots:
 
     void databaseErrorWhilePostingKeepsTheLine()
     {
-        BillFixture f;
+        BillWindow f;
         f.click("btnInsert");
         const QString no = f.shownNo();
         f.addLine(QStringLiteral("P600"), QStringLiteral("1"));
@@ -419,7 +456,7 @@ private slots:
 
     void screenshotInEditState()
     {
-        BillFixture f;
+        BillWindow f;
         f.click("btnInsert");
         f.child<LookupCombo>("lcDep")->setKeyValue(1);
         f.addLine(QStringLiteral("P600"), QStringLiteral("12"));

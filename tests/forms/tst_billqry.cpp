@@ -1,16 +1,12 @@
 // The bill-query base windows through small windows built on them: condition controls,
 // the product search key, hiding the conditions, the sort menu and its failure, locating
 // a product, the rows handed to the print, and the result model.
-#include "DataModule.h"
 #include "DatePicker.h"
-#include "Dialect.h"
+#include "Fixture.h"
 #include "FooterGrid.h"
 #include "LookupCombo.h"
-#include "MsgBoxSpy.h"
 #include "Rows.h"
-#include "Sql.h"
-#include "TestDatabase.h"
-#include "TestStaff.h"
+#include "WindowDriver.h"
 #include "frmPrtBillQry2.h"
 
 #include <QAbstractItemModelTester>
@@ -22,10 +18,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
-// A bill list: one row per sales bill, the customer condition on CUSID.
+// A bill list: one row per sales bill, with the period and the customer condition on CUSID.
 class BillList : public TfrmPrtBillQry
 {
 public:
@@ -34,80 +31,52 @@ public:
         setColumns({{QStringLiteral("BILLDATE"), QStringLiteral("单据日期"), BillQryModel::Kind::Date},
                     {QStringLiteral("BILLNO"), QStringLiteral("单据号")},
                     {QStringLiteral("SELLAMT"), QStringLiteral("金额"), BillQryModel::Kind::Number, QStringLiteral("0.00")}});
+        conditions().add(chkBillNo, edBillNo, {QStringLiteral("AND P.BILLNO=:BILLNO "), QueryCondition::Bind::Text});
+        conditions().addPeriod(chkFrom, dtpFrom, dtpTo,
+                               {QStringLiteral("AND P.BILLDATE >= :DFROM AND P.BILLDATE < :DTO "), QueryCondition::Bind::Period});
+        useCustomerList();
+        conditions().add(chkDep, lcDep, {QStringLiteral("AND P.CUSID=:CUSID ")});
+        dropCondition(chkStf);
+        dropCondition(chkInv);
     }
     using TfrmPrtBillQry::sortClause;
 
 protected:
-    void runQuery() override
+    QueryStatement baseStatement() const override
     {
-        const int current = rememberBill();
-        Conditions c;
-        if (chkDep->isChecked())
-            c.add(QStringLiteral("AND P.CUSID=:CUSID "), QStringLiteral("CUSID"), lcDep->keyValue());
-        openResult(QStringLiteral("SELECT P.SELLAMT, P.BILLNO, P.BILLDATE, P.CUSID FROM BILLSELLP P WHERE 1=1 ") + c.text,
-                   c.binds, OrderByClause, current);
+        QueryStatement s;
+        s.base = QStringLiteral("SELECT P.SELLAMT, P.BILLNO, P.BILLDATE, P.CUSID FROM BILLSELLP P WHERE 1=1 ");
+        return s;
     }
 };
 
-// A line list over the same bills.
+// A line list over the same bills, with the product condition.
 class LineList : public TfrmPrtBillQry2
 {
 public:
-    LineList() : TfrmPrtBillQry2(QStringLiteral("frmTestLines")) { setColumns(lineColumns()); }
+    LineList() : TfrmPrtBillQry2(QStringLiteral("frmTestLines"))
+    {
+        setColumns(lineColumns());
+        conditions().add(chkInv, lcInv, {QStringLiteral("AND C.INVID=:INVID ")});
+    }
     using TfrmPrtBillQry::sortClause;
 
 protected:
-    void runQuery() override
+    QueryStatement baseStatement() const override
     {
-        Conditions c;
-        if (chkInv->isChecked())
-            c.add(QStringLiteral("AND C.INVID=:INVID "), QStringLiteral("INVID"), lcInv->keyValue());
-        openResult(QStringLiteral("SELECT P.BILLDATE, P.BILLNO, P.CUSID, B.NAME AS BillerNm, %1 FROM BILLSELLP P "
-                                  "JOIN BILLSELLC C ON C.BILLNO = P.BILLNO %2 LEFT JOIN STAFF B ON B.ID = P.BILLER WHERE 1=1 ")
-                           .arg(lineSelect(), lineJoins())
-                       + c.text,
-                   c.binds, OrderByClause, rememberBill());
+        QueryStatement s;
+        s.base = QStringLiteral("SELECT P.BILLDATE, P.BILLNO, P.CUSID, B.NAME AS BillerNm, %1 FROM BILLSELLP P "
+                                "JOIN BILLSELLC C ON C.BILLNO = P.BILLNO %2 LEFT JOIN STAFF B ON B.ID = P.BILLER WHERE 1=1 ")
+                     .arg(lineSelect(), lineJoins());
+        return s;
     }
 };
 
-struct Fixture {
-    TestDatabase db;
-    TDM dm;
-    std::shared_ptr<MsgBoxSpy> spy = MsgBoxSpy::install();
-
-    Fixture()
-    {
-        dm.setConnections(db.server(), db.local());
-        const TStaff s = TestStaff::add(db.server(), 1, QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("C"));
-        TestStaff::login(dm, s, s);
-        Sql::run(db.server(), QStringLiteral("INSERT INTO PRODUCT (ID, NUMCODE, NAME, SPEC, SELLUNIT) VALUES "
-                                             "(1, 'P01', '抛光砖', '800x800', '箱'), (2, 'P02', '仿古砖', '600x600', '箱')"));
-        const QDateTime now(QDate::currentDate(), QTime(9, 0));
-        // 1001 for customer 2 with products 1, 2; 1002 for customer 1 with product 2.
-        const struct { const char *no; int cus; int days; QList<int> products; } bills[] = {
-            {"1001", 2, 2, {1, 2}}, {"1002", 1, 1, {2}}};
-        for (const auto &b : bills) {
-            Sql::run(db.server(), QStringLiteral("INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, SELLAMT) "
-                                                 "VALUES (:NO, :D, 1, 10, :CUS, 120.5)"),
-                     {{"NO", QString::fromLatin1(b.no)}, {"D", Dialect::bindDate(now.addDays(-b.days))}, {"CUS", b.cus}});
-            int sno = 0;
-            for (int inv : b.products)
-                Sql::run(db.server(), QStringLiteral("INSERT INTO BILLSELLC (BILLNO, SNO, INVID, QTY, PRICE) VALUES (:NO, :S, :I, 2, 10)"),
-                         {{"NO", QString::fromLatin1(b.no)}, {"S", ++sno}, {"I", inv}});
-        }
-    }
-
-    template <typename W>
-    std::unique_ptr<W> open() const
-    {
-        auto w = std::make_unique<W>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get()))
-            qWarning("window not exposed");
-        return w;
-    }
-};
+template <typename W>
+std::unique_ptr<W> open()
+{
+    return shown(std::make_unique<W>());
+}
 
 QStringList column(TfrmPrtBillQry *w, const char *field)
 {
@@ -125,6 +94,8 @@ class TestBillQry : public QObject
     Q_OBJECT
 private slots:
     void conditionControls();
+    void tickedConditionsNarrowTheList_data();
+    void tickedConditionsNarrowTheList();
     void productSearchKey();
     void sortEntries_data();
     void sortEntries();
@@ -136,8 +107,8 @@ private slots:
 
 void TestBillQry::conditionControls()
 {
-    Fixture f;
-    auto w = f.open<BillList>();
+    Fixture f(DataSet::BillList);
+    auto w = open<BillList>();
     QVERIFY(!w->edBillNo->isEnabled() && !w->lcDep->isEnabled() && !w->lcStf->isEnabled() && !w->lcInv->isEnabled());
     QVERIFY(w->dtpFrom->isEnabled() && w->dtpFrom->hasFocus());
     QTest::mouseClick(w->chkBillNo, Qt::LeftButton);
@@ -163,9 +134,53 @@ void TestBillQry::conditionControls()
     QVERIFY(!w->btnHideBottom->isChecked() && w->gbBottom->isVisible());
 }
 
+using Setup = std::function<void(BillList *)>;
+
+void TestBillQry::tickedConditionsNarrowTheList_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QStringList>("bills");
+    const QDate today = QDate::currentDate();
+    QTest::newRow("the period of the last month") << Setup([](BillList *) {}) << QStringList{"1001", "1002"};
+    QTest::newRow("customer") << Setup([](BillList *w) {
+        QTest::mouseClick(w->chkDep, Qt::LeftButton);
+        w->lcDep->setKeyValue(1);
+    }) << QStringList{"1002"};
+    QTest::newRow("number typed with blanks, Enter runs") << Setup([](BillList *w) {
+        QTest::mouseClick(w->chkBillNo, Qt::LeftButton);
+        QTest::keyClicks(w->edBillNo, QStringLiteral(" 1001 "));
+        QTest::keyClick(w->edBillNo, Qt::Key_Return);
+    }) << QStringList{"1001"};
+    QTest::newRow("a period ending the day before yesterday") << Setup([today](BillList *w) {
+        w->dtpFrom->setDate(today.addDays(-5));
+        w->dtpTo->setDate(today.addDays(-2));
+    }) << QStringList{"1001"};
+    QTest::newRow("the period switched off") << Setup([today](BillList *w) {
+        w->dtpFrom->setDate(today.addDays(-5));
+        w->dtpTo->setDate(today.addDays(-4));
+        QTest::mouseClick(w->chkFrom, Qt::LeftButton);
+    }) << QStringList{"1001", "1002"};
+    QTest::newRow("an unticked box binds nothing") << Setup([](BillList *w) {
+        w->lcDep->setKeyValue(1);
+    }) << QStringList{"1001", "1002"};
+}
+
+void TestBillQry::tickedConditionsNarrowTheList()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QStringList, bills);
+    Fixture f(DataSet::BillList);
+    auto w = open<BillList>();
+    setup(w.get());
+    w->btnQuery->click();
+    QCOMPARE(column(w.get(), "BILLNO"), bills);
+    QVERIFY(f.spy->messages.isEmpty());
+    QCOMPARE(w->lastStatement().sql(), w->statement().sql());
+}
+
 void TestBillQry::productSearchKey()
 {
-    Fixture f;
+    Fixture f(DataSet::BillList);
     int asked = 0;
     TfrmPrtBillQry::setProductPicker([&](TInventory &out, QWidget *) {
         ++asked;
@@ -175,7 +190,7 @@ void TestBillQry::productSearchKey()
         out.InvStd = QStringLiteral("600x600");
         return true;
     });
-    auto w = f.open<LineList>();
+    auto w = open<LineList>();
     QTest::mouseClick(w->chkInv, Qt::LeftButton);
     QTest::keyClick(w->lcInv, Qt::Key_F3);
     QCOMPARE(asked, 1);
@@ -186,7 +201,7 @@ void TestBillQry::productSearchKey()
     QCOMPARE(column(w.get(), "BILLNO"), (QStringList{"1001", "1002"}));
     QCOMPARE(column(w.get(), "InvNo"), (QStringList{"P02", "P02"}));
 
-    auto b = f.open<BillList>();
+    auto b = open<BillList>();
     b->lcInv->setKeyValue(1);
     QCOMPARE(b->lcInv->currentText(), QStringLiteral("P01 抛光砖"));
     TfrmPrtBillQry::setProductPicker({});
@@ -211,12 +226,12 @@ void TestBillQry::sortEntries()
     QFETCH(bool, lines);
     QFETCH(QString, entry);
     QFETCH(QString, clause);
-    Fixture f;
+    Fixture f(DataSet::BillList);
     std::unique_ptr<TfrmPrtBillQry> w;
     if (lines)
-        w = f.open<LineList>();
+        w = open<LineList>();
     else
-        w = f.open<BillList>();
+        w = open<BillList>();
     if (entry.isEmpty())
         w->btnQuery->click();
     else
@@ -230,8 +245,8 @@ void TestBillQry::sortEntries()
 
 void TestBillQry::orderOnMissingColumnIsReported()
 {
-    Fixture f;
-    auto w = f.open<BillList>();
+    Fixture f(DataSet::BillList);
+    auto w = open<BillList>();
     w->btnQuery->click();
     QVERIFY(w->hasRows());
     // The bill rows carry no product: the engine refuses, the result stays closed.
@@ -249,20 +264,20 @@ void TestBillQry::orderOnMissingColumnIsReported()
 
 void TestBillQry::locateProduct()
 {
-    Fixture f;
+    Fixture f(DataSet::BillList);
     TfrmPrtBillQry::setProductPicker([](TInventory &out, QWidget *) {
         out.InvID = 2;
         out.InvNo = QStringLiteral("P02");
         return true;
     });
-    auto w = f.open<LineList>();
+    auto w = open<LineList>();
     w->btnQuery->click();
     QCOMPARE(w->currentRow(), 0);
     QTest::mouseClick(w->btnLocate, Qt::LeftButton);
     QCOMPARE(w->currentRow(), 1);
     QCOMPARE(w->qryBill->value(w->currentRow(), QStringLiteral("InvNo")).toString().trimmed(), QStringLiteral("P02"));
     // Bill rows have no product code to compare.
-    auto b = f.open<BillList>();
+    auto b = open<BillList>();
     b->btnQuery->click();
     QTest::mouseClick(b->btnLocate, Qt::LeftButton);
     QCOMPARE(b->currentRow(), 0);
@@ -272,8 +287,8 @@ void TestBillQry::locateProduct()
 
 void TestBillQry::printRowsFollowTheGrid()
 {
-    Fixture f;
-    auto w = f.open<BillList>();
+    Fixture f(DataSet::BillList);
+    auto w = open<BillList>();
     w->btnQuery->click();
     // The grid shows its columns in the window's order, whatever the select list says.
     const RowList rows = w->printRows();
@@ -293,8 +308,8 @@ void TestBillQry::printRowsFollowTheGrid()
 
 void TestBillQry::resultModel()
 {
-    Fixture f;
-    auto w = f.open<LineList>();
+    Fixture f(DataSet::BillList);
+    auto w = open<LineList>();
     w->btnQuery->click();
     QAbstractItemModelTester tester(w->qryBill, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(w->qryBill->displayText(0, w->qryBill->fieldIndex(QStringLiteral("Amt"))), QStringLiteral("20.00"));

@@ -6,11 +6,9 @@
 #include "Dictionaries.h"
 #include "HostileCorpus.h"
 #include "HostileRun.h"
-#include "MsgBoxSpy.h"
 #include "ReliabilityLine.h"
-#include "TestDatabase.h"
+#include "Fixture.h"
 #include "TableSnapshot.h"
-#include "TestStaff.h"
 #include "frmPrtBscTbl.h"
 
 #include <QLineEdit>
@@ -41,12 +39,7 @@ void TestHostileDicts::dictionary_data()
 void TestHostileDicts::dictionary()
 {
     QFETCH(QString, item);
-    TestDatabase db;
-    TDM dm;
-    dm.setConnections(db.server(), db.local());
-    auto spy = MsgBoxSpy::install();
-    const TStaff s = TestStaff::add(db.server(), 1, QStringLiteral("001"), QStringLiteral("操作员"), QStringLiteral("ABCDEFGH"));
-    TestStaff::login(dm, s, s);
+    Fixture f(DataSet::Empty, QStringLiteral("ABCDEFGH"));
     const QStringList values = HostileCorpus::values(HostileCorpus::valuesPerField());
 
     auto w = CreateDictionary(item);
@@ -59,12 +52,12 @@ void TestHostileDicts::dictionary()
     QVERIFY(grid && modify);
     DictModel *model = grid->dictModel();
 
-    HostileRun run(item, w.get(), {db.server()}, spy);
+    HostileRun run(item, w.get(), {f.db.server()}, f.spy);
     run.mayChange = {model->tableName().toUpper()};
     // The search field, each value searched for.
     auto *keyword = w->findChild<QLineEdit *>(QStringLiteral("edKeyWord"));
     {
-        HostileRun search(item, keyword->parentWidget(), {db.server()}, spy);
+        HostileRun search(item, keyword->parentWidget(), {f.db.server()}, f.spy);
         search.commit = [&] { QTest::keyClick(keyword, Qt::Key_Return); };
         search.typeIntoFields(values);
         run.faults << search.faults;
@@ -82,9 +75,9 @@ void TestHostileDicts::dictionary()
         grid->insertAtCurrent();
         if (!grid->postCurrent())
             grid->cancelCurrent();
-        for (const MsgBoxSpy::Message &m : std::as_const(spy->messages))
+        for (const MsgBoxSpy::Message &m : std::as_const(f.spy->messages))
             QVERIFY2(!HostileRun::carriesDriverText(m.text), qPrintable(m.text));
-        spy->clear();
+        f.spy->clear();
         // A row to edit, made through the window: its required columns and code filled.
         if (model->rowCount() == 0) {
             grid->insertAtCurrent();
@@ -92,8 +85,8 @@ void TestHostileDicts::dictionary()
                 if ((c.required || c.name == QLatin1String("NUMCODE") || c.name == QLatin1String("NAME")) &&
                     model->value(0, c.name).isNull())
                     model->setValue(0, c.name, QStringLiteral("H1"));
-            QVERIFY2(grid->postCurrent(), qPrintable(spy->lastText()));
-            spy->clear();
+            QVERIFY2(grid->postCurrent(), qPrintable(f.spy->lastText()));
+            f.spy->clear();
         }
         // Each cell value is posted; a refused one is given up, as Escape does.
         run.begin = [&] {
@@ -104,10 +97,10 @@ void TestHostileDicts::dictionary()
             if (!grid->postCurrent())
                 grid->cancelCurrent();
         };
-        const TableSnapshot seeded = TableSnapshot::take(db.server());
+        const TableSnapshot seeded = TableSnapshot::take(f.db.server());
         run.typeIntoDictGrid(grid, values);
         // The typed values reached the table: the walker edits for real.
-        QVERIFY2(!TableSnapshot::take(db.server()).changesSince(seeded, {}).isEmpty(), "no typed value was stored");
+        QVERIFY2(!TableSnapshot::take(f.db.server()).changesSince(seeded, {}).isEmpty(), "no typed value was stored");
     }
 
     m_line->ops += run.typed;

@@ -2,11 +2,9 @@
 // the operator's role holds one of its letters, and is refused with its text otherwise.
 #include "DataModule.h"
 #include "MainMenuItems.h"
-#include "MsgBoxSpy.h"
 #include "ReliabilityLine.h"
 #include "Sql.h"
-#include "TestDatabase.h"
-#include "TestStaff.h"
+#include "Fixture.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -49,12 +47,7 @@ private slots:
 void TestRoleGates::everyItemForEveryRole()
 {
     ReliabilityLine line(QStringLiteral("security: role gates (%1)").arg(TestDatabase::engineName()));
-    TestDatabase db;
-    TDM dm;
-    dm.setConnections(db.server(), db.local());
-    auto spy = MsgBoxSpy::install();
-    const TStaff clerk = TestStaff::add(db.server(), 1, QStringLiteral("001"), QStringLiteral("张三"), QString());
-    TestStaff::login(dm, clerk, clerk);
+    Fixture f(DataSet::Empty, QStringLiteral("")); // an operator without any role
     TfrmMain win;
 
     // Extra actions last: an item's opener is also given to the action that shares its window.
@@ -74,23 +67,23 @@ void TestRoleGates::everyItemForEveryRole()
     for (const QString &r : roleStrings())
         roles << r;
     for (const QVariant &role : roles) {
-        Sql::run(db.server(), QStringLiteral("UPDATE STAFF SET ROLE = :R WHERE ID = 1"), {{"R", role}});
+        Sql::run(f.db.server(), QStringLiteral("UPDATE STAFF SET ROLE = :R WHERE ID = 1"), {{"R", role}});
         const QString held = role.toString();
         for (const MainMenuItem &it : items) {
             bool entitled = it.gate.isEmpty();
             for (const QChar letter : it.gate)
                 entitled = entitled || held.contains(letter);
             opened.clear();
-            spy->clear();
+            f.spy->clear();
             QAction *a = win.action(it.name);
             QVERIFY2(a, qPrintable(it.name));
             a->trigger();
             ++line.ops;
             // A hidden item is out of the operator's reach and opens nothing for anyone.
             const bool ok = it.hidden   ? opened.isEmpty()
-                            : entitled ? opened == QStringList{it.name} && spy->messages.isEmpty()
-                                       : opened.isEmpty() && spy->messages.size() == 1 &&
-                                             spy->messages.first().kind == int(mbError) && spy->lastText() == it.refusal;
+                            : entitled ? opened == QStringList{it.name} && f.spy->messages.isEmpty()
+                                       : opened.isEmpty() && f.spy->messages.size() == 1 &&
+                                             f.spy->messages.first().kind == int(mbError) && f.spy->lastText() == it.refusal;
             if (!ok)
                 wrong << QStringLiteral("%1 as \"%2\": %3")
                              .arg(it.name, held, it.hidden ? "hidden but opened" : entitled ? "not opened" : "not refused");

@@ -101,13 +101,6 @@ const Reviewed kReviewed[] = {
     {"forms/frmPrtBscTbl.cpp", "orderBy", "ORDER BY columns given by the dictionary class"},
     {"sales/core/PrintedBill.cpp", "sell ? QStringLiteral(\"BILLSELL\") : QStringLiteral(\"BILLORDER\")", "table stem"},
     {"sales/core/StockQueryData.cpp", "kGradeSums", "fixed column expressions"},
-    {"sales/frmBillQrySell.cpp", "m_conditions", "condition lines with placeholders; values bound"},
-    {"sales/frmBillQrySell.cpp", "stateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
-    {"sales/frmBillQrySell2.cpp", "TfrmBillQrySell::stateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
-    {"sales/frmBillQrySell2.cpp", "m_conditions", "condition lines with placeholders; values bound"},
-    {"sales/frmSellCfm.cpp", "sql", "the window's own query text; conditions bound"},
-    {"warehouse/core/ReceiptQueries.cpp", "StateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
-    {"warehouse/core/ReceiptQueries.cpp", "s.sql", "condition lines with placeholders; values bound"},
     {"data/TableCopy.cpp", "names.join(QStringLiteral(\", \"))", "column names from the schema catalogue"},
     {"data/TableCopy.cpp", "table", "table name from the catalogue's server tables"},
     {"data/PgCopy.cpp", "table", "table name given by the move from the catalogue"},
@@ -116,6 +109,9 @@ const Reviewed kReviewed[] = {
     {"data/StockObjects.cpp", "grades.join(QStringLiteral(\", \"))", "grade column expressions over fixed movement tables"},
     {"data/StockObjects.cpp", "parts.join(QStringLiteral(\" UNION ALL \"))", "SELECTs over the fixed movement tables"},
     {"data/ServerMove.cpp", "StockObjects::recomputedSql()", "the stock recomputed over the fixed movement tables"},
+    {"sales/core/SalesQueries.cpp", "stateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
+    {"sales/core/SalesQueries.cpp", "orderListStateSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
+    {"warehouse/core/ReceiptQueries.cpp", "stateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
 };
 
 bool isSql(const QString &literal)

@@ -1,8 +1,14 @@
 // The dictionary editor as every dictionary window inherits it: search, states, row
 // writing, refusals. Driven through real windows on both engines.
-#include "DictFixture.h"
 #include "DBNavigator.h"
+#include "Dictionaries.h"
+#include "Fixture.h"
+#include "TestStaff.h"
+#include "WindowDriver.h"
+#include "frmPrtBscTbl.h"
 
+#include <QAbstractItemModelTester>
+#include <QPushButton>
 #include <QToolButton>
 
 class TestDictEditor : public QObject
@@ -34,7 +40,7 @@ private slots:
 
 namespace {
 
-void addCustomers(const DictFixture &f)
+void addCustomers(const Fixture &f)
 {
     const QStringList rows = {QStringLiteral("C001|华美建材"), QStringLiteral("C002|华美陶瓷"),
                               QStringLiteral("C003  |鑫源%商行"), QStringLiteral("C004|O'Brien")};
@@ -66,9 +72,9 @@ void TestDictEditor::filterOnThirdField()
 {
     QFETCH(QString, keyword);
     QFETCH(int, count);
-    DictFixture f;
+    Fixture f;
     addCustomers(f);
-    auto w = f.open(QStringLiteral("nCustomer"));
+    auto w = shown(CreateDictionary(QStringLiteral("nCustomer")));
     QCOMPARE(countText(w.get()), QStringLiteral("记录数：4"));
     search(w.get(), keyword, false);
     QCOMPARE(countText(w.get()), QStringLiteral("记录数：%1").arg(count));
@@ -97,9 +103,9 @@ void TestDictEditor::exactSearchOnSecondField()
 {
     QFETCH(QString, keyword);
     QFETCH(int, id);
-    DictFixture f;
+    Fixture f;
     addCustomers(f);
-    auto w = f.open(QStringLiteral("nCustomer"));
+    auto w = shown(CreateDictionary(QStringLiteral("nCustomer")));
     gridOf(w.get())->goToRow(3);
     search(w.get(), keyword, true);
     QCOMPARE(w->currentValue(QStringLiteral("ID")).toInt(), id);
@@ -119,13 +125,13 @@ void TestDictEditor::swappedSearchFields()
 {
     QFETCH(QString, item);
     QFETCH(QString, table);
-    DictFixture f;
+    Fixture f;
     const QStringList rows = {QStringLiteral("01|销售部"), QStringLiteral("02|财务部"), QStringLiteral("财务部|仓库")};
     int id = 0;
     for (const QString &r : rows)
         f.run(QStringLiteral("INSERT INTO %1 (ID, NUMCODE, NAME) VALUES (:ID, :NO, :NAME)").arg(table),
               {{"ID", ++id}, {"NO", r.section(u'|', 0, 0)}, {"NAME", r.section(u'|', 1)}});
-    auto w = f.open(item);
+    auto w = shown(CreateDictionary(item));
     search(w.get(), QStringLiteral("财务部"), true); // the name, not the code "财务部" of row 3
     QCOMPARE(w->currentValue(QStringLiteral("ID")).toInt(), 2);
     search(w.get(), QStringLiteral("0"), false); // codes containing "0"
@@ -134,9 +140,9 @@ void TestDictEditor::swappedSearchFields()
 
 void TestDictEditor::f2SwitchesBetweenStates()
 {
-    DictFixture f;
+    Fixture f;
     addCustomers(f);
-    auto w = f.open(QStringLiteral("nCustomer"));
+    auto w = shown(CreateDictionary(QStringLiteral("nCustomer")));
     DictGrid *g = gridOf(w.get());
     QVERIFY(!g->dictModel()->flags(g->dictModel()->index(0, 2)).testFlag(Qt::ItemIsEditable));
     QVERIFY(child<QWidget>(w.get(), "nav")->isHidden());
@@ -160,9 +166,10 @@ void TestDictEditor::f2SwitchesBetweenStates()
 
 void TestDictEditor::insertedRowsNumberFromOne()
 {
-    DictFixture f;
-    auto w = f.open(QStringLiteral("nDept"));
+    Fixture f;
+    auto w = shown(CreateDictionary(QStringLiteral("nDept")));
     DictGrid *g = gridOf(w.get());
+    QAbstractItemModelTester tester(g->dictModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QTest::keyClick(g, Qt::Key_F2);
     QTest::keyClick(g, Qt::Key_Insert);
     QCOMPARE(w->currentValue(QStringLiteral("ID")).toInt(), 1);
@@ -177,13 +184,24 @@ void TestDictEditor::insertedRowsNumberFromOne()
     QTest::keyClick(g, Qt::Key_Down); // leaving the row writes it
     QCOMPARE(f.scalar(QStringLiteral("SELECT NAME FROM DEPT WHERE ID = 2")).toString(), QStringLiteral("财务部"));
     QVERIFY(f.spy->messages.isEmpty());
+
+    // What was written reads back the same in a window opened afresh.
+    auto again = shown(CreateDictionary(QStringLiteral("nDept")));
+    DictModel *m = gridOf(again.get())->dictModel();
+    QAbstractItemModelTester reread(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QStringList rows;
+    for (int r = 0; r < m->rowCount(); ++r)
+        rows << m->index(r, m->columnOf(QStringLiteral("NUMCODE"))).data().toString().trimmed() + u'/'
+                    + m->index(r, m->columnOf(QStringLiteral("NAME"))).data().toString().trimmed();
+    rows.sort();
+    QCOMPARE(rows, (QStringList{QStringLiteral("/财务部"), QStringLiteral("D01/销售部")}));
 }
 
 void TestDictEditor::collidingInsertTakesNextFreeId()
 {
-    DictFixture f;
+    Fixture f;
     addCustomers(f);
-    auto w = f.open(QStringLiteral("nCustomer"));
+    auto w = shown(CreateDictionary(QStringLiteral("nCustomer")));
     DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     QTest::keyClick(g, Qt::Key_Insert);
@@ -203,9 +221,9 @@ void TestDictEditor::collidingInsertTakesNextFreeId()
 
 void TestDictEditor::refusedInsertStaysForCorrection()
 {
-    DictFixture f;
+    Fixture f;
     f.run(QStringLiteral("INSERT INTO PRSNO (PRSNO, WORKSHOP) VALUES ('P1', 'W1'), ('P3', 'W3')"));
-    auto w = f.open(QStringLiteral("N4"));
+    auto w = shown(CreateDictionary(QStringLiteral("N4")));
     DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     g->goToRow(1);
@@ -242,8 +260,8 @@ void TestDictEditor::requiredColumnLeftEmptyIsRefusedInWords_data()
 void TestDictEditor::requiredColumnLeftEmptyIsRefusedInWords()
 {
     QFETCH(QString, workshop);
-    DictFixture f;
-    auto w = f.open(QStringLiteral("N4"));
+    Fixture f;
+    auto w = shown(CreateDictionary(QStringLiteral("N4")));
     DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     QTest::keyClick(g, Qt::Key_Insert);
@@ -288,9 +306,9 @@ void TestDictEditor::typedTextIsCheckedByColumn()
     QFETCH(QString, typed);
     QFETCH(QVariant, stored);
     QFETCH(QString, refusal);
-    DictFixture f;
+    Fixture f;
     f.run(QStringLiteral("INSERT INTO %1 (ID, NUMCODE, %2) VALUES (1, 'X', 7)").arg(table, field == "NUMCODE" ? "NAME" : field));
-    auto w = f.open(item);
+    auto w = shown(CreateDictionary(item));
     DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     typeCell(g, 0, field, typed);
@@ -321,9 +339,9 @@ void TestDictEditor::cancelGivesUpCurrentRowOnly_data()
 void TestDictEditor::cancelGivesUpCurrentRowOnly()
 {
     QFETCH(bool, byEscape);
-    DictFixture f;
+    Fixture f;
     addCustomers(f);
-    auto w = f.open(QStringLiteral("nCustomer"));
+    auto w = shown(CreateDictionary(QStringLiteral("nCustomer")));
     DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     typeCell(g, 0, QStringLiteral("CONTACT"), QStringLiteral("王经理"));
@@ -355,8 +373,8 @@ void TestDictEditor::pendingRowIsWrittenBeforeLeaving_data()
 void TestDictEditor::pendingRowIsWrittenBeforeLeaving()
 {
     QFETCH(QString, how);
-    DictFixture f;
-    auto w = f.open(QStringLiteral("nTranSport"));
+    Fixture f;
+    auto w = shown(CreateDictionary(QStringLiteral("nTranSport")));
     DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     QTest::keyClick(g, Qt::Key_Insert);
@@ -373,9 +391,9 @@ void TestDictEditor::pendingRowIsWrittenBeforeLeaving()
 
 void TestDictEditor::deleteAsksFirst()
 {
-    DictFixture f;
+    Fixture f;
     addCustomers(f);
-    auto w = f.open(QStringLiteral("nCustomer"));
+    auto w = shown(CreateDictionary(QStringLiteral("nCustomer")));
     DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     g->goToRow(1);
@@ -406,9 +424,9 @@ void TestDictEditor::windowResult()
 {
     QFETCH(QString, action);
     QFETCH(int, result);
-    DictFixture f;
+    Fixture f;
     addCustomers(f);
-    auto w = f.open(QStringLiteral("nCustomer"));
+    auto w = shown(CreateDictionary(QStringLiteral("nCustomer")));
     QVERIFY(child<QLineEdit>(w.get(), "edKeyWord")->hasFocus());
     if (action == QLatin1String("escape"))
         QTest::keyClick(child<QLineEdit>(w.get(), "edKeyWord"), Qt::Key_Escape);

@@ -1,10 +1,15 @@
 // The dictionary windows: who may edit what, the staff, customer, bank and product
 // windows' own rules, the drop-down columns and the product picker.
-#include "DictFixture.h"
+#include "Dictionaries.h"
+#include "Fixture.h"
 #include "Passwords.h"
+#include "TestStaff.h"
+#include "WindowDriver.h"
 #include "frmProduct.h"
+#include "frmPrtBscTbl.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -49,8 +54,8 @@ void TestDictWindows::everyMenuItemOpensItsWindow()
 {
     QFETCH(QString, item);
     QFETCH(QString, caption);
-    DictFixture f;
-    auto w = f.open(item);
+    Fixture f;
+    auto w = shown(CreateDictionary(item));
     QCOMPARE(w->windowTitle(), caption);
     QVERIFY(f.spy->messages.isEmpty());
     QVERIFY(!CreateDictionary(QStringLiteral("nRefreshData")));
@@ -97,8 +102,8 @@ void TestDictWindows::editSwitchByRole()
     QFETCH(QString, item);
     QFETCH(QString, role);
     QFETCH(QString, refusal);
-    DictFixture f(role);
-    auto w = f.open(item);
+    Fixture f(DataSet::Empty, role);
+    auto w = shown(CreateDictionary(item));
     pressModify(w.get());
     const bool allowed = refusal.isEmpty();
     QCOMPARE(w->isEditing(), allowed);
@@ -117,8 +122,8 @@ void TestDictWindows::editSwitchByRole()
 
 void TestDictWindows::newStaffMember()
 {
-    DictFixture f(QStringLiteral("E"));
-    auto w = f.open(QStringLiteral("nStaff"));
+    Fixture f(DataSet::Empty, QStringLiteral("E"));
+    auto w = shown(CreateDictionary(QStringLiteral("nStaff")));
     DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     QTest::keyClick(g, Qt::Key_Insert);
@@ -150,9 +155,9 @@ void TestDictWindows::staffRoleOnlyByAdministrator()
 {
     QFETCH(QString, role);
     QFETCH(bool, mayChangeRole);
-    DictFixture f(role);
+    Fixture f(DataSet::Empty, role);
     TestStaff::add(f.db.server(), 2, QStringLiteral("002"), QStringLiteral("李四"), QStringLiteral("D"));
-    auto w = f.open(QStringLiteral("nStaff"));
+    auto w = shown(CreateDictionary(QStringLiteral("nStaff")));
     DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     typeCell(g, 1, QStringLiteral("TEL"), QStringLiteral("13800000000"));
@@ -173,8 +178,8 @@ void TestDictWindows::staffRoleOnlyByAdministrator()
 
 void TestDictWindows::staffIsNeverDeleted()
 {
-    DictFixture f(QStringLiteral("A"));
-    auto w = f.open(QStringLiteral("nStaff"));
+    Fixture f(DataSet::Empty, QStringLiteral("A"));
+    auto w = shown(CreateDictionary(QStringLiteral("nStaff")));
     pressModify(w.get());
     QTest::keyClick(gridOf(w.get()), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(f.spy->messages.size(), 1);
@@ -203,10 +208,10 @@ void TestDictWindows::pinyinFollowsName()
     QFETCH(QString, table);
     QFETCH(QString, name);
     QFETCH(QString, pinyin);
-    DictFixture f;
+    Fixture f;
     if (table != QLatin1String("STAFF")) // staff 1 is the operator
         f.run(QStringLiteral("INSERT INTO %1 (ID, NAME, PYCODE) VALUES (1, '旧名', 'jm')").arg(table));
-    auto w = f.open(item);
+    auto w = shown(CreateDictionary(item));
     DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     const int row = g->dictModel()->findRow(QStringLiteral("ID"), 1);
@@ -235,14 +240,14 @@ void TestDictWindows::dropDownColumns()
     QFETCH(QString, table);
     QFETCH(QString, field);
     QFETCH(QString, lookupTable);
-    DictFixture f;
+    Fixture f;
     f.run(QStringLiteral("INSERT INTO %1 (ID, NUMCODE, NAME) VALUES (7, 'L7', '查找项')").arg(lookupTable));
     const QString keyField = table == QLatin1String("PRSNO") ? QStringLiteral("PRSNO") : QStringLiteral("ID");
     if (table == QLatin1String("PRSNO"))
         f.run(QStringLiteral("INSERT INTO PRSNO (PRSNO) VALUES ('1')"));
     else if (table != QLatin1String("STAFF"))
         f.run(QStringLiteral("INSERT INTO %1 (ID) VALUES (1)").arg(table));
-    auto w = f.open(item);
+    auto w = shown(CreateDictionary(item));
     DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     const int row = g->dictModel()->findRow(keyField, table == QLatin1String("PRSNO") ? QVariant(QStringLiteral("1")) : QVariant(1));
@@ -255,10 +260,10 @@ void TestDictWindows::dropDownColumns()
 
 void TestDictWindows::newRowDefaultsAndOrder()
 {
-    DictFixture f;
+    Fixture f;
     f.run(QStringLiteral("DELETE FROM SYSPARAM"));
     f.run(QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, NAME, ISWAS) VALUES (3, 'A', 'c', 1), (1, 'C', 'a', 0), (2, 'B', 'b', 1)"));
-    auto params = f.open(QStringLiteral("nSysParam"));
+    auto params = shown(CreateDictionary(QStringLiteral("nSysParam")));
     DictModel *pm = gridOf(params.get())->dictModel();
     QCOMPARE(pm->value(0, QStringLiteral("ID")).toInt(), 1);
     QCOMPARE(pm->value(2, QStringLiteral("ID")).toInt(), 3);
@@ -266,7 +271,7 @@ void TestDictWindows::newRowDefaultsAndOrder()
     QCOMPARE(pm->index(1, pm->columnOf(QStringLiteral("ISWAS"))).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     params->close();
 
-    auto w = f.open(QStringLiteral("nWorkKind"));
+    auto w = shown(CreateDictionary(QStringLiteral("nWorkKind")));
     DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     QTest::keyClick(g, Qt::Key_Insert);
@@ -277,10 +282,10 @@ void TestDictWindows::newRowDefaultsAndOrder()
 
 void TestDictWindows::bankAccountsFollowTheBank()
 {
-    DictFixture f(QStringLiteral("B"));
+    Fixture f(DataSet::Empty, QStringLiteral("B"));
     f.run(QStringLiteral("INSERT INTO BANKS (ID, NUMCODE, NAME) VALUES (1, 'B1', '工商银行'), (2, 'B2', '农业银行')"));
     f.run(QStringLiteral("INSERT INTO CUSACC (CUSID, BANKID, ACCNO) VALUES (5, 1, '1001'), (NULL, 2, '2002'), (NULL, 2, '2009')"));
-    auto w = f.open(QStringLiteral("nBanks"));
+    auto w = shown(CreateDictionary(QStringLiteral("nBanks")));
     DictGrid *banks = gridOf(w.get());
     DictGrid *accounts = gridOf(w.get(), "dbgAccount");
     QCOMPARE(accounts->dictModel()->rowCount(), 1);
@@ -312,9 +317,9 @@ void TestDictWindows::bankAccountsFollowTheBank()
 
 void TestDictWindows::productListOpensStockWindow()
 {
-    DictFixture f;
+    Fixture f;
     f.run(QStringLiteral("INSERT INTO PRODUCT (ID, NUMCODE, NAME) VALUES (1, 'P1', '抛光砖'), (2, 'P2', '仿古砖')"));
-    auto w = f.open(QStringLiteral("nProduct"));
+    auto w = shown(CreateDictionary(QStringLiteral("nProduct")));
     DictGrid *g = gridOf(w.get());
     QVERIFY(!child<QPushButton>(w.get(), "btnModify")->isEnabled());
     QCOMPARE(child<QLabel>(w.get(), "lbStatus")->text(), QStringLiteral("回车/鼠标双击：进入编辑界面"));
@@ -351,7 +356,7 @@ void TestDictWindows::pickerMovesBillLineCursor_data()
 void TestDictWindows::pickerMovesBillLineCursor()
 {
     QFETCH(bool, confirm);
-    DictFixture f;
+    Fixture f;
     f.run(QStringLiteral("INSERT INTO PRODUCT (ID, NUMCODE, NAME, SPEC, PYCODE, UNIT) VALUES "
                          "(1, 'P001', '抛光砖', '800x800', 'pgz', '件'), (2, 'P002    ', '仿古砖  ', '600x600 ', 'fgz', '件')"));
     // A bill's lines, as the bill windows keep them: the product code of each line.
@@ -394,7 +399,7 @@ void TestDictWindows::screenshots()
 {
     if (TestDatabase::engineUnderTest() != Engine::SQLite)
         QSKIP("one set of pictures is enough");
-    DictFixture f(QStringLiteral("AB"));
+    Fixture f(DataSet::Empty, QStringLiteral("AB"));
     f.run(QStringLiteral("INSERT INTO DEPT (ID, NUMCODE, NAME) VALUES (1, '01', '销售部'), (2, '02', '财务部')"));
     f.run(QStringLiteral("INSERT INTO WORKKIND (ID, NUMCODE, NAME) VALUES (1, '01', '收款')"));
     f.run(QStringLiteral("INSERT INTO PLACE (ID, NUMCODE, NAME) VALUES (1, '0757', '佛山'), (2, '020', '广州')"));
@@ -416,7 +421,7 @@ void TestDictWindows::screenshots()
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
     QVERIFY(QDir().mkpath(dir));
     for (const char *item : {"nStaff", "nCustomer", "nBanks", "nProduct"}) {
-        auto w = f.open(QString::fromLatin1(item));
+        auto w = shown(CreateDictionary(QString::fromLatin1(item)));
         if (QLatin1String(item) != QLatin1String("nProduct"))
             pressModify(w.get());
         QCoreApplication::processEvents();

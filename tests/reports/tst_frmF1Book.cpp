@@ -1,7 +1,7 @@
 #include "Connections.h"
 #include "MsgBoxSpy.h"
 #include "PdfText.h"
-#include "ReportFixtures.h"
+#include "SampleRows.h"
 #include "SheetPainter.h"
 #include "SheetView.h"
 #include "frmF1Book.h"
@@ -79,7 +79,7 @@ TfrmF1Book *TestFrmF1Book::viewer(const QString &title, const Rows *rows)
 
 void TestFrmF1Book::fillsHalfASecondAfterShowing()
 {
-    const RowList rows = ReportFixtures::goods(200);
+    const RowList rows = SampleRows::goods(200);
     TfrmF1Book *v = viewer("二百行", &rows);
     QCOMPARE(v->windowTitle(), QString("打印预览"));
     QVERIFY(v->testAttribute(Qt::WA_DeleteOnClose));
@@ -115,7 +115,7 @@ void TestFrmF1Book::fillsHalfASecondAfterShowing()
 
 void TestFrmF1Book::modalFillsAndFreesItself()
 {
-    const RowList rows = ReportFixtures::goods(2);
+    const RowList rows = SampleRows::goods(2);
     TfrmF1Book *v = viewer("模态", &rows);
     v->BottomLine = "打印人：王五";
     QPointer<TfrmF1Book> alive(v);
@@ -151,7 +151,7 @@ void TestFrmF1Book::asksBeforeAVeryLongFill()
 
 void TestFrmF1Book::settingsRoundTripPerTitle()
 {
-    const RowList rows = ReportFixtures::goods(3);
+    const RowList rows = SampleRows::goods(3);
     const QString title = "库存/日报 [A]\\B";
     TfrmF1Book *a = viewer(title, &rows);
     QVERIFY(a->FillSheet());
@@ -207,7 +207,7 @@ void TestFrmF1Book::damagedSettingsAreIgnored()
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[\xff\xfe\x00garbage\n=\n[x\nWidthOfCol2=abc\nPrintScale=-5\n\x01\x02", 40);
     ini.close();
-    const RowList rows = ReportFixtures::goods(2);
+    const RowList rows = SampleRows::goods(2);
     TfrmF1Book *v = viewer("x", &rows);
     QVERIFY(v->FillSheet());
     QCOMPARE(v->sheet()->columnWidth(2), 8 * 16 * 21);
@@ -217,7 +217,7 @@ void TestFrmF1Book::damagedSettingsAreIgnored()
 
 void TestFrmF1Book::saveReportsOutcomeAndKeepsViewerOpen()
 {
-    const RowList rows = ReportFixtures::goods(3);
+    const RowList rows = SampleRows::goods(3);
     TfrmF1Book *v = viewer("月报:12/2026", &rows);
     v->show();
     QVERIFY(v->FillSheet());
@@ -299,7 +299,7 @@ void TestFrmF1Book::sortsWholeTableAfterAsking()
 
 void TestFrmF1Book::printsPdf()
 {
-    const RowList rows = ReportFixtures::goods(200);
+    const RowList rows = SampleRows::goods(200);
     TfrmF1Book *v = viewer("打印测试", &rows);
     v->BottomLine = "打印人：李四";
     QVERIFY(v->FillSheet());

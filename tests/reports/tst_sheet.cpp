@@ -1,5 +1,5 @@
 #include "NumberFormat.h"
-#include "ReportFixtures.h"
+#include "SampleRows.h"
 #include "Sheet.h"
 #include "SheetFill.h"
 
@@ -122,7 +122,7 @@ static FillResult fillGoods(Sheet &s, F1BookInputs &in, const RowList &rows,
 
 void TestSheet::fillCells()
 {
-    const RowList rows = ReportFixtures::goods(3);
+    const RowList rows = SampleRows::goods(3);
     Sheet s;
     F1BookInputs in;
     in.SheetTitle = "销售日报";
@@ -209,7 +209,7 @@ void TestSheet::fillLayouts()
     QFETCH(int, totalsRow);
     QFETCH(int, subTitleCol);
 
-    RowList data = ReportFixtures::goods(rows);
+    RowList data = SampleRows::goods(rows);
     if (!tagged) {
         data.fields().removeLast();
         data.fields().removeLast();
@@ -262,7 +262,7 @@ void TestSheet::blankRepeats()
 
 void TestSheet::savedWidthsMoveSubTitle()
 {
-    const RowList data = ReportFixtures::goods(2);
+    const RowList data = SampleRows::goods(2);
     Sheet s;
     F1BookInputs in;
     in.SubTitle = "甲";
@@ -282,7 +282,7 @@ void TestSheet::savedWidthsMoveSubTitle()
 
 void TestSheet::totalsPastColumnZ()
 {
-    const RowList data = ReportFixtures::wide(30, 2);
+    const RowList data = SampleRows::wide(30, 2);
     Sheet s;
     F1BookInputs in;
     const FillResult r = fillGoods(s, in, data);
@@ -300,7 +300,7 @@ void TestSheet::badInput()
         F1BookInputs in;
         QVERIFY(!fillGoods(s, in, none).filled);
         QCOMPARE(s.text(5, 2), QString("表格没有内容，请关闭退出。"));
-        RowList hidden = ReportFixtures::goods(1);
+        RowList hidden = SampleRows::goods(1);
         for (RowField &f : hidden.fields())
             f.visible = false;
         Sheet s2;
@@ -308,7 +308,7 @@ void TestSheet::badInput()
         QCOMPARE(s2.text(5, 2), QString("表格没有内容，请关闭退出。"));
     }
     { // NULL values and a text of 10 000 characters
-        RowList data = ReportFixtures::goods(0);
+        RowList data = SampleRows::goods(0);
         const QString longText(10000, QChar(u'砖'));
         data.addRow({QVariant(), QVariant(), 5.0});
         data.addRow({longText, 2.0, QVariant()});

@@ -1,5 +1,5 @@
 #include "PdfText.h"
-#include "ReportFixtures.h"
+#include "SampleRows.h"
 #include "Sheet.h"
 #include "SheetFiles.h"
 #include "SheetFill.h"
@@ -35,7 +35,7 @@ static FillResult fill(Sheet &s, const RowList &rows, const QString &title)
 
 void TestSheetFiles::xlsxHoldsValuesFormulasWidths()
 {
-    RowList rows = ReportFixtures::goods(3);
+    RowList rows = SampleRows::goods(3);
     const QString longText(10000, QChar(u'釉'));
     rows.addRow({longText, 0.25, 7.0});
     Sheet s;
@@ -90,7 +90,7 @@ void TestSheetFiles::failedSaveKeepsExistingFile()
 
 void TestSheetFiles::pdfRepeatsHeadingsOnEveryPage()
 {
-    const RowList rows = ReportFixtures::goods(200);
+    const RowList rows = SampleRows::goods(200);
     Sheet s;
     fill(s, rows, "二百行报表");
     const QString path = m_dir.filePath("sheet.pdf");

@@ -1,7 +1,7 @@
 // The order bill's store on both engines: four lines at most, the deposit, the
 // month-end and 30-day checks, the upload, modify and the void with its negated copy.
 #include "OrderBillStore.h"
-#include "tst_sellbillfixture.h"
+#include "Fixture.h"
 
 using namespace SellBillRules;
 
@@ -48,7 +48,7 @@ private slots:
 
 void TestOrderBillStore::newOrderStampedAndLimitedToFourLines()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     OrderBillStore store(f.dm);
     const QString no = store.newBill();
     QSqlQuery q = Sql::exec(f.db.local(), "SELECT AMTER, AMTDATE, BILLSTATE, CUSID FROM BILLORDERP WHERE BILLNO = :N", {{"N", no}});
@@ -83,7 +83,7 @@ void TestOrderBillStore::deposit()
 {
     QFETCH(QVariant, deposit);
     QFETCH(QString, refusal);
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     OrderBillStore store(f.dm);
     const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(2, 1, "箱")).ok);
@@ -125,7 +125,7 @@ void TestOrderBillStore::dateRefusals()
     QFETCH(bool, closeAfterBill);
     QFETCH(bool, stamped);
     QFETCH(QString, refusal);
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     OrderBillStore store(f.dm);
     const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(2, 1, "箱")).ok);
@@ -143,7 +143,7 @@ void TestOrderBillStore::dateRefusals()
 
 void TestOrderBillStore::orderWithoutLinesUploadedInStateZero()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     OrderBillStore store(f.dm);
     const QString no = store.newBill();
     const Outcome out = store.save(BillPlace::Local, no, header(100));
@@ -154,7 +154,7 @@ void TestOrderBillStore::orderWithoutLinesUploadedInStateZero()
 
 void TestOrderBillStore::voidWritesNegatedCopy()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     f.order(f.db.server(), "2001", 10, 500);
     Sql::run(f.db.server(), "UPDATE BILLORDERP SET BILLDATE = :D", {{"D", Dialect::bindDate(QDateTime::currentDateTime().addDays(-5))}});
     OrderBillStore store(f.dm);
@@ -175,12 +175,12 @@ void TestOrderBillStore::voidWritesNegatedCopy()
 
 void TestOrderBillStore::voidRefusals()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     f.order(f.db.server(), "2001", 20, 500);
     OrderBillStore store(f.dm);
     QCOMPARE(store.voidBill(BillPlace::Server, "2001").refusal, QString("该单据不是“未开销售单”状态，不能进行作废!"));
 
-    SaleFixture clerk("ACDE"); // no finance role
+    Fixture clerk(DataSet::Sales, "ACDE"); // no finance role
     clerk.order(clerk.db.server(), "2001", 10, 500);
     OrderBillStore other(clerk.dm);
     QCOMPARE(other.voidBill(BillPlace::Server, "2001").refusal, QString("你没有权限！"));
@@ -190,7 +190,7 @@ void TestOrderBillStore::voidRefusals()
 
 void TestOrderBillStore::modifyConvertedButNotVoided()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     f.order(f.db.server(), "2001", 20, 500);
     f.order(f.db.server(), "2002", 50, 500);
     OrderBillStore store(f.dm);

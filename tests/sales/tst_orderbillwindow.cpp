@@ -4,7 +4,7 @@
 #include "LookupCombo.h"
 #include "Screenshot.h"
 #include "frmBillOrder.h"
-#include "tst_sellbillfixture.h"
+#include "Fixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,10 +13,10 @@
 
 namespace {
 
-struct OrderWindow : SaleFixture {
+struct OrderWindow : Fixture {
     std::unique_ptr<TfrmBillOrder> w;
 
-    explicit OrderWindow(const QString &role = QStringLiteral("ABCDE")) : SaleFixture(role)
+    explicit OrderWindow(const QString &role = QStringLiteral("ABCDE")) : Fixture(DataSet::Sales, role)
     {
         w = std::make_unique<TfrmBillOrder>();
         w->resize(1200, 520);

@@ -1,6 +1,6 @@
 // Outbound confirmation and its undo, the race with a void, and the adjustment bill, on
 // both engines.
-#include "OutboundFixture.h"
+#include "Fixture.h"
 
 #include "BillGrid.h"
 #include "DbError.h"
@@ -81,7 +81,7 @@ private slots:
 
     void confirmAndUndo()
     {
-        OutboundFixture f;
+        Fixture f(DataSet::Outbound);
         f.storeSale(QStringLiteral("1004"), 0);
         f.storeSale(QStringLiteral("1005"), 10, QDateTime::currentDateTime().addDays(-3));
         QCOMPARE(f.stock(), 100.0);
@@ -145,7 +145,7 @@ private slots:
 
     void toDateTakesTheWholeDay()
     {
-        OutboundFixture f;
+        Fixture f(DataSet::Outbound);
         f.storeSale(QStringLiteral("1005"), 10, QDateTime(QDate::currentDate(), QTime(23, 59, 30)));
         f.storeSale(QStringLiteral("1006"), 10, QDateTime(QDate::currentDate().addDays(1), QTime(0, 0, 5)));
         auto w = openCfm();
@@ -155,7 +155,7 @@ private slots:
 
     void lineCorrectionsTravelWithTheConfirmation()
     {
-        OutboundFixture f;
+        Fixture f(DataSet::Outbound);
         f.storeSale(QStringLiteral("1005"), 10);
         auto w = openCfm();
         QVERIFY(w->selectBill(QStringLiteral("1005")));
@@ -219,7 +219,7 @@ private slots:
 
     void failedConfirmationIsShownAndChangesNothing()
     {
-        OutboundFixture f;
+        Fixture f(DataSet::Outbound);
         f.storeSale(QStringLiteral("1005"), 10);
         auto w = openCfm();
         QVERIFY(w->selectBill(QStringLiteral("1005")));
@@ -238,7 +238,7 @@ private slots:
     // every time, and the stock shows exactly what the winner wrote.
     void confirmationRacesVoid()
     {
-        OutboundFixture f;
+        Fixture f(DataSet::Outbound);
         SellBillStore sales(f.dm);
         int confirmed = 0;
         int voided = 0;
@@ -291,7 +291,7 @@ private slots:
 
     void adjustmentBill()
     {
-        OutboundFixture f;
+        Fixture f(DataSet::Outbound);
         TfrmBillProdOut w;
         w.resize(1000, 520);
         w.show();

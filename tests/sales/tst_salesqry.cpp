@@ -3,127 +3,24 @@
 // received-amount correction and the entry into the accounts.
 
 
-#include "DataModule.h"
-#include "Dialect.h"
+#include "Fixture.h"
 #include "FooterGrid.h"
-#include "MsgBoxSpy.h"
 #include "Screenshot.h"
-#include "Sql.h"
-#include "TestDatabase.h"
-#include "TestStaff.h"
+#include "WindowDriver.h"
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
 
-// A fresh database with two customers, two stores, three staff and two products, the
-// data module logged in as staff 1 with the given roles, and a message spy. Bills are
-// added per test.
-struct SalesQryFixture {
-    TestDatabase db;
-    TDM dm;
-    std::shared_ptr<MsgBoxSpy> spy = MsgBoxSpy::install();
-    QDateTime now = QDateTime(QDate::currentDate(), QTime(10, 0));
-
-    explicit SalesQryFixture(const QString &role = QStringLiteral("CE"))
-    {
-        dm.setConnections(db.server(), db.local());
-        const TStaff s = TestStaff::add(db.server(), 1, QStringLiteral("001"), QStringLiteral("张会计"), role);
-        TestStaff::add(db.server(), 2, QStringLiteral("002"), QStringLiteral("李开单"), QStringLiteral("D"));
-        TestStaff::add(db.server(), 3, QStringLiteral("003"), QStringLiteral("王收款"), QStringLiteral("E"));
-        run("INSERT INTO CUSTOMER (ID, NUMCODE, NAME) VALUES (1, 'C01', '华美建材'), (2, 'C02', '金辉陶瓷')");
-        // Stores 1 and 2 come with every new database.
-        run("INSERT INTO PRODUCT (ID, NUMCODE, NAME, SPEC, SELLUNIT) VALUES "
-            "(1, 'P01', '抛光砖', '800x800', '箱'), (2, 'P02', '仿古砖', '600x600', '箱')");
-        TestStaff::login(dm, s, s);
-    }
-
-    void run(const char *sql, Sql::Bindings binds = {}) const
-    {
-        Sql::run(db.server(), QString::fromUtf8(sql), binds);
-    }
-    QVariant scalar(const char *sql, Sql::Bindings binds = {}) const
-    {
-        return Sql::scalar(db.server(), QString::fromUtf8(sql), binds);
-    }
-
-    struct Bill {
-        QString no;
-        int daysAgo = 0;
-        int state = 10;
-        int payState = 0;
-        double sellAmt = 100;
-        double discount = 1;
-        QString dspt = {};
-        int cusId = 1;
-        int storeId = 1;
-        int biller = 2;
-        int amter = 3;
-        bool inAccounts = false;
-        bool monthClosed = false;
-        // Lines as (QTY, PRICE); none makes a bill without lines.
-        QList<QPair<double, double>> lines = {{1, 100}};
-    };
-
-    void addSell(const Bill &b) const
-    {
-        const QDateTime date = now.addDays(-b.daysAgo);
-        Sql::run(db.server(),
-                 QStringLiteral("INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, SELLER, PAYSTATE, DISCONT, "
-                                "SELLAMT, PACKAMT, STOREID, DSPT, AMTER, INACNTER, INACNTDATE, MONDATE, MONSTF) VALUES "
-                                "(:NO, :D, :BILLER, :S, :CUS, 2, :PAY, :DISC, :AMT, 0, :STORE, :DSPT, :AMTER, :IA, :IAD, :MD, :MS)"),
-                 {{"NO", b.no}, {"D", Dialect::bindDate(date)}, {"BILLER", b.biller}, {"S", b.state}, {"CUS", b.cusId},
-                  {"PAY", b.payState}, {"DISC", b.discount}, {"AMT", b.sellAmt}, {"STORE", b.storeId},
-                  {"DSPT", b.dspt.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(b.dspt)},
-                  {"AMTER", b.amter},
-                  {"IA", b.inAccounts ? QVariant(1) : QVariant(QMetaType::fromType<int>())},
-                  {"IAD", b.inAccounts ? Dialect::bindDate(date) : Dialect::bindDate(QDateTime())},
-                  {"MD", b.monthClosed ? Dialect::bindDate(date) : Dialect::bindDate(QDateTime())},
-                  {"MS", b.monthClosed ? QVariant(1) : QVariant(QMetaType::fromType<int>())}});
-        int sno = 0;
-        for (const auto &[qty, price] : b.lines)
-            Sql::run(db.server(),
-                     QStringLiteral("INSERT INTO BILLSELLC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY, PRICE) "
-                                    "VALUES (:NO, :SNO, :INV, 10, 'A1', 'S1', :Q, :P)"),
-                     {{"NO", b.no}, {"SNO", ++sno}, {"INV", sno == 1 ? 1 : 2}, {"Q", qty}, {"P", price}});
-    }
-
-    void addOrder(const QString &no, int daysAgo, int state, double deposit, int cusId = 1) const
-    {
-        Sql::run(db.server(),
-                 QStringLiteral("INSERT INTO BILLORDERP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, ORDERATM, STOREID) "
-                                "VALUES (:NO, :D, 3, :S, :CUS, :AMT, 1)"),
-                 {{"NO", no}, {"D", Dialect::bindDate(now.addDays(-daysAgo))}, {"S", state}, {"CUS", cusId}, {"AMT", deposit}});
-    }
-
-    template <typename W>
-    std::unique_ptr<W> open() const
-    {
-        auto w = std::make_unique<W>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->resize(1100, 600);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get()))
-            qWarning("window not exposed");
-        return w;
-    }
-};
-
-template <typename T>
-T *child(QWidget *w, const char *name)
+// A sales list window at the size the clerk gives it.
+template <typename W>
+std::unique_ptr<W> open()
 {
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qWarning("no child %s", name);
-    return c;
-}
-
-inline void click(QWidget *w, const char *button)
-{
-    QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
+    return shown(std::make_unique<W>(), 1100, 600);
 }
 
 #include "DatePicker.h"
@@ -168,6 +65,7 @@ class TestSalesQry : public QObject
 {
     Q_OBJECT
 private slots:
+    void everyConditionBoxIsDeclared();
     void noRowsBeforeFirstRunThenOneMonth();
     void statePairs_data();
     void statePairs();
@@ -187,14 +85,30 @@ private slots:
     void highlightingAndScreenshot();
 };
 
+void TestSalesQry::everyConditionBoxIsDeclared()
+{
+    // A box on screen that the statement does not read would be a condition that
+    // silently restricts nothing.
+    Fixture f(DataSet::SalesList);
+    const std::unique_ptr<TfrmPrtBillQry> windows[] = {open<TfrmBillQrySell>(), open<TfrmBillQrySell2>(),
+                                                       open<TfrmBillQryOrd>()};
+    for (const auto &w : windows) {
+        const auto boxes = w->gbBottom->findChildren<QCheckBox *>();
+        QVERIFY(!boxes.isEmpty());
+        for (const QCheckBox *box : boxes)
+            if (box->isVisibleTo(w.get()))
+                QVERIFY2(w->declaredConditions().declares(box), qPrintable(w->objectName() + u'.' + box->objectName()));
+    }
+}
+
 void TestSalesQry::noRowsBeforeFirstRunThenOneMonth()
 {
-    SalesQryFixture f;
+    Fixture f(DataSet::SalesList);
     f.addSell({.no = "1001", .daysAgo = 0});
     f.addSell({.no = "1002", .daysAgo = 20});
     f.addSell({.no = "1003", .daysAgo = 40});
     f.addSell({.no = "1004", .daysAgo = 1, .lines = {}});
-    auto w = f.open<TfrmBillQrySell>();
+    auto w = open<TfrmBillQrySell>();
     QVERIFY(!w->qryBill->isOpen());
     QCOMPARE(w->dbgBill->model()->rowCount(), 0);
     QCOMPARE(w->dtpFrom->date(), QDate::currentDate().addMonths(-1));
@@ -226,7 +140,7 @@ void TestSalesQry::statePairs()
 {
     QFETCH(QStringList, cleared);
     QFETCH(QStringList, bills);
-    SalesQryFixture f;
+    Fixture f(DataSet::SalesList);
     f.addSell({.no = "1001", .daysAgo = 4, .state = 0});
     f.addSell({.no = "1002", .daysAgo = 3, .state = 10, .payState = 1});
     f.addSell({.no = "1003", .daysAgo = 2, .state = 30});
@@ -234,9 +148,9 @@ void TestSalesQry::statePairs()
     for (bool lines : {false, true}) {
         std::unique_ptr<TfrmPrtBillQry> w;
         if (lines)
-            w = f.open<TfrmBillQrySell2>();
+            w = open<TfrmBillQrySell2>();
         else
-            w = f.open<TfrmBillQrySell>();
+            w = open<TfrmBillQrySell>();
         for (const QString &name : cleared)
             child<QCheckBox>(w.get(), name.toLatin1().constData())->setChecked(false);
         click(w.get(), "btnQuery");
@@ -246,11 +160,11 @@ void TestSalesQry::statePairs()
 
 void TestSalesQry::conditionsBindTheirOwnValues()
 {
-    SalesQryFixture f;
+    Fixture f(DataSet::SalesList);
     f.addSell({.no = "1001", .cusId = 1, .storeId = 1, .biller = 2, .amter = 3});
     f.addSell({.no = "1002", .cusId = 2, .storeId = 2, .biller = 3, .amter = 2});
     f.addSell({.no = "1003", .dspt = QStringLiteral("破损补发"), .cusId = 2, .biller = 2, .amter = 3});
-    auto w = f.open<TfrmBillQrySell>();
+    auto w = open<TfrmBillQrySell>();
     // Clerk and cashier are compared each with their own choice.
     w->chkStf->setChecked(true);
     w->lcStf->setKeyValue(3);
@@ -278,7 +192,7 @@ void TestSalesQry::conditionsBindTheirOwnValues()
     QCOMPARE(billNos(w.get()), QStringList{"1002"});
 
     // The line query compares the product, grade, colour and size of the line.
-    auto w2 = f.open<TfrmBillQrySell2>();
+    auto w2 = open<TfrmBillQrySell2>();
     w2->chkInv->setChecked(true);
     w2->lcInv->setKeyValue(1);
     w2->chkColor->setChecked(true);
@@ -296,13 +210,13 @@ void TestSalesQry::conditionsBindTheirOwnValues()
 
 void TestSalesQry::returnsToCurrentBillAfterRerun()
 {
-    SalesQryFixture f;
+    Fixture f(DataSet::SalesList);
     for (int i = 0; i < 5; ++i)
         f.addSell({.no = QString::number(1001 + i), .daysAgo = 5 - i, .cusId = i == 3 ? 2 : 1});
     // Far enough down that the bill arrives in a later page of rows.
     for (int i = 0; i < 300; ++i)
         f.addSell({.no = QString::number(2001 + i), .daysAgo = 0});
-    auto w = f.open<TfrmBillQrySell>();
+    auto w = open<TfrmBillQrySell>();
     click(w.get(), "btnQuery");
     w->setCurrentRow(rowOf(w.get(), "1004"));
     QCOMPARE(w->currentBillNo(), QStringLiteral("1004"));
@@ -323,7 +237,7 @@ void TestSalesQry::returnsToCurrentBillAfterRerun()
 
 void TestSalesQry::openHandsBillNumberToOpener()
 {
-    SalesQryFixture f;
+    Fixture f(DataSet::SalesList);
     f.addSell({.no = "1001", .daysAgo = 2});
     f.addSell({.no = "1002", .daysAgo = 1});
     f.addOrder(QStringLiteral("5001"), 1, 10, 50);
@@ -331,7 +245,7 @@ void TestSalesQry::openHandsBillNumberToOpener()
     TfrmBillQrySell::setBillOpener([&](const QString &no) { sells << no; });
     TfrmBillQryOrd::setBillOpener([&](const QString &no) { orders << no; });
 
-    auto w = f.open<TfrmBillQrySell>();
+    auto w = open<TfrmBillQrySell>();
     click(w.get(), "btnOpen"); // nothing run yet
     click(w.get(), "btnQuery");
     w->setCurrentRow(1);
@@ -341,12 +255,12 @@ void TestSalesQry::openHandsBillNumberToOpener()
     // The grid takes a double click on the cell it saw pressed.
     QTest::mouseClick(w->dbgBill->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(w->dbgBill->viewport(), Qt::LeftButton, {}, cell.center());
-    auto w2 = f.open<TfrmBillQrySell2>();
+    auto w2 = open<TfrmBillQrySell2>();
     click(w2.get(), "btnQuery");
     click(w2.get(), "btnOpen");
     QCOMPARE(sells.join(u','), QStringLiteral(",1002,1001,1001"));
 
-    auto wo = f.open<TfrmBillQryOrd>();
+    auto wo = open<TfrmBillQryOrd>();
     click(wo.get(), "btnQuery");
     click(wo.get(), "btnOpen");
     QCOMPARE(orders, QStringList{"5001"});
@@ -356,9 +270,9 @@ void TestSalesQry::openHandsBillNumberToOpener()
 
 void TestSalesQry::printedConditionLineSaysDepartment()
 {
-    SalesQryFixture f;
+    Fixture f(DataSet::SalesList);
     f.addSell({.no = "1001", .cusId = 2});
-    auto w = f.open<TfrmBillQrySell>();
+    auto w = open<TfrmBillQrySell>();
     w->chkDep->setChecked(true);
     w->lcDep->setKeyValue(2);
     w->chkBillNo->setChecked(true);
@@ -391,12 +305,12 @@ void TestSalesQry::printedConditionLineSaysDepartment()
 
 void TestSalesQry::sortEntries()
 {
-    SalesQryFixture f;
+    Fixture f(DataSet::SalesList);
     f.addSell({.no = "1001", .daysAgo = 3, .cusId = 2});
     f.addSell({.no = "1002", .daysAgo = 2, .cusId = 1});
     f.addOrder(QStringLiteral("5001"), 3, 10, 10, 2);
     f.addOrder(QStringLiteral("5002"), 2, 10, 10, 1);
-    auto w = f.open<TfrmBillQrySell>();
+    auto w = open<TfrmBillQrySell>();
     // The grouped bill result has no product to order by.
     QVERIFY(!w->nOrderByInvCode->isVisible());
     w->nOrderByDep->trigger();
@@ -407,12 +321,12 @@ void TestSalesQry::sortEntries()
     // The last seconds of the period's last day belong to it.
     f.run("INSERT INTO BILLORDERP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, ORDERATM) VALUES ('5003', :D, 3, 10, 1, 5)",
           {{"D", Dialect::bindDate(QDateTime(QDate::currentDate().addDays(1), QTime(23, 59, 50)))}});
-    auto wo = f.open<TfrmBillQryOrd>();
+    auto wo = open<TfrmBillQryOrd>();
     for (QAction *a : {wo->nOrderByDep, wo->nOrderByInvCode, wo->nOrderByBillDate}) {
         a->trigger();
         QCOMPARE(billNos(wo.get()), (QStringList{"5001", "5002", "5003"}));
     }
-    auto w2 = f.open<TfrmBillQrySell2>();
+    auto w2 = open<TfrmBillQrySell2>();
     w2->nOrderByInvCode->trigger();
     QCOMPARE(billNos(w2.get()), (QStringList{"1001", "1002"}));
     QVERIFY(f.spy->messages.isEmpty());
@@ -421,14 +335,14 @@ void TestSalesQry::sortEntries()
 void TestSalesQry::footersOnlyForRoleC()
 {
     for (const QString &role : {QStringLiteral("C"), QStringLiteral("E")}) {
-        SalesQryFixture f(role);
+        Fixture f(DataSet::SalesList, role);
         f.addSell({.no = "1001", .sellAmt = 95, .lines = {{2, 30}, {1.5, 20}}});
         f.addSell({.no = "1002", .sellAmt = 100.5, .lines = {{1, 100}}});
         f.addOrder(QStringLiteral("5001"), 1, 10, 50.25);
         f.addOrder(QStringLiteral("5002"), 1, 50, 20);
-        auto w = f.open<TfrmBillQrySell>();
-        auto w2 = f.open<TfrmBillQrySell2>();
-        auto wo = f.open<TfrmBillQryOrd>();
+        auto w = open<TfrmBillQrySell>();
+        auto w2 = open<TfrmBillQrySell2>();
+        auto wo = open<TfrmBillQryOrd>();
         for (TfrmPrtBillQry *x : std::initializer_list<TfrmPrtBillQry *>{w.get(), w2.get(), wo.get()})
             click(x, "btnQuery");
         if (role == QStringLiteral("C")) {
@@ -486,10 +400,10 @@ void TestSalesQry::receivedAmount()
     QFETCH(double, newDiscount);
     QFETCH(QString, newDspt);
     QFETCH(QString, message);
-    SalesQryFixture f;
+    Fixture f(DataSet::SalesList);
     f.addSell({.no = "1001", .daysAgo = 1});
     f.addSell({.no = "1002", .sellAmt = sellAmt, .discount = 0.95, .dspt = dspt});
-    auto w = f.open<TfrmBillQrySell>();
+    auto w = open<TfrmBillQrySell>();
     click(w.get(), "btnQuery");
     w->setCurrentRow(rowOf(w.get(), "1002"));
     QVERIFY(w->chkRealAmt->isEnabled());
@@ -521,9 +435,9 @@ void TestSalesQry::receivedAmountRefusals()
     QFETCH(int, state);
     QFETCH(bool, monthClosed);
     QFETCH(QString, message);
-    SalesQryFixture f(role);
+    Fixture f(DataSet::SalesList, role);
     f.addSell({.no = "1001", .state = state, .monthClosed = monthClosed});
-    auto w = f.open<TfrmBillQrySell>();
+    auto w = open<TfrmBillQrySell>();
     click(w.get(), "btnQuery");
     w->chkRealAmt->setChecked(true);
     w->edtRealAmt->setText(QStringLiteral("80"));
@@ -548,12 +462,12 @@ void TestSalesQry::receivedAmountRefusals()
 
 void TestSalesQry::receivedAmountSwitchFollowsRow()
 {
-    SalesQryFixture f;
+    Fixture f(DataSet::SalesList);
     f.addSell({.no = "1001", .daysAgo = 4, .state = 0});
     f.addSell({.no = "1002", .daysAgo = 3, .state = 10, .sellAmt = 88.5});
     f.addSell({.no = "1003", .daysAgo = 2, .state = 60});
     f.addSell({.no = "1004", .daysAgo = 1, .state = 30, .inAccounts = true});
-    auto w = f.open<TfrmBillQrySell>();
+    auto w = open<TfrmBillQrySell>();
     QVERIFY(!w->chkRealAmt->isEnabled() && !w->btnRealAmt->isEnabled());
     click(w.get(), "btnQuery");
     const QList<bool> expected = {false, true, false, false};
@@ -575,12 +489,12 @@ void TestSalesQry::receivedAmountSwitchFollowsRow()
 
 void TestSalesQry::enterAndWithdrawAccounts()
 {
-    SalesQryFixture f;
+    Fixture f(DataSet::SalesList);
     f.addSell({.no = "1001", .daysAgo = 5, .state = 10});
     f.addSell({.no = "1002", .daysAgo = 4, .state = 30, .payState = 1});
     f.addSell({.no = "1003", .daysAgo = 3, .state = 30, .monthClosed = true});
     f.addSell({.no = "1004", .daysAgo = 2, .state = 30});
-    auto w = f.open<TfrmBillQrySell>();
+    auto w = open<TfrmBillQrySell>();
     click(w.get(), "btnQuery");
     struct Step {
         const char *bill;
@@ -628,9 +542,9 @@ void TestSalesQry::enterAndWithdrawAccounts()
 
 void TestSalesQry::lineQueryEntersMonthClosedBillWithF2()
 {
-    SalesQryFixture f;
+    Fixture f(DataSet::SalesList);
     f.addSell({.no = "1001", .daysAgo = 1, .state = 30, .monthClosed = true, .lines = {{1, 10}, {2, 20}}});
-    auto w = f.open<TfrmBillQrySell2>();
+    auto w = open<TfrmBillQrySell2>();
     QCOMPARE(w->btnInAcnt->text(), QStringLiteral("入帐确认(F2)"));
     click(w.get(), "btnQuery");
     w->setCurrentRow(1);
@@ -647,12 +561,12 @@ void TestSalesQry::lineQueryEntersMonthClosedBillWithF2()
 
 void TestSalesQry::highlightingAndScreenshot()
 {
-    SalesQryFixture f;
+    Fixture f(DataSet::SalesList);
     f.addSell({.no = "1001", .daysAgo = 3, .state = 30, .inAccounts = true, .lines = {{10, 45.5}, {4, 30}}});
     f.addSell({.no = "1002", .daysAgo = 2, .state = 10, .payState = 1, .sellAmt = 260, .cusId = 2, .lines = {{5, 52}}});
     f.addSell({.no = "1003", .daysAgo = 1, .state = 30, .sellAmt = 575, .lines = {{10, 57.5}}});
     f.addSell({.no = "1004", .daysAgo = 0, .state = 0, .payState = 1, .sellAmt = 80, .storeId = 2, .lines = {{2, 40}}});
-    auto w = f.open<TfrmBillQrySell>();
+    auto w = open<TfrmBillQrySell>();
     click(w.get(), "btnQuery");
     w->setCurrentRow(2);
     const int col = w->qryBill->fieldIndex(QStringLiteral("CusNm"));
@@ -673,12 +587,12 @@ void TestSalesQry::highlightingAndScreenshot()
     QCOMPARE(w->dbgBill->horizontalHeader()->visualIndex(w->qryBill->fieldIndex(QStringLiteral("BILLNO"))), 1);
     SaveScreenshot(w.get(), QStringLiteral("frmBillQrySell"));
 
-    auto w2 = f.open<TfrmBillQrySell2>();
+    auto w2 = open<TfrmBillQrySell2>();
     click(w2.get(), "btnQuery");
     SaveScreenshot(w2.get(), QStringLiteral("frmBillQrySell2"));
     f.addOrder(QStringLiteral("5001"), 2, 10, 500);
     f.addOrder(QStringLiteral("5002"), 1, 20, 300, 2);
-    auto wo = f.open<TfrmBillQryOrd>();
+    auto wo = open<TfrmBillQryOrd>();
     click(wo.get(), "btnQuery");
     QCOMPARE(wo->qryBill->displayText(1, wo->qryBill->fieldIndex(QStringLiteral("BillStateNm"))), QStringLiteral("已开销售单"));
     SaveScreenshot(wo.get(), QStringLiteral("frmBillQryOrd"));

@@ -1,10 +1,10 @@
 // The printed sales bill and order rendered to PDF and read back.
-#include "../reports/PdfText.h"
+#include "PdfText.h"
 #include "OrderBillStore.h"
 #include "SellBillStore.h"
 #include "qrpBillOrder.h"
 #include "qrpBillSell.h"
-#include "tst_sellbillfixture.h"
+#include "Fixture.h"
 
 #include <QTemporaryDir>
 
@@ -64,7 +64,7 @@ private slots:
 
 void TestSellBillPrint::salesBill()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     SellBillStore store(f.dm);
     const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(1, 7, 2.5, "片")).ok);
@@ -95,7 +95,7 @@ void TestSellBillPrint::salesBill()
 
 void TestSellBillPrint::order()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     OrderBillStore store(f.dm);
     const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(1, 15, 2.5, "片")).ok);

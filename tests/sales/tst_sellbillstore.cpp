@@ -4,7 +4,7 @@
 #include "DbError.h"
 #include "LocalTransfer.h"
 #include "SellBillStore.h"
-#include "tst_sellbillfixture.h"
+#include "Fixture.h"
 
 using namespace SellBillRules;
 
@@ -61,7 +61,7 @@ private slots:
 
 void TestSellBillStore::newBillDefaults()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     SellBillStore store(f.dm);
     const QString no = store.newBill();
     QCOMPARE(no, QString("1"));
@@ -75,7 +75,7 @@ void TestSellBillStore::newBillDefaults()
 
 void TestSellBillStore::saveConvertsAndUploads()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     SellBillStore store(f.dm);
     const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(1, 7, 2.5, "片")).ok);
@@ -107,7 +107,7 @@ void TestSellBillStore::saveConvertsAndUploads()
 
 void TestSellBillStore::discountNoteOnceWithCurrentFactor()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     f.dm.LocalMode = true; // the bill stays in the local file between saves
     SellBillStore store(f.dm);
     const QString no = store.newBill();
@@ -139,7 +139,7 @@ void TestSellBillStore::discountNoteOnceWithCurrentFactor()
 
 void TestSellBillStore::discountFactorRefused()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     SellBillStore store(f.dm);
     const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(2, 1, 10, "箱")).ok);
@@ -155,7 +155,7 @@ void TestSellBillStore::discountFactorRefused()
 
 void TestSellBillStore::saveWithoutLinesDeletesTheBill()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     SellBillStore store(f.dm);
     const QString no = store.newBill();
     const Outcome out = store.save(BillPlace::Local, no, header());
@@ -185,7 +185,7 @@ void TestSellBillStore::saveRefusals()
     QFETCH(bool, closed);
     QFETCH(int, closeDaysAgo);
     QFETCH(QString, refusal);
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     SellBillStore store(f.dm);
     const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(2, 1, 10, "箱")).ok);
@@ -210,7 +210,7 @@ void TestSellBillStore::saveRefusals()
 
 void TestSellBillStore::voidOnServerWritesNegatedCopy()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     f.serverSellBill("1005", 10, 85, 10, 850);
     // A remark already near its width: the void note stays whole, the older text gives way.
     Sql::run(f.db.server(), "UPDATE BILLSELLP SET DSPT = :D", {{"D", QString(75, u'旧')}});
@@ -258,7 +258,7 @@ void TestSellBillStore::voidRefusals()
     QFETCH(QString, role);
     QFETCH(int, state);
     QFETCH(bool, closed);
-    SaleFixture f(role);
+    Fixture f(DataSet::Sales, role);
     f.serverSellBill("1005", state, 85, 10, 850);
     if (closed)
         f.db.exec("UPDATE BILLSELLP SET MONDATE = BILLDATE");
@@ -272,7 +272,7 @@ void TestSellBillStore::voidRefusals()
 
 void TestSellBillStore::failedVoidCopyChangesNothing()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     f.serverSellBill("1005", 10, 85, 10, 850);
     // The copy of the lines cannot be written: the whole void goes back.
     Sql::runScript(f.db.server(), "ALTER TABLE BILLSELLC RENAME TO BILLSELLC_AWAY");
@@ -292,7 +292,7 @@ void TestSellBillStore::failedVoidCopyChangesNothing()
 
 void TestSellBillStore::localVoidCopyKeepsNumbersApart()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     f.dm.LocalMode = true;
     SellBillStore store(f.dm);
     const QString no = store.newBill();
@@ -323,7 +323,7 @@ void TestSellBillStore::importOrder()
     QFETCH(int, state);
     QFETCH(QString, number);
     QFETCH(QString, refusal);
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     f.order(f.db.server(), "2001", state, 500);
     SellBillStore store(f.dm);
     const Outcome out = store.importOrder(number);
@@ -374,7 +374,7 @@ void TestSellBillStore::deleteRules()
     QFETCH(int, state);
     QFETCH(int, daysAgo);
     QFETCH(QString, refusal);
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     f.serverSellBill("1005", state, 1, 10, 10);
     Sql::run(f.db.server(), "UPDATE BILLSELLP SET BILLDATE = :D",
              {{"D", Dialect::bindDate(QDateTime::currentDateTime().addDays(-daysAgo))}});
@@ -387,7 +387,7 @@ void TestSellBillStore::deleteRules()
 
 void TestSellBillStore::modifyRules()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     f.serverSellBill("1005", 30, 1, 10, 10);
     f.serverSellBill("1006", 10, 1, 10, 10);
     SellBillStore store(f.dm);
@@ -395,7 +395,7 @@ void TestSellBillStore::modifyRules()
     QVERIFY(store.modify(BillPlace::Server, "1006").ok);
     QCOMPARE(f.server("SELECT BILLSTATE FROM BILLSELLP WHERE BILLNO = '1006'").toInt(), 0);
 
-    SaleFixture clerkOnly("D");
+    Fixture clerkOnly(DataSet::Sales, "D");
     clerkOnly.serverSellBill("1006", 10, 1, 10, 10);
     SellBillStore other(clerkOnly.dm);
     QCOMPARE(other.modify(BillPlace::Server, "1006").refusal, QString("你没有权限修改已确认的单据！"));
@@ -403,7 +403,7 @@ void TestSellBillStore::modifyRules()
 
 void TestSellBillStore::unpaidThenConfirmed()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     SellBillStore store(f.dm);
     const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(2, 1, 10, "箱")).ok);
@@ -428,7 +428,7 @@ void TestSellBillStore::unpaidThenConfirmed()
 
 void TestSellBillStore::lineLimit()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     SellBillStore store(f.dm);
     const QString no = store.newBill();
     for (int i = 0; i < 20; ++i)
@@ -446,7 +446,7 @@ void TestSellBillStore::lineLimit()
 
 void TestSellBillStore::serverUnreachableKeepsBillLocal()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     SellBillStore store(f.dm);
     const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(1, 7, 2.5, "片")).ok);

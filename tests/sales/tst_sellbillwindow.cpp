@@ -6,7 +6,7 @@
 #include "LookupCombo.h"
 #include "Screenshot.h"
 #include "frmBillSell.h"
-#include "tst_sellbillfixture.h"
+#include "Fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,10 +16,10 @@
 
 namespace {
 
-struct SellWindow : SaleFixture {
+struct SellWindow : Fixture {
     std::unique_ptr<TfrmBillSell> w;
 
-    explicit SellWindow(const QString &role = QStringLiteral("ABCDE")) : SaleFixture(role)
+    explicit SellWindow(const QString &role = QStringLiteral("ABCDE")) : Fixture(DataSet::Sales, role)
     {
         w = std::make_unique<TfrmBillSell>();
         w->resize(1200, 560);

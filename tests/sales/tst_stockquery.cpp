@@ -1,6 +1,6 @@
 // The stock figures of one product: stock on hand per warehouse, its all-warehouse
 // totals, and the sellable stock computed from receipts, outbound bills and sales.
-#include "../warehouse/StockBills.h"
+#include "TestBills.h"
 #include "StockQueryData.h"
 
 #include <QTest>
@@ -25,7 +25,7 @@ private slots:
     void init()
     {
         db = std::make_unique<TestDatabase>();
-        bills = std::make_unique<StockBills>(StockBills{*db});
+        bills = std::make_unique<TestBills>(*db);
         bills->product(7, "P7");
         bills->product(8, "P8");
     }
@@ -45,12 +45,12 @@ private slots:
 private:
     std::array<QList<StockRow>, 3> sellable() const { return SellableStock(db->server(), 7); }
     std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<StockBills> bills;
+    std::unique_ptr<TestBills> bills;
 };
 
 void TestStockQuery::saleStaysCountedOnceThroughShippingAndUndo()
 {
-    const StockBills &b = *bills;
+    const TestBills &b = *bills;
     b.bill("TBILLINP", "1001", 10, 1);
     b.line("TBILLINC", "1001", 1, 7, 10, "A1", "S1", 100);
     b.bill("BILLSELLP", "2001", 10, 1);
@@ -110,7 +110,7 @@ void TestStockQuery::whichBillsCount()
     QFETCH(int, grade);
     QFETCH(int, product);
     QFETCH(QStringList, warehouse2);
-    const StockBills &b = *bills;
+    const TestBills &b = *bills;
     b.bill("TBILLINP", "1001", 20, 2);
     b.line("TBILLINC", "1001", 1, 7, 20, "A1", "S1", 50);
 
@@ -128,7 +128,7 @@ void TestStockQuery::whichBillsCount()
 
 void TestStockQuery::actualStockAndAllWarehouseTotals()
 {
-    const StockBills &b = *bills;
+    const TestBills &b = *bills;
     b.bill("TBILLINP", "1001", 10, 1);
     b.line("TBILLINC", "1001", 1, 7, 10, "B2", "S1", 10);
     b.line("TBILLINC", "1001", 2, 7, 20, "A1", "S2", 4);

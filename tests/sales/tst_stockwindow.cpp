@@ -1,13 +1,11 @@
 // The stock query window as the operator uses it: loading a product into the six
 // grids, searching by code, the unit converter, and adding and editing products.
-#include "DataModule.h"
+#include "Fixture.h"
 #include "FooterGrid.h"
 #include "LookupCombo.h"
-#include "MsgBoxSpy.h"
 #include "Screenshot.h"
-#include "../warehouse/StockBills.h"
 #include "StockQuery.h"
-#include "TestStaff.h"
+#include "WindowDriver.h"
 #include "frmProdDtl.h"
 
 #include <QApplication>
@@ -19,44 +17,6 @@
 
 namespace {
 
-struct Fixture {
-    TestDatabase db;
-    TDM dm;
-    StockBills bills{db};
-    std::shared_ptr<MsgBoxSpy> spy = MsgBoxSpy::install();
-
-    explicit Fixture(const QString &role = QStringLiteral("C"))
-    {
-        dm.setConnections(db.server(), db.local());
-        bills.run("INSERT INTO PRODKIND (ID, NUMCODE, NAME, PACKFEE) VALUES (1, '01', '抛光砖', 0.35), (2, '02', '仿古砖', 0.3)");
-        bills.product(7, "P7", 1);
-        bills.product(9, "P9", 2);
-        const TStaff s = TestStaff::add(db.server(), 1, QStringLiteral("001"), QStringLiteral("仓管员"), role);
-        TestStaff::login(dm, s, s);
-    }
-    QVariant scalar(const QString &sql) const { return Sql::scalar(db.server(), sql); }
-};
-
-template <typename T>
-T *child(QWidget *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qFatal("no child %s", qPrintable(name));
-    return c;
-}
-
-void click(QWidget *w, const char *button)
-{
-    QTest::mouseClick(child<QPushButton>(w, QString::fromLatin1(button)), Qt::LeftButton);
-}
-
-void type(QLineEdit *e, const QString &text)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, text);
-}
 
 QStringList rows(QWidget *w, const QString &grid)
 {
@@ -96,8 +56,8 @@ private slots:
 
 void TestStockWindow::sixGridsAndFooters()
 {
-    Fixture f;
-    const StockBills &b = f.bills;
+    Fixture f(DataSet::Stock);
+    const TestBills &b = f;
     b.bill("TBILLINP", "1001", 10, 1);
     b.line("TBILLINC", "1001", 1, 7, 10, "A1", "S1", 100);
     b.line("TBILLINC", "1001", 2, 7, 20, "B2", "S1", 40);
@@ -147,21 +107,21 @@ void TestStockWindow::sixGridsAndFooters()
 
 void TestStockWindow::searchByCode()
 {
-    Fixture f;
-    f.bills.bill("TBILLINP", "1001", 10, 2);
-    f.bills.line("TBILLINC", "1001", 1, 9, 10, "A1", "S1", 5);
+    Fixture f(DataSet::Stock);
+    f.bill("TBILLINP", "1001", 10, 2);
+    f.line("TBILLINC", "1001", 1, 9, 10, "A1", "S1", 5);
     TfrmProdDtl w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto *code = child<QLineEdit>(&w, "edProdNo");
-    type(code, "P9");
+    typeInto(code, "P9");
     QTest::keyClick(code, Qt::Key_Return);
     QCOMPARE(w.productId(), 9);
     QCOMPARE(rows(&w, "dbgStock2"), QStringList({"A1 S1 5 0 0"}));
     QCOMPARE(QApplication::focusWidget(), code);
     QCOMPARE(code->selectedText(), QStringLiteral("P9"));
 
-    type(code, "NOSUCH");
+    typeInto(code, "NOSUCH");
     click(&w, "btnQry");
     QCOMPARE(w.productId(), 0);
     QVERIFY(rows(&w, "dbgStock2").isEmpty());
@@ -188,13 +148,13 @@ void TestStockWindow::converter()
     QFETCH(QString, source);
     QFETCH(QString, input);
     QFETCH(QStringList, shown);
-    Fixture f;
+    Fixture f(DataSet::Stock);
     TfrmProdDtl w;
     w.LoadProduct(7);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto *src = child<QLineEdit>(&w, source);
-    type(src, input);
+    typeInto(src, input);
     QTest::keyClick(src, Qt::Key_Return);
     QStringList got;
     for (const char *n : {"edBox", "edPiece", "edM2", "edKg"})
@@ -203,7 +163,7 @@ void TestStockWindow::converter()
     QVERIFY(f.spy->messages.isEmpty());
 
     // Not a number: a message, the fields stay as they are.
-    type(src, "abc");
+    typeInto(src, "abc");
     click(&w, "btnConvert");
     QCOMPARE(f.spy->messages.size(), 1);
     QCOMPARE(child<QLineEdit>(&w, "edKg")->text(), source == u"edKg" ? QStringLiteral("abc") : shown[3]);
@@ -211,7 +171,7 @@ void TestStockWindow::converter()
 
 void TestStockWindow::newProductSavedWithMisc()
 {
-    Fixture f;
+    Fixture f(DataSet::Stock);
     TfrmProdDtl w;
     w.LoadProduct(7);
     w.show();
@@ -231,14 +191,14 @@ void TestStockWindow::newProductSavedWithMisc()
     // Checks in order, each focusing its field.
     click(&w, "btnSave");
     QCOMPARE(f.spy->lastText(), QStringLiteral("产品编码未录入！"));
-    type(child<QLineEdit>(&w, "edProdNo"), "N10");
-    type(child<QLineEdit>(&w, "edName"), "Name");
-    type(child<QLineEdit>(&w, "edSpec"), "800x800");
+    typeInto(child<QLineEdit>(&w, "edProdNo"), "N10");
+    typeInto(child<QLineEdit>(&w, "edName"), "Name");
+    typeInto(child<QLineEdit>(&w, "edSpec"), "800x800");
     child<QLineEdit>(&w, "edThirdPrice")->clear();
     click(&w, "btnSave");
     QCOMPARE(f.spy->lastText(), QStringLiteral("合格品单价未录入！"));
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(&w, "edThirdPrice"));
-    type(child<QLineEdit>(&w, "edThirdPrice"), "30");
+    typeInto(child<QLineEdit>(&w, "edThirdPrice"), "30");
     click(&w, "btnSave");
     QCOMPARE(f.spy->lastText(), QStringLiteral("产品分类未录入！"));
     QCOMPARE(f.scalar("SELECT COUNT(*) FROM PRODUCT").toInt(), 2);
@@ -256,8 +216,8 @@ void TestStockWindow::newProductSavedWithMisc()
 
 void TestStockWindow::editProductAndRefusals()
 {
-    Fixture f;
-    f.bills.run("INSERT INTO PRODMISC (PRODID) VALUES (7)");
+    Fixture f(DataSet::Stock);
+    f.run("INSERT INTO PRODMISC (PRODID) VALUES (7)");
     TfrmProdDtl w;
     w.LoadProduct(7);
     w.show();
@@ -270,8 +230,8 @@ void TestStockWindow::editProductAndRefusals()
     click(&w, "btnModify");
     QVERIFY(!w.browsing());
     QVERIFY(!child<QLineEdit>(&w, "edName")->isReadOnly());
-    type(child<QLineEdit>(&w, "edName"), "Renamed");
-    type(child<QLineEdit>(&w, "edId"), "17"); // the ID is the keeper's to change; its misc row follows
+    typeInto(child<QLineEdit>(&w, "edName"), "Renamed");
+    typeInto(child<QLineEdit>(&w, "edId"), "17"); // the ID is the keeper's to change; its misc row follows
     click(&w, "btnSave");
     QVERIFY(w.browsing());
     QCOMPARE(f.scalar("SELECT NAME FROM PRODUCT WHERE ID = 17").toString(), QStringLiteral("Renamed"));
@@ -281,7 +241,7 @@ void TestStockWindow::editProductAndRefusals()
 
     // A duplicate ID is refused by the database and the dialog stays in edit state.
     click(&w, "btnModify");
-    type(child<QLineEdit>(&w, "edId"), "9");
+    typeInto(child<QLineEdit>(&w, "edId"), "9");
     click(&w, "btnSave");
     QVERIFY(!w.browsing());
     QCOMPARE(f.spy->messages.last().kind, int(mbError));
@@ -290,7 +250,7 @@ void TestStockWindow::editProductAndRefusals()
 
 void TestStockWindow::withoutKeeperRoleNothingChanges()
 {
-    Fixture f(QStringLiteral("AB"));
+    Fixture f(DataSet::Stock, QStringLiteral("AB"));
     TfrmProdDtl w;
     w.LoadProduct(7);
     w.show();
@@ -306,13 +266,13 @@ void TestStockWindow::withoutKeeperRoleNothingChanges()
 
 void TestStockWindow::cancelWhileEditing()
 {
-    Fixture f;
+    Fixture f(DataSet::Stock);
     TfrmProdDtl w;
     w.LoadProduct(7);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     click(&w, "btnModify");
-    type(child<QLineEdit>(&w, "edName"), "Unsaved");
+    typeInto(child<QLineEdit>(&w, "edName"), "Unsaved");
     f.spy->answer(mrCancel);
     click(&w, "btnCancel");
     QCOMPARE(f.spy->lastText(), QStringLiteral("真的要取消当前记录的录入吗？"));
@@ -327,11 +287,11 @@ void TestStockWindow::cancelWhileEditing()
 void TestStockWindow::showStockQueryNeedsRole()
 {
     {
-        Fixture f(QStringLiteral("DE"));
+        Fixture f(DataSet::Stock, QStringLiteral("DE"));
         ShowStockQuery(7);
         QCOMPARE(f.spy->lastText(), QStringLiteral("你没有权限查看产品库存！"));
     }
-    Fixture f(QStringLiteral("B"));
+    Fixture f(DataSet::Stock, QStringLiteral("B"));
     QString shown;
     QTimer::singleShot(0, [&] {
         if (auto *d = qobject_cast<TfrmProdDtl *>(QApplication::activeModalWidget())) {

@@ -9,7 +9,8 @@
 #include <functional>
 #include <memory>
 
-using ReceiptQueries::Conditions;
+namespace RQ = ReceiptQueries;
+using Tick = std::function<void(QueryStatement &)>;
 
 class TestReceiptQueries : public QObject
 {
@@ -23,7 +24,7 @@ private slots:
     void lineList();
 
 private:
-    QStringList numbers(const ReceiptQueries::Statement &s, const QString &column = QStringLiteral("BILLNO"))
+    QStringList numbers(const QueryStatement &s, const QString &column = QStringLiteral("BILLNO"))
     {
         QSqlQuery q = Sql::exec(db->server(), s.full(), s.binds);
         QStringList out;
@@ -59,59 +60,68 @@ void TestReceiptQueries::initTestCase()
 
 void TestReceiptQueries::receiptList_data()
 {
-    QTest::addColumn<std::function<void(Conditions &)>>("tick");
+    QTest::addColumn<Tick>("tick");
     QTest::addColumn<QStringList>("listed");
-    using F = std::function<void(Conditions &)>;
-    QTest::newRow("both state boxes: 0, 10 and 20 only") << F([](Conditions &) {})
+    // The window starts with all four state boxes ticked.
+    auto states = [](bool notStored, bool stored, bool notIn, bool in) {
+        return Tick([=](QueryStatement &s) { s.add(RQ::Stored, notStored, stored).add(RQ::InAccounts, notIn, in); });
+    };
+    auto ticked = [states](Tick more) {
+        return Tick([=](QueryStatement &s) { states(true, true, true, true)(s); more(s); });
+    };
+    QTest::newRow("both state boxes: 0, 10 and 20 only") << states(true, true, true, true)
                                                          << QStringList({"1001", "1002", "1003", "1005"});
-    QTest::newRow("not stored") << F([](Conditions &c) { c.stored = false; }) << QStringList({"1001"});
-    QTest::newRow("stored") << F([](Conditions &c) { c.notStored = false; }) << QStringList({"1002", "1003", "1005"});
-    QTest::newRow("neither state box") << F([](Conditions &c) { c.stored = c.notStored = false; })
+    QTest::newRow("not stored") << states(true, false, true, true) << QStringList({"1001"});
+    QTest::newRow("stored") << states(false, true, true, true) << QStringList({"1002", "1003", "1005"});
+    QTest::newRow("neither state box") << states(false, false, true, true)
                                        << QStringList({"1001", "1002", "1003", "1004", "1005"});
-    QTest::newRow("in the accounts") << F([](Conditions &c) { c.notInAccount = false; }) << QStringList({"1003", "1005"});
-    QTest::newRow("not in the accounts") << F([](Conditions &c) { c.inAccount = false; }) << QStringList({"1001", "1002"});
+    QTest::newRow("in the accounts") << states(true, true, false, true) << QStringList({"1003", "1005"});
+    QTest::newRow("not in the accounts") << states(true, true, true, false) << QStringList({"1001", "1002"});
     QTest::newRow("dates take the whole last day")
-        << F([](Conditions &c) { c.from = QDate(2026, 12, 2); c.to = QDate(2026, 12, 3); }) << QStringList({"1002", "1003"});
+        << ticked([](QueryStatement &s) { s.add(RQ::Period, QDate(2026, 12, 2), QDate(2026, 12, 3)); })
+        << QStringList({"1002", "1003"});
     QTest::newRow("store, supplier and keeper")
-        << F([](Conditions &c) { c.storeId = 2; c.suppId = 2; c.keeperId = 2; }) << QStringList({"1005"});
-    QTest::newRow("number") << F([](Conditions &c) { c.billNo = QStringLiteral("1003"); }) << QStringList({"1003"});
+        << ticked([](QueryStatement &s) { s.add(RQ::Store, 2).add(RQ::Supplier, 2).add(RQ::Keeper, 2); })
+        << QStringList({"1005"});
+    QTest::newRow("number, typed with blanks") << ticked([](QueryStatement &s) { s.add(RQ::BillNo, QStringLiteral(" 1003 ")); })
+                                               << QStringList({"1003"});
 }
 
 void TestReceiptQueries::receiptList()
 {
-    QFETCH(std::function<void(Conditions &)>, tick);
+    QFETCH(Tick, tick);
     QFETCH(QStringList, listed);
-    Conditions c;
-    tick(c);
-    QCOMPARE(numbers(ReceiptQueries::ReceiptList(c)), listed);
+    QueryStatement s = RQ::receiptList();
+    tick(s);
+    QCOMPARE(numbers(s), listed);
 }
 
 void TestReceiptQueries::lineList_data()
 {
-    QTest::addColumn<std::function<void(Conditions &)>>("tick");
+    QTest::addColumn<Tick>("tick");
     QTest::addColumn<QStringList>("listed"); // receipt/line
-    using F = std::function<void(Conditions &)>;
-    QTest::newRow("no condition") << F([](Conditions &) {})
+    QTest::newRow("no condition") << Tick([](QueryStatement &) {})
                                   << QStringList({"1001/1", "1001/2", "1002/1", "1002/2", "1003/1", "1003/2", "1004/1",
                                                   "1004/2", "1005/1", "1005/2"});
-    QTest::newRow("keeper confirmed") << F([](Conditions &c) { c.keeperConfirmed = true; })
+    QTest::newRow("keeper confirmed") << Tick([](QueryStatement &s) { s.add(RQ::Confirmed, true, false); })
                                       << QStringList({"1002/1", "1002/2"});
     QTest::newRow("finance confirmed, grade 20")
-        << F([](Conditions &c) { c.financeConfirmed = true; c.grade = 20; }) << QStringList({"1003/2", "1005/2"});
+        << Tick([](QueryStatement &s) { s.add(RQ::Confirmed, false, true).add(RQ::Grade, 20); })
+        << QStringList({"1003/2", "1005/2"});
     QTest::newRow("both confirmations, kind 1")
-        << F([](Conditions &c) { c.keeperConfirmed = c.financeConfirmed = true; c.prodKindId = 1; })
+        << Tick([](QueryStatement &s) { s.add(RQ::Confirmed, true, true).add(RQ::ProductKind, 1); })
         << QStringList({"1002/1", "1003/1", "1005/1"});
     QTest::newRow("keeper and finance clerk bound apart")
-        << F([](Conditions &c) { c.keeperId = 2; c.financeId = 4; c.prodId = 2; }) << QStringList({"1005/2"});
+        << Tick([](QueryStatement &s) { s.add(RQ::Keeper, 2).add(RQ::Finance, 4).add(RQ::Product, 2); })
+        << QStringList({"1005/2"});
 }
 
 void TestReceiptQueries::lineList()
 {
-    QFETCH(std::function<void(Conditions &)>, tick);
+    QFETCH(Tick, tick);
     QFETCH(QStringList, listed);
-    Conditions c;
-    tick(c);
-    const auto s = ReceiptQueries::LineList(c);
+    QueryStatement s = RQ::lineList();
+    tick(s);
     QSqlQuery q = Sql::exec(db->server(), s.full(), s.binds);
     QStringList got;
     while (q.next())

@@ -2,58 +2,21 @@
 // receipts in the accounts, entering a receipt into the accounts and taking it out, and
 // opening a receipt from a row.
 #include "BillQryModel.h"
-#include "DataModule.h"
-#include "Dialect.h"
+#include "Fixture.h"
 #include "FooterGrid.h"
-#include "MdiHost.h"
-#include "MsgBoxSpy.h"
 #include "Screenshot.h"
-#include "Sql.h"
-#include "TestDatabase.h"
-#include "TestStaff.h"
+#include "WindowDriver.h"
 #include "frmBillQryTBillIn.h"
 #include "frmBillQryTBillIn2.h"
 #include "frmTBillIn.h"
 
 #include <QCheckBox>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
 
 namespace {
 
-struct Fixture {
-    TestDatabase db;
-    TDM dm;
-    std::shared_ptr<MsgBoxSpy> spy = MsgBoxSpy::install();
-    QMainWindow main;
-    QMdiArea *area = new QMdiArea(&main);
-
-    explicit Fixture(const QString &role)
-    {
-        dm.setConnections(db.server(), db.local());
-        main.setCentralWidget(area);
-        main.resize(1300, 700);
-        MdiHost::setHost(&main, area);
-        main.show();
-        run("INSERT INTO PRODUCT (ID, NUMCODE, NAME) VALUES (1, 'P1', '抛光砖')");
-        run("INSERT INTO SUPPLIER (ID, NUMCODE, NAME) VALUES (1, 'S1', '佛山一厂')");
-        const QDateTime day = QDateTime::currentDateTime().addSecs(-600);
-        for (const auto &[no, state] : {std::pair{"1001", 0}, {"1002", 10}, {"1003", 20}, {"1004", 30}}) {
-            run("INSERT INTO TBILLINP (BILLNO, BILLDATE, BILLER, BILLSTATE, STOREID, SUPPID, SELLAMT, PACKAMT, APPSTF) "
-                "VALUES (:NO, :D, 1, :S, 1, 1, 100, 4.2, :A)",
-                {{":NO", no}, {":D", Dialect::bindDate(day)}, {":S", state},
-                 {":A", state >= 20 ? QVariant(1) : QVariant(QMetaType(QMetaType::Int))}});
-            run("INSERT INTO TBILLINC (BILLNO, SNO, INVID, PRODCLS, QTY, PRICE) VALUES (:NO, 1, 1, 10, 5, 20)", {{":NO", no}});
-        }
-        const TStaff s = TestStaff::add(db.server(), 1, QStringLiteral("001"), QStringLiteral("李财务"), role);
-        TestStaff::login(dm, s, s);
-    }
-    ~Fixture() { area->closeAllSubWindows(); }
-    void run(const QString &sql, Sql::Bindings binds = {}) const { Sql::run(db.server(), sql, binds); }
-    QVariant scalar(const QString &sql) const { return Sql::scalar(db.server(), sql); }
-};
 
 QStringList listed(TfrmPrtBillQry *w)
 {
@@ -81,13 +44,30 @@ class TestReceiptQueryWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    void everyConditionBoxIsDeclared();
     void receiptListEntersAccounts();
     void lineListOpensReceipt();
 };
 
+void TestReceiptQueryWindow::everyConditionBoxIsDeclared()
+{
+    // A box on screen that the statement does not read would be a condition that
+    // silently restricts nothing.
+    Fixture f(DataSet::ReceiptList);
+    MdiTestHost host;
+    for (TfrmPrtBillQry *w : std::initializer_list<TfrmPrtBillQry *>{TfrmBillQryTBillIn::open(), TfrmBillQryTBillIn2::open()}) {
+        const auto boxes = w->gbBottom->findChildren<QCheckBox *>();
+        QVERIFY(!boxes.isEmpty());
+        for (const QCheckBox *box : boxes)
+            if (box->isVisibleTo(w))
+                QVERIFY2(w->declaredConditions().declares(box), qPrintable(w->objectName() + u'.' + box->objectName()));
+    }
+}
+
 void TestReceiptQueryWindow::receiptListEntersAccounts()
 {
-    Fixture f(QStringLiteral("BC"));
+    Fixture f(DataSet::ReceiptList, QStringLiteral("BC"));
+    MdiTestHost host;
     auto *w = TfrmBillQryTBillIn::open();
     QVERIFY(w);
     enlarge(w);
@@ -128,7 +108,8 @@ void TestReceiptQueryWindow::receiptListEntersAccounts()
 
 void TestReceiptQueryWindow::lineListOpensReceipt()
 {
-    Fixture f(QStringLiteral("A"));
+    Fixture f(DataSet::ReceiptList, QStringLiteral("A"));
+    MdiTestHost host;
     auto *w = TfrmBillQryTBillIn2::open();
     QVERIFY(w);
     enlarge(w);

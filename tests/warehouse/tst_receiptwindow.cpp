@@ -4,14 +4,10 @@
 #include "Capitals.h"
 #include "BillLines.h"
 #include "BillRecord.h"
-#include "DataModule.h"
-#include "Dialect.h"
+#include "Fixture.h"
 #include "LookupCombo.h"
-#include "MsgBoxSpy.h"
 #include "Screenshot.h"
-#include "Sql.h"
-#include "TestDatabase.h"
-#include "TestStaff.h"
+#include "WindowDriver.h"
 #include "Sheet.h"
 #include "frmF1Book.h"
 #include "frmTBillIn.h"
@@ -25,41 +21,17 @@
 
 namespace {
 
-struct Fixture {
-    TestDatabase db;
-    TDM dm;
-    std::shared_ptr<MsgBoxSpy> spy = MsgBoxSpy::install();
-    std::unique_ptr<TfrmTBillIn> w;
+// The receipt window on the receipts data set, at the keeper's size.
+struct ReceiptWindow : Fixture {
+    std::unique_ptr<TfrmTBillIn> w = shown(std::make_unique<TfrmTBillIn>(), 1200, 560);
 
-    explicit Fixture(const QString &role = QStringLiteral("BC"))
-    {
-        dm.setConnections(db.server(), db.local());
-        run("INSERT INTO PRODKIND (ID, NUMCODE, NAME, PACKFEE) VALUES (1, '01', '抛光砖', 0.35)");
-        run("INSERT INTO PRODUCT (ID, NUMCODE, NAME, SPEC, SELLUNIT, PRODKINDID, PIECE2BOX, KG2PIECE) "
-            "VALUES (1, 'P1', '抛光砖800', '800x800', '箱', 1, 3, 13.5), (2, 'P2', '无分类砖', '600x600', '箱', NULL, 4, 2)");
-        run("INSERT INTO SUPPLIER (ID, NUMCODE, NAME) VALUES (1, 'S1', '佛山一厂'), (2, 'S2', '佛山二厂')");
-        run("INSERT INTO TRANSPORT (ID, NUMCODE, NAME, PYCODE) VALUES (1, 'T1', '顺达车队', 'SDCD')");
-        const TStaff s = TestStaff::add(db.server(), 1, QStringLiteral("001"), QStringLiteral("王仓管"), role);
-        TestStaff::add(db.server(), 2, QStringLiteral("002"), QStringLiteral("李财务"), QStringLiteral("B"));
-        TestStaff::login(dm, s, s);
-        dm.LastCloseDate = QDateTime::currentDateTime().addDays(-40);
-        w = std::make_unique<TfrmTBillIn>();
-        w->resize(1200, 560);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get()))
-            qWarning("window not exposed");
-    }
-    void run(const QString &sql, Sql::Bindings binds = {}) const { Sql::run(db.server(), sql, binds); }
-    QVariant scalar(const QString &sql) const { return Sql::scalar(db.server(), sql); }
+    explicit ReceiptWindow(const QString &role = {}) : Fixture(DataSet::Receipts, role) {}
     template <typename T>
     T *child(const char *name) const
     {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("no child %s", name);
-        return c;
+        return ::child<T>(w.get(), name);
     }
-    void click(const char *button) const { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    void click(const char *button) const { ::click(w.get(), button); }
     // A line as the operator leaves it: product, grade, quantity and price, then posted.
     bool addLine(int prod, double qty, double price, const QString &color = QStringLiteral("A1")) const
     {
@@ -93,7 +65,7 @@ private slots:
 
 void TestReceiptWindow::newReceiptLinesAndConfirmations()
 {
-    Fixture f;
+    ReceiptWindow f;
     f.w->OpenBill(QString());
     f.click("btnInsert");
     QVERIFY(!f.w->Browsing);
@@ -152,7 +124,7 @@ void TestReceiptWindow::newReceiptLinesAndConfirmations()
 
 void TestReceiptWindow::noFeeBoxRepostsLines()
 {
-    Fixture f;
+    ReceiptWindow f;
     f.w->OpenBill(QString());
     f.click("btnInsert");
     QVERIFY(f.addLine(1, 12, 20));
@@ -176,7 +148,7 @@ void TestReceiptWindow::noFeeBoxRepostsLines()
 
 void TestReceiptWindow::keeperConfirmRefusals()
 {
-    Fixture f;
+    ReceiptWindow f;
     f.w->OpenBill(QString());
     f.click("btnInsert");
     // Without lines the receipt stays in the edit state and is opened again.
@@ -205,7 +177,7 @@ void TestReceiptWindow::keeperConfirmRefusals()
 
 void TestReceiptWindow::financeAndModifyRefusals()
 {
-    Fixture f;
+    ReceiptWindow f;
     f.w->OpenBill(QString());
     f.click("btnInsert");
     QVERIFY(f.addLine(1, 1, 10));
@@ -223,7 +195,7 @@ void TestReceiptWindow::financeAndModifyRefusals()
 
 void TestReceiptWindow::printedReceipt()
 {
-    Fixture f;
+    ReceiptWindow f;
     f.dm.Company.ComName = QStringLiteral("华陶建材");
     f.dm.Company.ComAddr = QStringLiteral("佛山");
     f.dm.Company.ComTel = QStringLiteral("0757-1");

@@ -1,52 +1,39 @@
 #pragma once
 
-#include <QDate>
-#include <QString>
-#include <QVariant>
-#include <QVariantMap>
-#include <optional>
+#include "QueryStatement.h"
 
-// The SQL of the two receipt queries: the receipt list and the receipt line list. The
-// query windows tick conditions; each ticked one adds its line, in a fixed order, to the
-// base text, its value bound by name.
+// The SQL of the two receipt queries: the receipt list and the receipt line list. Each
+// is a base statement the ticked conditions extend; the conditions are the pieces below,
+// bound by name (alias P: the receipt, C: its line, D: the product).
 namespace ReceiptQueries {
 
-struct Conditions {
-    std::optional<QString> billNo;
-    std::optional<QDate> from, to;
-    std::optional<QVariant> storeId;
-    std::optional<QVariant> keeperId;
-    std::optional<QVariant> suppId;
-    // Receipt list: "未入库" / "已入库" and "未入帐" / "已入帐", all ticked at start.
-    bool notStored = true, stored = true;
-    bool notInAccount = true, inAccount = true;
-    // Line list: product, "仓管确认" / "财务确认" (both clear at start), finance clerk,
-    // product kind, grade.
-    std::optional<QVariant> prodId;
-    bool keeperConfirmed = false, financeConfirmed = false;
-    std::optional<QVariant> financeId;
-    std::optional<QVariant> prodKindId;
-    std::optional<QVariant> grade;
-};
+inline const QueryCondition BillNo{QStringLiteral("AND P.BILLNO=:BILLNO "), QueryCondition::Bind::Text};
+inline const QueryCondition Period{QStringLiteral("AND P.BILLDATE >= :DFROM AND P.BILLDATE < :DTO "),
+                                   QueryCondition::Bind::Period};
+inline const QueryCondition Store{QStringLiteral("AND P.STOREID=:STOREID ")};
+inline const QueryCondition Keeper{QStringLiteral("AND P.BILLER=:STF ")};
+inline const QueryCondition Supplier{QStringLiteral("AND P.SUPPID=:SUPPID ")};
+// Line list: its own parameter, since the keeper condition may be ticked at the same time.
+inline const QueryCondition Finance{QStringLiteral("AND P.APPSTF=:APPSTF ")};
+inline const QueryCondition Product{QStringLiteral("AND C.INVID=:INVID ")};
+inline const QueryCondition ProductKind{QStringLiteral("AND D.PRODKINDID=:PRODKINDID ")};
+inline const QueryCondition Grade{QStringLiteral("AND C.PRODCLS=:PRODCLS ")};
 
-struct Statement {
-    QString sql; // without its order
-    QVariantMap binds;
-    QString order = QStringLiteral("ORDER BY P.BILLNO");
-    QString full() const { return sql + order; }
-};
-
-// Condition lines of the receipt list after "SELECT * FROM TBILLINP P WHERE 1=1".
-Statement ReceiptConditions(const Conditions &c);
-// Condition lines of the line list after its join of header, lines and products.
-Statement LineConditions(const Conditions &c);
+// Receipt list: "未入库" / "已入库" (both: the three states a receipt passes through) and
+// "未入帐" / "已入帐".
+inline const QueryStatePair Stored{QStringLiteral("AND P.BILLSTATE = 0 "), QStringLiteral("AND P.BILLSTATE IN (10, 20) "),
+                                   QStringLiteral("AND P.BILLSTATE IN (0, 10, 20) ")};
+inline const QueryStatePair InAccounts{QStringLiteral("AND P.APPSTF IS NULL "), QStringLiteral("AND P.APPSTF IS NOT NULL "), {}};
+// Line list: "仓管确认" / "财务确认".
+inline const QueryStatePair Confirmed{QStringLiteral("AND P.BILLSTATE = 10 "), QStringLiteral("AND P.BILLSTATE = 20 "),
+                                      QStringLiteral("AND P.BILLSTATE IN (10, 20) ")};
 
 // Statements with the names the grids show (stores, suppliers, staff, state, grade and
 // kind names, the total of goods and loading fee); ordered by receipt number.
-Statement ReceiptList(const Conditions &c);
-Statement LineList(const Conditions &c);
+QueryStatement receiptList();
+QueryStatement lineList();
 
 // "编辑态", "仓管确认", "财务确认" as a CASE over the column.
-QString StateNameSql(const QString &column);
+QString stateNameSql(const QString &column);
 
 } // namespace ReceiptQueries

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// Small result sets the report tests share.
-namespace ReportFixtures {
+// Small result sets the report and viewer tests share.
+namespace SampleRows {
 
 // NAME (text, tag 200), QTY (numeric "0.00", tag 100), PRICE (numeric "#,##0.00", tag 50).
 inline RowList goods(int rows = 3)
@@ -34,4 +34,4 @@ inline RowList wide(int columns, int rows)
     return r;
 }
 
-} // namespace ReportFixtures
+} // namespace SampleRows

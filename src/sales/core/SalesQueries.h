@@ -1,0 +1,54 @@
+#pragma once
+
+#include "QueryStatement.h"
+
+// The SQL of the sales lists: the sales bill list, the sales line list, the order list
+// and the outbound confirmation's list. Each list is a base statement the ticked
+// conditions extend; the conditions are the pieces below, bound by name.
+namespace SalesQueries {
+
+// Conditions the sales lists share (alias P: the header, C: the line).
+inline const QueryCondition BillNo{QStringLiteral("AND P.BILLNO=:BILLNO "), QueryCondition::Bind::Text};
+inline const QueryCondition Period{QStringLiteral("AND P.BILLDATE >= :DFROM AND P.BILLDATE < :DTO "),
+                                   QueryCondition::Bind::Period};
+inline const QueryCondition Customer{QStringLiteral("AND P.CUSID=:CUSID ")};
+inline const QueryCondition Biller{QStringLiteral("AND P.BILLER=:STF ")};
+// Its own parameter, so clerk and cashier are each compared with their own choice.
+inline const QueryCondition Cashier{QStringLiteral("AND P.AMTER=:AMTSTF ")};
+inline const QueryCondition Store{QStringLiteral("AND P.STOREID=:STOREID ")};
+// The kind of an outbound sale is the start of its remark.
+inline const QueryCondition OutKind{QStringLiteral("AND P.DSPT LIKE :OUTKIND "), QueryCondition::Bind::Prefix};
+inline const QueryCondition Product{QStringLiteral("AND C.INVID=:INVID ")};
+inline const QueryCondition Grade{QStringLiteral("AND C.PRODCLS=:PRODCLS ")};
+inline const QueryCondition Color{QStringLiteral("AND C.COLORNO=:COLORNO "), QueryCondition::Bind::Text};
+inline const QueryCondition Size{QStringLiteral("AND C.SIZENO=:SIZENO "), QueryCondition::Bind::Text};
+
+// "未发货" / "已发货", "未收款" / "已收款" (PAYSTATE 0 is paid), "未入帐" / "已入帐".
+inline const QueryStatePair Shipped{QStringLiteral("AND P.BILLSTATE IN (0,10) "), QStringLiteral("AND P.BILLSTATE IN (30) "), {}};
+inline const QueryStatePair Paid{QStringLiteral("AND P.PAYSTATE = 1 "), QStringLiteral("AND P.PAYSTATE = 0 "), {}};
+inline const QueryStatePair InAccounts{QStringLiteral("AND P.INACNTER IS NULL "), QStringLiteral("AND P.INACNTER IS NOT NULL "), {}};
+// Orders: "未开销售单" / "已开销售单", "未作废" / "已作废".
+inline const QueryStatePair OrderSold{QStringLiteral("AND P.BILLSTATE IN (0,10) "), QStringLiteral("AND P.BILLSTATE IN (20) "), {}};
+inline const QueryStatePair OrderVoided{QStringLiteral("AND P.BILLSTATE <> 50 "), QStringLiteral("AND P.BILLSTATE = 50 "), {}};
+
+// The sales bill states (0, 10, 30, 60) by name, as a CASE over the column.
+QString stateNameSql(const QString &column);
+
+// One row per sales bill that has lines, with the amount receivable summed from them;
+// RAMT is a placeholder for the difference the grid computes. No order of its own.
+QueryStatement sellList();
+// COUNT, SUM(SELLAMT) and the sum receivable over the bills of the list's conditions.
+QueryStatement sellTotals(const QueryStatement &list);
+
+// One row per sales bill line, lines kept together under their bill.
+QueryStatement sellLineList();
+// COUNT, SUM(QTY * PRICE) and SUM(QTY) over the lines of the list's conditions.
+QueryStatement sellLineTotals(const QueryStatement &lines);
+
+// One row per order, in date order.
+QueryStatement orderList();
+
+// The outbound confirmation's list: bills that are not voided, newest first.
+QueryStatement confirmationList();
+
+} // namespace SalesQueries
