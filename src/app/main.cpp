@@ -3,6 +3,7 @@
 #include "Connections.h"
 #include "DataModule.h"
 #include "DbError.h"
+#include "ChineseLocale.h"
 #include "HouseStyle.h"
 #include "MessageBoxPresenter.h"
 #include "MsgBox.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
     if (args.isSet(QStringLiteral("data-dir")))
         DataFolder::setPath(args.value(QStringLiteral("data-dir")));
 
+    ChineseLocale::install(app);
     HouseStyle::apply(app);
     MessageBoxPresenter::install();
 

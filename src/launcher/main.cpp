@@ -1,3 +1,4 @@
+#include "ChineseLocale.h"
 #include "HouseStyle.h"
 #include "Launcher.h"
 #include "MessageBoxPresenter.h"
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The same names as kilnbook, so both find the same default data folder.
     QApplication::setApplicationName(QStringLiteral("Kilnbook"));
+    ChineseLocale::install(app);
     HouseStyle::apply(app);
     MessageBoxPresenter::install();
 
