@@ -4,6 +4,7 @@
 #include "DataModule.h"
 #include "DbError.h"
 #include "ChineseLocale.h"
+#include "HelpWindow.h"
 #include "HouseStyle.h"
 #include "MessageBoxPresenter.h"
 #include "MsgBox.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     ChineseLocale::install(app);
     HouseStyle::apply(app);
     MessageBoxPresenter::install();
+    HelpKey::install();
 
     auto *splash = new TfrmSplash;
     splash->show();
