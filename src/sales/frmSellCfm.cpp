@@ -12,6 +12,7 @@
 #include "OutboundStore.h"
 #include "SharedLists.h"
 #include "Sql.h"
+#include "StatusNote.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -79,6 +80,8 @@ TfrmSellCfm::TfrmSellCfm(QWidget *parent)
     : TfrmPrtMDIChild(QStringLiteral("frmSellCfm"), parent), m_bills(new QStandardItemModel(this)),
       m_lines(new BillLines(this, this))
 {
+    // The list of bills waiting for the warehouse goes stale quickly: re-read by default.
+    offerRefreshOnFront(true);
     setWindowTitle(QStringLiteral("销售单出库确认"));
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 6);
@@ -198,6 +201,12 @@ TfrmSellCfm::TfrmSellCfm(QWidget *parent)
     const QDate today = QDate::currentDate();
     dtpFrom->setDate(today.addMonths(-1));
     dtpTo->setDate(today);
+}
+
+void TfrmSellCfm::refreshFromStore()
+{
+    if (m_started)
+        Guarded([this] { btnQueryClick(); });
 }
 
 void TfrmSellCfm::showEvent(QShowEvent *event)
@@ -397,6 +406,8 @@ void TfrmSellCfm::btnCfmClick()
     btnQueryClick();
     if (!out.ok)
         MsgBox(mbError, out.refusal);
+    else
+        StatusNote::show(QStringLiteral("出库确认：销售单 %1 已出库，状态为“%2”。").arg(no, SellBillStore::stateName(30)));
 }
 
 void TfrmSellCfm::btnUnCfmClick()

@@ -38,6 +38,7 @@ public:
     QString querySql() const;
 
 protected:
+    void refreshFromStore() override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -8,6 +8,7 @@
 #include "MsgBox.h"
 #include "ReceiptQueryWindows.h"
 #include "ReceiptStore.h"
+#include "StatusNote.h"
 #include "frmTBillIn.h"
 
 #include <QAction>
@@ -123,6 +124,7 @@ void TfrmBillQryTBillIn::btnAppClick()
         return;
     }
     reopen();
+    StatusNote::show(QStringLiteral("入帐确认：入仓单 %1 已入帐。").arg(no));
 }
 
 void TfrmBillQryTBillIn::btnApp2Click()
