@@ -46,7 +46,7 @@ void run(const QString &what, int n, const QString &prefix, bool products)
 {
     QWidget window;
     QStandardItemModel *list = makeList(n, prefix, products, &window);
-    auto *combo = new TLookupCombo(&window);
+    auto *combo = new LookupCombo(&window);
     combo->setList(list, QStringLiteral("ID"), QStringLiteral("NAME"),
                    {{QStringLiteral("NUMCODE"), QStringLiteral("编码")}, {QStringLiteral("NAME"), QStringLiteral("名称")},
                     {QStringLiteral("PYCODE"), QStringLiteral("拼音码")}});

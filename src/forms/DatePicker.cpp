@@ -28,7 +28,7 @@ QString withoutColon(QString text)
 
 } // namespace
 
-TDatePicker::TDatePicker(QWidget *parent) : QDateEdit(parent)
+DatePicker::DatePicker(QWidget *parent) : QDateEdit(parent)
 {
     setDisplayFormat(kFormat);
     setCalendarPopup(true);
@@ -43,7 +43,7 @@ TDatePicker::TDatePicker(QWidget *parent) : QDateEdit(parent)
     });
 }
 
-QString TDatePicker::caption() const
+QString DatePicker::caption() const
 {
     if (!m_caption.isEmpty())
         return m_caption;
@@ -54,7 +54,7 @@ QString TDatePicker::caption() const
                 return withoutColon(label->text());
         // The label laid out just in front of the field.
         for (QLayout *layout : parent->findChildren<QLayout *>()) {
-            const int at = layout->indexOf(const_cast<TDatePicker *>(this));
+            const int at = layout->indexOf(const_cast<DatePicker *>(this));
             if (at > 0)
                 if (auto *label = qobject_cast<QLabel *>(layout->itemAt(at - 1)->widget()))
                     return withoutColon(label->text());
@@ -63,7 +63,7 @@ QString TDatePicker::caption() const
     return accessibleName().isEmpty() ? QStringLiteral("日期") : accessibleName();
 }
 
-QValidator::State TDatePicker::validate(QString &input, int &pos) const
+QValidator::State DatePicker::validate(QString &input, int &pos) const
 {
     // A whole date that does not exist stays as typed, to be refused when the field is
     // left; QDateEdit would quietly turn it into another date.
@@ -73,13 +73,13 @@ QValidator::State TDatePicker::validate(QString &input, int &pos) const
     return QDateEdit::validate(input, pos);
 }
 
-void TDatePicker::focusInEvent(QFocusEvent *event)
+void DatePicker::focusInEvent(QFocusEvent *event)
 {
     QDateEdit::focusInEvent(event);
     m_kept = date();
 }
 
-void TDatePicker::keyPressEvent(QKeyEvent *event)
+void DatePicker::keyPressEvent(QKeyEvent *event)
 {
     const QString t = event->text();
     if (!isReadOnly() && t.size() == 1 && t.at(0).isDigit() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -114,7 +114,7 @@ void TDatePicker::keyPressEvent(QKeyEvent *event)
     QDateEdit::keyPressEvent(event);
 }
 
-void TDatePicker::focusOutEvent(QFocusEvent *event)
+void DatePicker::focusOutEvent(QFocusEvent *event)
 {
     // A list or message over the field is not leaving it.
     if (event->reason() != Qt::PopupFocusReason && !m_refusing)
@@ -122,7 +122,7 @@ void TDatePicker::focusOutEvent(QFocusEvent *event)
     QDateEdit::focusOutEvent(event);
 }
 
-bool TDatePicker::commitTyped()
+bool DatePicker::commitTyped()
 {
     if (!m_typing)
         return true;

@@ -8,11 +8,11 @@
 // over a selected part; a date that does not exist (2024-02-30) is refused with a message
 // naming the field when the clerk leaves the field or presses Enter, and the previous
 // date stays.
-class TDatePicker : public QDateEdit
+class DatePicker : public QDateEdit
 {
     Q_OBJECT
 public:
-    explicit TDatePicker(QWidget *parent = nullptr);
+    explicit DatePicker(QWidget *parent = nullptr);
 
     // The field's name in messages; without it, the text of the label in front of the field.
     void setCaption(const QString &caption) { m_caption = caption; }

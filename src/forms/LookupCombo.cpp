@@ -30,7 +30,7 @@ public:
 
 } // namespace
 
-TLookupCombo::TLookupCombo(QWidget *parent) : QComboBox(parent), m_view(new QTableView)
+LookupCombo::LookupCombo(QWidget *parent) : QComboBox(parent), m_view(new QTableView)
 {
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -50,7 +50,7 @@ TLookupCombo::TLookupCombo(QWidget *parent) : QComboBox(parent), m_view(new QTab
     });
 }
 
-int TLookupCombo::fieldColumn(const QString &name) const
+int LookupCombo::fieldColumn(const QString &name) const
 {
     // Fields are named by the source list's headers; the drop-down shows titles instead.
     const auto *proxy = qobject_cast<const QSortFilterProxyModel *>(model());
@@ -63,7 +63,7 @@ int TLookupCombo::fieldColumn(const QString &name) const
     return -1;
 }
 
-void TLookupCombo::setList(QAbstractItemModel *source, const QString &keyField, const QString &displayField,
+void LookupCombo::setList(QAbstractItemModel *source, const QString &keyField, const QString &displayField,
                            const QList<QPair<QString, QString>> &columns)
 {
     m_keyField = keyField;
@@ -88,7 +88,7 @@ void TLookupCombo::setList(QAbstractItemModel *source, const QString &keyField, 
     reloadList();
 }
 
-void TLookupCombo::reloadList()
+void LookupCombo::reloadList()
 {
     QAbstractItemModel *m = model();
     if (!m)
@@ -111,7 +111,7 @@ void TLookupCombo::reloadList()
     m_view->setMinimumWidth(width + 24);
 }
 
-void TLookupCombo::setAcceptsTypedValues(bool on)
+void LookupCombo::setAcceptsTypedValues(bool on)
 {
     setEditable(on);
     if (on && !lineEdit()->property("lookupHooked").toBool()) {
@@ -127,7 +127,7 @@ void TLookupCombo::setAcceptsTypedValues(bool on)
     }
 }
 
-int TLookupCombo::rowOfKey(const QVariant &key) const
+int LookupCombo::rowOfKey(const QVariant &key) const
 {
     const QAbstractItemModel *m = model();
     const int kc = fieldColumn(m_keyField);
@@ -140,7 +140,7 @@ int TLookupCombo::rowOfKey(const QVariant &key) const
     return -1;
 }
 
-QVariant TLookupCombo::keyValue() const
+QVariant LookupCombo::keyValue() const
 {
     const int row = currentIndex();
     if (isEditable()) {
@@ -154,7 +154,7 @@ QVariant TLookupCombo::keyValue() const
     return model()->index(row, fieldColumn(m_keyField)).data(Qt::EditRole);
 }
 
-QVariant TLookupCombo::field(const QString &name) const
+QVariant LookupCombo::field(const QString &name) const
 {
     const int row = currentIndex();
     const int c = fieldColumn(name);
@@ -165,7 +165,7 @@ QVariant TLookupCombo::field(const QString &name) const
     return model()->index(row, c).data(Qt::EditRole);
 }
 
-void TLookupCombo::setKeyValue(const QVariant &key)
+void LookupCombo::setKeyValue(const QVariant &key)
 {
     m_setting = true;
     const int row = rowOfKey(key);
@@ -176,7 +176,7 @@ void TLookupCombo::setKeyValue(const QVariant &key)
     m_heldText = currentText();
 }
 
-void TLookupCombo::focusInEvent(QFocusEvent *event)
+void LookupCombo::focusInEvent(QFocusEvent *event)
 {
     QComboBox::focusInEvent(event);
     // Focus comes back from the list: the field was never left.
@@ -186,11 +186,11 @@ void TLookupCombo::focusInEvent(QFocusEvent *event)
     }
 }
 
-LookupPopup *TLookupCombo::lookupPopup()
+LookupPopup *LookupCombo::lookupPopup()
 {
     if (!m_popup) {
         m_popup = new LookupPopup(this);
-        connect(m_popup, &LookupPopup::taken, this, &TLookupCombo::takeRow);
+        connect(m_popup, &LookupPopup::taken, this, &LookupCombo::takeRow);
         connect(m_popup, &LookupPopup::cancelled, this, [this] {
             if (isEditable() && currentText() != m_heldText) {
                 setEditText(m_heldText);
@@ -201,12 +201,12 @@ LookupPopup *TLookupCombo::lookupPopup()
     return m_popup;
 }
 
-bool TLookupCombo::isLookupOpen() const
+bool LookupCombo::isLookupOpen() const
 {
     return m_popup && m_popup->isVisible();
 }
 
-void TLookupCombo::openLookup(const QString &text)
+void LookupCombo::openLookup(const QString &text)
 {
     const auto *proxy = qobject_cast<const QSortFilterProxyModel *>(model());
     QAbstractItemModel *source = proxy ? proxy->sourceModel() : model();
@@ -231,7 +231,7 @@ void TLookupCombo::openLookup(const QString &text)
     popup->open(text, currentIndex());
 }
 
-void TLookupCombo::takeRow(int row)
+void LookupCombo::takeRow(int row)
 {
     m_setting = true;
     setCurrentIndex(row);
@@ -240,19 +240,19 @@ void TLookupCombo::takeRow(int row)
     emit activated(row);
 }
 
-void TLookupCombo::showPopup()
+void LookupCombo::showPopup()
 {
     openLookup(QString());
 }
 
-void TLookupCombo::hidePopup()
+void LookupCombo::hidePopup()
 {
     if (m_popup)
         m_popup->dismiss();
     QComboBox::hidePopup();
 }
 
-void TLookupCombo::keyPressEvent(QKeyEvent *event)
+void LookupCombo::keyPressEvent(QKeyEvent *event)
 {
     if (isLookupOpen() && m_popup->handleKey(event))
         return;
@@ -265,7 +265,7 @@ void TLookupCombo::keyPressEvent(QKeyEvent *event)
     QComboBox::keyPressEvent(event);
 }
 
-bool TLookupCombo::eventFilter(QObject *watched, QEvent *event)
+bool LookupCombo::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lineEdit() && event->type() == QEvent::KeyPress && isLookupOpen()
         && m_popup->handleKey(static_cast<QKeyEvent *>(event)))
@@ -273,7 +273,7 @@ bool TLookupCombo::eventFilter(QObject *watched, QEvent *event)
     return QComboBox::eventFilter(watched, event);
 }
 
-QVariant TLookupCombo::keyOfRow(int row) const
+QVariant LookupCombo::keyOfRow(int row) const
 {
     if (!model() || row < 0 || row >= model()->rowCount())
         return {};

@@ -16,11 +16,11 @@ class QTableView;
 // values keeps the typed text as its value when it names no record. Typing into it opens
 // the list filtered by code, pinyin initials and name (LookupFilter); Enter takes the
 // first match, Esc restores what the field held.
-class TLookupCombo : public QComboBox
+class LookupCombo : public QComboBox
 {
     Q_OBJECT
 public:
-    explicit TLookupCombo(QWidget *parent = nullptr);
+    explicit LookupCombo(QWidget *parent = nullptr);
 
     // The list: the model (e.g. a shared list of the data module), the field holding
     // the key, the field shown in the box, and the fields shown in the drop-down with

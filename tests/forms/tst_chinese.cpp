@@ -66,7 +66,7 @@ private slots:
 
     void calendarMonthAndWeekdays()
     {
-        TDatePicker picker;
+        DatePicker picker;
         picker.setDate(QDate(2026, 2, 10));
         QCalendarWidget *calendar = picker.calendarWidget();
         QVERIFY(calendar);

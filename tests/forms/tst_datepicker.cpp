@@ -43,7 +43,7 @@ private slots:
         QWidget form;
         auto *layout = new QHBoxLayout(&form);
         layout->addWidget(new QLabel(QStringLiteral("单据日期：")));
-        auto *picker = new TDatePicker;
+        auto *picker = new DatePicker;
         layout->addWidget(picker);
         auto *next = new QLineEdit;
         layout->addWidget(next);
@@ -81,10 +81,10 @@ private slots:
         QWidget form;
         auto *layout = new QHBoxLayout(&form);
         auto *label = new QLabel(QStringLiteral("到(&T):"));
-        auto *other = new TDatePicker;
+        auto *other = new DatePicker;
         layout->addWidget(other);
         layout->addWidget(label);
-        auto *picker = new TDatePicker;
+        auto *picker = new DatePicker;
         layout->addWidget(picker);
         label->setBuddy(picker);
         QCOMPARE(picker->caption(), QStringLiteral("到(T)"));

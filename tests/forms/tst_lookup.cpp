@@ -85,7 +85,7 @@ private slots:
     void typingFiltersAndEnterTakesTheFirst()
     {
         Form f;
-        QSignalSpy changed(f.combo, &TLookupCombo::keyChanged);
+        QSignalSpy changed(f.combo, &LookupCombo::keyChanged);
         f.combo->setFocus();
         QTest::keyClicks(f.combo, "fsjr");
         LookupPopup *popup = f.combo->lookupPopup();
@@ -188,11 +188,11 @@ private:
     struct Form {
         QWidget window;
         QStandardItemModel *list;
-        TLookupCombo *combo;
+        LookupCombo *combo;
         explicit Form(int extra = 0)
         {
             list = customers(&window, extra);
-            combo = new TLookupCombo(&window);
+            combo = new LookupCombo(&window);
             combo->setObjectName("lcDep");
             combo->setList(list, "ID", "NAME", {{"NUMCODE", "编码"}, {"NAME", "名称"}, {"PYCODE", "拼音码"}});
             auto *layout = new QVBoxLayout(&window);
