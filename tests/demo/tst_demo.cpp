@@ -9,7 +9,7 @@
 #include "FooterGrid.h"
 #include "MsgBoxSpy.h"
 #include "Passwords.h"
-#include "SellBillPrint.h"
+#include "PrintedBill.h"
 #include "Sql.h"
 #include "StaffLogin.h"
 #include "StockQueryData.h"

@@ -1,7 +1,7 @@
 #include "SellAccountStore.h"
 
 #include "Dialect.h"
-#include "SheetFill.h"
+#include "GbkText.h"
 #include "Sql.h"
 #include "Transaction.h"
 
