@@ -44,6 +44,8 @@ LookupCombo::LookupCombo(QWidget *parent) : QComboBox(parent), m_view(new QTable
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(8);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) { emit keyChanged(keyValue()); });
+    // A field too narrow for its record (a name with the phone) still tells it whole.
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString &text) { setToolTip(text); });
     connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
         if (!m_setting && !isEditable())
             emit keyChanged(keyValue());

@@ -52,6 +52,8 @@ TfrmBillSell::TfrmBillSell(QWidget *parent)
     // The salesman comes from an imported order; it is not edited here.
     lbSeller->hide();
     lcSeller->hide();
+    // The customer shows with the phone.
+    lcDep->setMinimumWidth(lcDep->fontMetrics().horizontalAdvance(QStringLiteral("佛山市恒丰陶瓷有限公司　Tel:0757-88888888")) + 40);
 
     auto label = [this](const char *name, const QString &text) {
         auto *l = new QLabel(text, pnlHeader);
@@ -70,7 +72,9 @@ TfrmBillSell::TfrmBillSell(QWidget *parent)
     chkDiscount->setObjectName(QStringLiteral("chkDiscount"));
     edtDiscount = new QLineEdit(pnlHeader);
     edtDiscount->setObjectName(QStringLiteral("edtDiscount"));
-    edtDiscount->setMaximumWidth(60);
+    // Room for "0.9982": four decimals at most are shown.
+    edtDiscount->setMinimumWidth(edtDiscount->fontMetrics().horizontalAdvance(QStringLiteral("0.99999")) + 20);
+    edtDiscount->setMaximumWidth(edtDiscount->minimumWidth());
     edtDiscount->setEnabled(false);
     QLabel *hint = label("Label3", QStringLiteral("(0.7表示7折)"));
     chkIsAcnt = new QCheckBox(QStringLiteral("未收款"), pnlHeader);

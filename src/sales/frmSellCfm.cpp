@@ -10,6 +10,7 @@
 #include "MdiHost.h"
 #include "MsgBox.h"
 #include "OutboundStore.h"
+#include "SellBillStore.h"
 #include "SharedLists.h"
 #include "Sql.h"
 #include "StatusNote.h"

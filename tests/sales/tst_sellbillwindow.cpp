@@ -350,7 +350,9 @@ void TestSellBillWindow::customerLookupFiltersAsTyped()
     QCoreApplication::processEvents();
     SaveScreenshot(&w, "frmBillSell-customer-lookup");
     SaveScreenshot(popup, "frmBillSell-customer-lookup-list");
-    QTest::keyClick(customer, Qt::Key_Return);
+    // The open list holds the keyboard, as it does on a desktop.
+    QCOMPARE(QApplication::activePopupWidget(), popup);
+    QTest::keyClick(popup, Qt::Key_Return);
     QVERIFY(!popup->isVisible());
     QCOMPARE(customer->keyValue().toInt(), 5);
     QVERIFY(f.spy->messages.isEmpty());
