@@ -11,8 +11,25 @@
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QStandardItemModel>
+#include <ctime>
 
 namespace {
+
+// Processor time of this thread: on a shared machine the wall clock also counts the
+// other programs' turns.
+double cpuMs(const std::function<void()> &fn, int runs)
+{
+    fn();
+    QList<double> ms;
+    for (int r = 0; r < runs; ++r) {
+        timespec a{}, b{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        fn();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        ms << (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6;
+    }
+    return Bench::median(ms);
+}
 
 QStandardItemModel *makeList(int n, const QString &codePrefix, bool products, QObject *parent)
 {
@@ -67,7 +84,9 @@ void run(const QString &what, int n, const QString &prefix, bool products)
         const double ms = Bench::measure(9, [&] { popup->setFilterText(typed); });
         worst = std::max(worst, ms);
         Bench::Figure f = Bench::Figure::plain(QStringLiteral("%1 %2: keystroke \"%3\"").arg(n).arg(what, typed), ms, 30);
-        f.note = QStringLiteral("%1 matches").arg(popup->matches().size());
+        f.note = QStringLiteral("%1 matches, %2 ms processor time")
+                     .arg(popup->matches().size())
+                     .arg(cpuMs([&] { popup->setFilterText(typed); }, 9), 0, 'f', 2);
         Bench::report(f);
     }
     Bench::report(Bench::Figure::plain(QStringLiteral("%1 %2: slowest keystroke").arg(n).arg(what), worst, 30));

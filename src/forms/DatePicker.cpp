@@ -36,6 +36,8 @@ DatePicker::DatePicker(QWidget *parent) : QDateEdit(parent)
     // date, and the field must not rewrite what is being typed.
     setKeyboardTracking(false);
     setDate(QDate::currentDate());
+    // Never squeezed below a whole date: the text, the padding and the calendar button.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 48);
     m_kept = date();
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (!m_typing)
