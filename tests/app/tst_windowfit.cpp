@@ -126,8 +126,8 @@ void TestWindowFit::everyWindowAtBothScreenSizes()
     auto spy = MsgBoxSpy::install();
     DemoCompany(dm, DemoScale::trial(), 20261213).make();
     const TStaff boss = TestStaff::add(db.server(), 9001, QStringLiteral("9001"), QStringLiteral("王老板"),
-                                       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
-    TestStaff::add(db.local(), 9001, QStringLiteral("9001"), QStringLiteral("王老板"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+                                       QStringLiteral("ABCDEFGH"));
+    TestStaff::add(db.local(), 9001, QStringLiteral("9001"), QStringLiteral("王老板"), QStringLiteral("ABCDEFGH"));
     TestStaff::login(dm, boss, boss);
     dm.RefreshBaseData();
 
