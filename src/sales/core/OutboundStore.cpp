@@ -1,6 +1,7 @@
 #include "OutboundStore.h"
 
 #include "BillNumbers.h"
+#include "SellBillState.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -41,7 +42,7 @@ QString OutboundStore::ConfirmRefusal(const QString &sellNo) const
 {
     const QVariant state = Sql::scalar(m_db, QStringLiteral("SELECT BILLSTATE FROM BILLSELLP WHERE BILLNO = :BILLNO"),
                                        {{QStringLiteral("BILLNO"), sellNo.trimmed()}});
-    return state.isValid() && state.toInt() == 10 ? QString() : kNotUnshipped;
+    return state.isValid() && state.toInt() == BillStates::code(SellBillState::NotShipped) ? QString() : kNotUnshipped;
 }
 
 QString OutboundStore::UndoRefusal(const QString &sellNo) const
