@@ -5,7 +5,7 @@
 #include "MainMenuItems.h"
 #include "MdiHost.h"
 #include "MsgBox.h"
-#include "LocalTransfer.h"
+#include "LocalUpload.h"
 #include "frmChgPsw.h"
 #include "frmLogin.h"
 #include "frmProgress.h"
@@ -389,13 +389,7 @@ void TfrmMain::wireSystemItems()
         dlg.exec();
     });
     setOpener(QStringLiteral("nLogin"), [this] { nLoginClick(); });
-    setOpener(QStringLiteral("nUpdate"), [] {
-        if (MsgBox(mbOkCancel, QStringLiteral("上传本地数据需要一定的时间，确实要上传吗？")) != mrOk)
-            return;
-        const bool done = UploadAllLocalBills(DM().dbMain(), DM().dbLocal());
-        MsgBox(mbInformation, done ? QStringLiteral("本地数据已成功上传到中心服务器！")
-                                   : QStringLiteral("本地数据未能上传到中心服务器！请检查系统网络连接。"));
-    });
+    setOpener(QStringLiteral("nUpdate"), [] { UploadLocalData(); });
     setOpener(QStringLiteral("N19"), [this] {
         TfrmSetLocalBN dlg(DM().dbLocal(), this);
         dlg.exec();

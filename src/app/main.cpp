@@ -5,6 +5,8 @@
 #include "Connections.h"
 #include "DataModule.h"
 #include "DbError.h"
+#include "ChineseLocale.h"
+#include "HelpWindow.h"
 #include "HouseStyle.h"
 #include "MessageBoxPresenter.h"
 #include "MsgBox.h"
@@ -37,8 +39,10 @@ int main(int argc, char **argv)
     if (args.isSet(QStringLiteral("data-dir")))
         DataFolder::setPath(args.value(QStringLiteral("data-dir")));
 
+    ChineseLocale::install(*qApp);
     HouseStyle::apply(*qApp);
     MessageBoxPresenter::install();
+    HelpKey::install();
 
     auto *splash = new TfrmSplash;
     splash->show();

@@ -8,6 +8,7 @@
 #include "SchemaCatalog.h"
 #include "Sql.h"
 #include "Transaction.h"
+#include "UploadNotices.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -198,9 +199,11 @@ bool uploadBills(const QSqlDatabase &server, const QSqlDatabase &local, const QS
         throw;
     }
     removeLocalCopies(local, t, bills);
-    if (serverNos)
-        for (const LocalBill &b : bills)
+    for (const LocalBill &b : bills) {
+        if (serverNos)
             *serverNos << b.serverNo;
+        emit UploadNotices::instance().billUploaded(kind, b.no, b.serverNo);
+    }
     return !missing;
 }
 
@@ -267,4 +270,16 @@ bool SyncBaseData(const QSqlDatabase &server, const QSqlDatabase &local, const Q
     } catch (const DbError &) {
         return false;
     }
+}
+
+QList<WaitingBill> LocalBillsWaiting(const QSqlDatabase &local)
+{
+    QList<WaitingBill> out;
+    for (const QString &kind : {QStringLiteral("BILLSELL"), QStringLiteral("BILLORDER")}) {
+        QSqlQuery q = Sql::exec(local, QStringLiteral("SELECT BILLNO, BILLDATE FROM %1P ORDER BY %2")
+                                           .arg(kind, Dialect::billNoValueExpr(local)));
+        while (q.next())
+            out.append({kind, q.value(0).toString().trimmed(), Dialect::readDate(q.value(1))});
+    }
+    return out;
 }

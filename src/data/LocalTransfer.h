@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -23,7 +25,16 @@ QString UploadLocalBill(const QSqlDatabase &server, const QSqlDatabase &local, c
 // batch go in one local transaction. False as soon as a bill cannot be found again.
 // Throws DbError as UploadLocalBill does; bills committed before the failure stay
 // uploaded and leave the local file.
+// Each bill that went up is announced by UploadNotices.
 bool UploadAllLocalBills(const QSqlDatabase &server, const QSqlDatabase &local);
+
+// The local bills waiting for the upload: sales bills, then order bills, by number.
+struct WaitingBill {
+    QString kind; // "BILLSELL" or "BILLORDER"
+    QString no;
+    QDateTime date;
+};
+QList<WaitingBill> LocalBillsWaiting(const QSqlDatabase &local);
 
 // Replaces one base-data table of the local file (CUSTOMER, DEPT, PLACE, PRODSTOCK,
 // PRODUCT, STAFF, STORE; any letter case) with the server's rows, in one local

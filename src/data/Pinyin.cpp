@@ -1,8 +1,13 @@
 #include "Pinyin.h"
 
 #include <QList>
+#include <QMutex>
 #include <iconv.h>
 #include <cerrno>
+#include <memory>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 namespace {
 
@@ -47,6 +52,41 @@ void appendInitial(QString &out, unsigned code)
         out += QLatin1Char(ch);
 }
 
+// A Han character outside GB2312's first level: the initial of its reading in ICU's
+// Han-Latin transliteration, "*" when it has none.
+QChar readingInitial(uint cp)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    if (uscript_getScript(UChar32(cp), &err) != USCRIPT_HAN || U_FAILURE(err))
+        return u'*';
+    static QMutex lock;
+    static std::unique_ptr<icu::Transliterator> toLatin;
+    static bool tried = false;
+    QMutexLocker locked(&lock);
+    if (!tried) {
+        tried = true;
+        toLatin.reset(icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, err));
+        if (U_FAILURE(err))
+            toLatin.reset();
+    }
+    if (!toLatin)
+        return u'*';
+    icu::UnicodeString text{static_cast<UChar32>(cp)};
+    toLatin->transliterate(text);
+    const UChar32 first = text.length() > 0 ? text.char32At(0) : 0;
+    if (first >= 'A' && first <= 'Z')
+        return QChar(char16_t(first - 'A' + 'a'));
+    if (first >= 'a' && first <= 'z')
+        return QChar(char16_t(first));
+    return u'*'; // left as it was: no reading
+}
+
+// GBK initials of one character, with the reading for a Han character they leave as "*".
+QString withReading(const QString &initials, uint cp)
+{
+    return initials == QStringLiteral("*") ? QString(readingInitial(cp)) : initials;
+}
+
 } // namespace
 
 QString PinyinInitialsGbk(const QByteArray &gbk)
@@ -71,7 +111,9 @@ QString PinyinInitialsGbk(const QByteArray &gbk)
     return out;
 }
 
-QString PinyinInitials(const QString &text)
+namespace {
+
+QString initialsOf(const QString &text, bool readings)
 {
     QString out;
     if (text.isEmpty())
@@ -93,11 +135,24 @@ QString PinyinInitials(const QString &text)
         const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
         const qsizetype len = qsizetype(outPtr - outBuf);
         if (rc == size_t(-1) || inLeft != 0 || len == 0 || len > 2) {
-            out += u'*';
+            out += readings ? withReading(QStringLiteral("*"), cp) : QStringLiteral("*");
             continue;
         }
-        out += PinyinInitialsGbk(QByteArray(outBuf, len));
+        const QString initials = PinyinInitialsGbk(QByteArray(outBuf, len));
+        out += readings ? withReading(initials, cp) : initials;
     }
     iconv_close(cd);
     return out;
+}
+
+} // namespace
+
+QString PinyinInitials(const QString &text)
+{
+    return initialsOf(text, true);
+}
+
+QString PinyinInitialsFirstLevel(const QString &text)
+{
+    return initialsOf(text, false);
 }

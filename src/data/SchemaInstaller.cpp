@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Passwords.h"
+#include "PinyinCodes.h"
 #include "Dialect.h"
 #include "SchemaCatalog.h"
 #include "Seed.h"
@@ -31,9 +32,16 @@ void step1(const QSqlDatabase &db, Target target)
         Seed::local(db);
 }
 
+// Version 2: pinyin codes taken from names get the initials of characters outside
+// GB2312's first level, which used to be "*".
+void step2(const QSqlDatabase &db, Target)
+{
+    PinyinCodes::refreshFromNames(db);
+}
+
 const QList<Step> &steps()
 {
-    static const QList<Step> s = {step1};
+    static const QList<Step> s = {step1, step2};
     return s;
 }
 

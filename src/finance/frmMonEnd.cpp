@@ -8,6 +8,7 @@
 #include "MsgBox.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -68,6 +69,24 @@ TfrmMonEnd *TfrmMonEnd::ShowMonEnd(QWidget *parent)
     return dialog;
 }
 
+namespace {
+
+// "销售单 3 张，订货单 0 张，…" in the order the close walks the tables.
+QString stampedCounts(const MonthEndStore::Outcome &out)
+{
+    static const QHash<QString, QString> kinds = {{QStringLiteral("TBILLINP"), QStringLiteral("入仓单")},
+                                                  {QStringLiteral("BILLSELLP"), QStringLiteral("销售单")},
+                                                  {QStringLiteral("BILLPRODOUTP"), QStringLiteral("出库及调整单")},
+                                                  {QStringLiteral("BILLORDERP"), QStringLiteral("订货单")}};
+    QStringList parts;
+    const QStringList &tables = MonthEndStore::stampedTables();
+    for (int i = 0; i < tables.size() && i < out.rows.size(); ++i)
+        parts << QStringLiteral("%1 %2 张").arg(kinds.value(tables.at(i), tables.at(i))).arg(out.rows.at(i));
+    return QStringLiteral("本次月结：") + parts.join(QStringLiteral("，")) + QStringLiteral("。");
+}
+
+} // namespace
+
 void TfrmMonEnd::btnOKClick()
 {
     Guarded([&] {
@@ -77,9 +96,12 @@ void TfrmMonEnd::btnOKClick()
         }
         // The close takes the midnight that starts the picked day.
         const QDateTime closeDate = dtpMonDate->date().startOfDay();
-        MonthEndStore::close(DM().dbMain(), closeDate, DM().Operator.StfID);
+        const QString day = dtpMonDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (MsgBox(mbOkCancel, QStringLiteral("确实要月结到 %1 吗？%1 以前的单据月结后不能再修改。").arg(day)) != mrOk)
+            return;
+        const MonthEndStore::Outcome out = MonthEndStore::close(DM().dbMain(), closeDate, DM().Operator.StfID);
         DM().LastCloseDate = MonthEndStore::lastCloseDate(DM().dbMain());
-        MsgBox(mbInformation, QStringLiteral("月结成功！"));
+        MsgBox(mbInformation, QStringLiteral("月结成功！") + stampedCounts(out));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 // The strip under the cells; it paints each footer text inside its column's span.
@@ -52,7 +53,48 @@ int FooterGrid::footerHeight() const
 void FooterGrid::setFooterText(int column, const QString &text)
 {
     m_footer.insert(column, text);
+    const int needed = fontMetrics().horizontalAdvance(text) + 8;
+    if (column >= 0 && column < horizontalHeader()->count() && horizontalHeader()->sectionSize(column) < needed)
+        setColumnWidth(column, needed);
     m_footerWidget->update();
+}
+
+void FooterGrid::setModel(QAbstractItemModel *m)
+{
+    QTableView::setModel(m);
+    if (!m)
+        return;
+    // After the rows arrive; a model filled row by row is measured once it settles.
+    auto later = [this] { QMetaObject::invokeMethod(this, &FooterGrid::fitFigures, Qt::QueuedConnection); };
+    connect(m, &QAbstractItemModel::modelReset, this, later);
+    connect(m, &QAbstractItemModel::rowsInserted, this, later);
+    connect(m, &QAbstractItemModel::layoutChanged, this, later);
+    later();
+}
+
+void FooterGrid::fitFigures()
+{
+    static const QRegularExpression figure(
+        QStringLiteral("^[-+\\x{2212}]?[\\d,]*\\.?\\d+%?$|^\\d{2,4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2})?)?$"));
+    if (!model())
+        return;
+    const QFontMetrics fm(font());
+    // The first rows show what the column holds; a list of thousands is not measured whole.
+    const int rows = qMin(model()->rowCount(), 300);
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        int needed = 0;
+        for (int r = 0; r < rows; ++r) {
+            const QString text = model()->index(r, c).data().toString().trimmed();
+            if (!text.isEmpty() && figure.match(text).hasMatch())
+                needed = qMax(needed, fm.horizontalAdvance(text) + 10);
+        }
+        if (m_footer.contains(c))
+            needed = qMax(needed, fm.horizontalAdvance(m_footer.value(c)) + 8);
+        if (needed > columnWidth(c))
+            setColumnWidth(c, needed);
+    }
 }
 
 void FooterGrid::clearFooter()

@@ -23,6 +23,11 @@ public:
     QRect footerCellRect(int column) const;
     QWidget *footerWidget() const { return m_footerWidget; }
 
+    void setModel(QAbstractItemModel *model) override;
+    // Widens the columns whose figures (amounts, quantities, dates) or footer text would
+    // not fit: a figure is never shown cut. Names may still elide.
+    void fitFigures();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void updateGeometries() override;

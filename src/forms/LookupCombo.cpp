@@ -1,7 +1,10 @@
 #include "LookupCombo.h"
 
+#include "LookupPopup.h"
+
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -41,6 +44,8 @@ LookupCombo::LookupCombo(QWidget *parent) : QComboBox(parent), m_view(new QTable
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(8);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) { emit keyChanged(keyValue()); });
+    // A field too narrow for its record (a name with the phone) still tells it whole.
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString &text) { setToolTip(text); });
     connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
         if (!m_setting && !isEditable())
             emit keyChanged(keyValue());
@@ -70,6 +75,13 @@ void LookupCombo::setList(QAbstractItemModel *source, const QString &keyField, c
     proxy->setParent(this);
     proxy->titles = columns;
     proxy->setSourceModel(source);
+    // The filter reads the list again after any change to it.
+    connect(proxy, &QAbstractItemModel::modelReset, this, [this] { m_filterStale = true; });
+    connect(proxy, &QAbstractItemModel::layoutChanged, this, [this] { m_filterStale = true; });
+    connect(proxy, &QAbstractItemModel::rowsInserted, this, [this] { m_filterStale = true; });
+    connect(proxy, &QAbstractItemModel::rowsRemoved, this, [this] { m_filterStale = true; });
+    connect(proxy, &QAbstractItemModel::dataChanged, this, [this] { m_filterStale = true; });
+    m_filterStale = true;
     m_setting = true;
     setModel(proxy);
     setModelColumn(qMax(0, fieldColumn(displayField)));
@@ -106,7 +118,14 @@ void LookupCombo::setAcceptsTypedValues(bool on)
     setEditable(on);
     if (on && !lineEdit()->property("lookupHooked").toBool()) {
         lineEdit()->setProperty("lookupHooked", true);
-        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { emit keyChanged(keyValue()); });
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+            emit keyChanged(keyValue());
+            if (isLookupOpen())
+                m_popup->setFilterText(text);
+            else if (hasFocus() && !text.trimmed().isEmpty())
+                openLookup(text);
+        });
+        lineEdit()->installEventFilter(this);
     }
 }
 
@@ -156,18 +175,104 @@ void LookupCombo::setKeyValue(const QVariant &key)
     if (isEditable() && row < 0)
         setEditText(key.isNull() ? QString() : key.toString().trimmed());
     m_setting = false;
+    m_heldText = currentText();
 }
 
 void LookupCombo::focusInEvent(QFocusEvent *event)
 {
     QComboBox::focusInEvent(event);
-    emit entered();
+    // Focus comes back from the list: the field was never left.
+    if (event->reason() != Qt::PopupFocusReason) {
+        m_heldText = currentText();
+        emit entered();
+    }
+}
+
+LookupPopup *LookupCombo::lookupPopup()
+{
+    if (!m_popup) {
+        m_popup = new LookupPopup(this);
+        connect(m_popup, &LookupPopup::taken, this, &LookupCombo::takeRow);
+        connect(m_popup, &LookupPopup::cancelled, this, [this] {
+            if (isEditable() && currentText() != m_heldText) {
+                setEditText(m_heldText);
+                emit keyChanged(keyValue());
+            }
+        });
+    }
+    return m_popup;
+}
+
+bool LookupCombo::isLookupOpen() const
+{
+    return m_popup && m_popup->isVisible();
+}
+
+void LookupCombo::openLookup(const QString &text)
+{
+    const auto *proxy = qobject_cast<const QSortFilterProxyModel *>(model());
+    QAbstractItemModel *source = proxy ? proxy->sourceModel() : model();
+    if (!source)
+        return;
+    if (m_filterStale) {
+        QStringList more{m_displayField};
+        for (const auto &c : m_columns)
+            more << c.first;
+        m_filter.build(source, more);
+        m_filterStale = false;
+    }
+    QList<QPair<int, QString>> shown;
+    for (const auto &c : m_columns)
+        if (const int col = fieldColumn(c.first); col >= 0)
+            shown.append({col, c.second});
+    LookupPopup *popup = lookupPopup();
+    popup->setSource(source, shown, &m_filter);
+    popup->setShowsTypedText(!isEditable());
+    if (!isLookupOpen() && text.isEmpty())
+        m_heldText = currentText();
+    popup->open(text, currentIndex());
+}
+
+void LookupCombo::takeRow(int row)
+{
+    m_setting = true;
+    setCurrentIndex(row);
+    m_setting = false;
+    m_heldText = currentText();
+    emit activated(row);
 }
 
 void LookupCombo::showPopup()
 {
-    reloadList();
-    QComboBox::showPopup();
+    openLookup(QString());
+}
+
+void LookupCombo::hidePopup()
+{
+    if (m_popup)
+        m_popup->dismiss();
+    QComboBox::hidePopup();
+}
+
+void LookupCombo::keyPressEvent(QKeyEvent *event)
+{
+    if (isLookupOpen() && m_popup->handleKey(event))
+        return;
+    const QString t = event->text();
+    if (!isEditable() && !t.isEmpty() && t.at(0).isPrint() && !t.at(0).isSpace()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        openLookup(t);
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+bool LookupCombo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress && isLookupOpen()
+        && m_popup->handleKey(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QComboBox::eventFilter(watched, event);
 }
 
 QVariant LookupCombo::keyOfRow(int row) const

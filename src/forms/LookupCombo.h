@@ -1,16 +1,21 @@
 #pragma once
 
+#include "LookupFilter.h"
+
 #include <QComboBox>
 #include <QList>
 #include <QPair>
 #include <QVariant>
 
+class LookupPopup;
 class QAbstractItemModel;
 class QTableView;
 
 // A drop-down over a list of records that shows several columns (names, codes) and
 // stands for one key value (an ID). Pick-only by default; a combo that accepts typed
-// values keeps the typed text as its value when it names no record.
+// values keeps the typed text as its value when it names no record. Typing into it opens
+// the list filtered by code, pinyin initials and name (LookupFilter); Enter takes the
+// first match, Esc restores what the field held.
 class LookupCombo : public QComboBox
 {
     Q_OBJECT
@@ -41,6 +46,12 @@ public:
     QVariant keyOfRow(int row) const;
 
     QTableView *listView() const { return m_view; }
+    // The drop-down is the filtering list (LookupPopup), not QComboBox's own.
+    void showPopup() override;
+    void hidePopup() override;
+    // The filtering list; created on first use.
+    LookupPopup *lookupPopup();
+    bool isLookupOpen() const;
 
 signals:
     // The value changed by the operator's choice or typing.
@@ -50,12 +61,20 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
-    void showPopup() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void openLookup(const QString &text);
+    void takeRow(int row);
+
     QTableView *m_view;
     QString m_keyField;
     QString m_displayField;
     QList<QPair<QString, QString>> m_columns;
     bool m_setting = false;
+    LookupPopup *m_popup = nullptr;
+    LookupFilter m_filter;
+    bool m_filterStale = true;
+    QString m_heldText; // the text before typing began, for Esc
 };

@@ -50,6 +50,11 @@ QMdiSubWindow *show(TfrmPrtMDIChild *child)
     sub->setWindowTitle(child->windowTitle());
     sub->show();
     g_area->setActiveSubWindow(sub);
+    // Later activations bring it to the front again (the first one is its opening).
+    QObject::connect(g_area, &QMdiArea::subWindowActivated, child, [child, sub](QMdiSubWindow *active) {
+        if (active == sub)
+            child->broughtToFront();
+    });
     return sub;
 }
 

@@ -54,6 +54,7 @@ TfrmPrtBillQry::TfrmPrtBillQry(const QString &formName, QWidget *parent)
     : TfrmPrtMDIChild(formName, parent)
 {
     setWindowTitle(QStringLiteral("单据查询界面父类"));
+    offerRefreshOnFront(false);
     OrderByClause = QStringLiteral("ORDER BY BILLDATE, P.BILLNO");
     buildUi();
 }
@@ -405,6 +406,11 @@ void TfrmPrtBillQry::openResult(const QString &sql, const QVariantMap &binds, co
     setCurrentRow(target);
     // The grid reports a move only when the row number changes.
     currentRowChanged(target);
+}
+
+void TfrmPrtBillQry::refreshFromStore()
+{
+    reopen();
 }
 
 void TfrmPrtBillQry::reopen()

@@ -142,6 +142,8 @@ protected:
     void openResult(const QString &sql, const QVariantMap &binds, const QString &orderBy, int returnTo);
     // Runs the last SQL again and returns to the current bill.
     void reopen();
+    // Brought to the front: the last query again (none ran yet: nothing).
+    void refreshFromStore() override;
     // One row of aggregates over the last result (without its order), e.g.
     // "COUNT(*), SUM(SELLAMT)"; zeros/NULLs when the result is closed.
     QVariantList totals(const QString &expressions) const;

@@ -1,6 +1,15 @@
 #include "frmPrtMDIChild.h"
 
+#include <QAction>
+#include <QSettings>
 #include <cmath>
+
+namespace {
+QString refreshKey(const QString &formName)
+{
+    return QStringLiteral("RefreshOnFront/") + formName;
+}
+} // namespace
 
 TfrmPrtMDIChild::TfrmPrtMDIChild(const QString &formName, QWidget *parent) : QWidget(parent)
 {
@@ -28,4 +37,33 @@ void TfrmPrtMDIChild::showEvent(QShowEvent *event)
         applyHouseLook(this);
     }
     QWidget::showEvent(event);
+}
+
+bool TfrmPrtMDIChild::refreshesOnFront() const
+{
+    return m_refreshOffered && QSettings().value(refreshKey(objectName()), m_refreshDefault).toBool();
+}
+
+void TfrmPrtMDIChild::setRefreshesOnFront(bool on)
+{
+    QSettings().setValue(refreshKey(objectName()), on);
+}
+
+void TfrmPrtMDIChild::offerRefreshOnFront(bool defaultOn)
+{
+    m_refreshOffered = true;
+    m_refreshDefault = defaultOn;
+    auto *toggle = new QAction(QStringLiteral("回到前面时重新查询"), this);
+    toggle->setObjectName(QStringLiteral("actRefreshOnFront"));
+    toggle->setCheckable(true);
+    toggle->setChecked(refreshesOnFront());
+    connect(toggle, &QAction::toggled, this, [this](bool on) { setRefreshesOnFront(on); });
+    addAction(toggle);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void TfrmPrtMDIChild::broughtToFront()
+{
+    if (refreshesOnFront())
+        refreshFromStore();
 }

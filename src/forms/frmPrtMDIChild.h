@@ -21,10 +21,23 @@ public:
     int designedWidth() const;
     void setDesignedWidth(int w) { m_designedWidth = w; }
 
+    // Whether the window reads its data again when brought to the front, so it shows what
+    // is stored now after work in other windows or workstations. A setting per window
+    // (its context menu), remembered; defaultOn is the window kind's choice.
+    bool refreshesOnFront() const;
+    void setRefreshesOnFront(bool on);
+    void offerRefreshOnFront(bool defaultOn);
+    // The work area brought this window to the front (not when it first opens).
+    void broughtToFront();
+
 protected:
     void showEvent(QShowEvent *event) override;
+    // Reads the data again; called when brought to the front with the setting on.
+    virtual void refreshFromStore() {}
 
 private:
     int m_designedWidth = 0;
     bool m_styled = false;
+    bool m_refreshOffered = false;
+    bool m_refreshDefault = false;
 };

@@ -1,3 +1,4 @@
+#include "ChineseLocale.h"
 #include "HouseStyle.h"
 #include "Launcher.h"
 #include "MessageBoxPresenter.h"
@@ -82,6 +83,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     ProgramInfo::setApplication(name);
+    ChineseLocale::install(app);
     HouseStyle::apply(app);
     MessageBoxPresenter::install();
     parser.process(app);

@@ -4,6 +4,7 @@
 #include "DataModule.h"
 #include "LookupCombo.h"
 #include "MsgBox.h"
+#include "UploadNotices.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,14 @@ SellBillForm::SellBillForm(const QString &formName, const QString &tableStem, Cu
     for (const QString &u : units())
         m_units->appendRow(new QStandardItem(u));
     m_units->setHorizontalHeaderLabels({QStringLiteral("NAME")});
+    // A local bill this window shows went up to the server: show it there, under its
+    // server number, rather than a bill that no longer exists.
+    connect(&UploadNotices::instance(), &UploadNotices::billUploaded, this,
+            [this, tableStem](const QString &kind, const QString &localNo, const QString &serverNo) {
+                if (kind.compare(tableStem, Qt::CaseInsensitive) == 0 && Browsing && boundToLocal()
+                    && billNo() == localNo && !serverNo.isEmpty())
+                    browseStored(BillPlace::Server, serverNo);
+            });
 }
 
 bool SellBillForm::showRefusal(const Outcome &out)

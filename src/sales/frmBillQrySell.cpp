@@ -9,6 +9,7 @@
 #include "MsgBox.h"
 #include "SalesQueries.h"
 #include "SellAccountStore.h"
+#include "StatusNote.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -216,11 +217,14 @@ void TfrmBillQrySell::btnRealAmtClick()
             MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
             return;
         }
-        const auto out = SellAccountStore(DM().dbMain()).correctRealAmt(currentBillNo(), edtRealAmt->text());
+        const QString no = currentBillNo();
+        const auto out = SellAccountStore(DM().dbMain()).correctRealAmt(no, edtRealAmt->text());
         if (!out.refusal.isEmpty())
             MsgBox(mbError, out.refusal);
-        if (out.changed)
+        if (out.changed) {
             reopen();
+            StatusNote::show(QStringLiteral("确认实收：销售单 %1 的实收金额改为 %2。").arg(no, edtRealAmt->text().trimmed()));
+        }
     });
 }
 
@@ -231,11 +235,14 @@ void TfrmBillQrySell::btnInAcntClick()
             MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
             return;
         }
-        const auto out = SellAccountStore(DM().dbMain()).enterAccount(currentBillNo(), DM().Operator.StfID, true);
+        const QString no = currentBillNo();
+        const auto out = SellAccountStore(DM().dbMain()).enterAccount(no, DM().Operator.StfID, true);
         if (!out.refusal.isEmpty())
             MsgBox(mbError, out.refusal);
-        if (out.changed)
+        if (out.changed) {
             reopen();
+            StatusNote::show(QStringLiteral("入帐确认：销售单 %1 已入帐。").arg(no));
+        }
     });
 }
 

@@ -8,6 +8,7 @@
 #include "MsgBox.h"
 #include "SalesQueries.h"
 #include "SellAccountStore.h"
+#include "StatusNote.h"
 #include "frmBillQrySell.h"
 
 #include <QCheckBox>
@@ -176,10 +177,13 @@ void TfrmBillQrySell2::btnInAcntClick()
             return;
         }
         // The line list does not hold back month-closed bills.
-        const auto out = SellAccountStore(DM().dbMain()).enterAccount(currentBillNo(), DM().Operator.StfID, false);
+        const QString no = currentBillNo();
+        const auto out = SellAccountStore(DM().dbMain()).enterAccount(no, DM().Operator.StfID, false);
         if (!out.refusal.isEmpty())
             MsgBox(mbError, out.refusal);
-        if (out.changed)
+        if (out.changed) {
             reopen();
+            StatusNote::show(QStringLiteral("入帐确认：销售单 %1 已入帐。").arg(no));
+        }
     });
 }

@@ -12,6 +12,7 @@
 #include "QueryList.h"
 #include "Sql.h"
 #include "qrpBillSell.h"
+#include "StatusNote.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -51,6 +52,8 @@ TfrmBillSell::TfrmBillSell(QWidget *parent)
     // The salesman comes from an imported order; it is not edited here.
     lbSeller->hide();
     lcSeller->hide();
+    // The customer shows with the phone.
+    lcDep->setMinimumWidth(lcDep->fontMetrics().horizontalAdvance(QStringLiteral("佛山市恒丰陶瓷有限公司　Tel:0757-88888888")) + 40);
 
     auto label = [this](const char *name, const QString &text) {
         auto *l = new QLabel(text, pnlHeader);
@@ -69,7 +72,9 @@ TfrmBillSell::TfrmBillSell(QWidget *parent)
     chkDiscount->setObjectName(QStringLiteral("chkDiscount"));
     edtDiscount = new QLineEdit(pnlHeader);
     edtDiscount->setObjectName(QStringLiteral("edtDiscount"));
-    edtDiscount->setMaximumWidth(60);
+    // Room for "0.9982": four decimals at most are shown.
+    edtDiscount->setMinimumWidth(edtDiscount->fontMetrics().horizontalAdvance(QStringLiteral("0.99999")) + 20);
+    edtDiscount->setMaximumWidth(edtDiscount->minimumWidth());
     edtDiscount->setEnabled(false);
     QLabel *hint = label("Label3", QStringLiteral("(0.7表示7折)"));
     chkIsAcnt = new QCheckBox(QStringLiteral("未收款"), pnlHeader);
@@ -174,9 +179,19 @@ void TfrmBillSell::qryParentAfterScroll()
 {
     const BillRecord *h = qryParent();
     const QVariant d = h->value(QStringLiteral("DISCONT"));
+    edtDiscount->setProperty("storedFactor", QVariant());
+    edtDiscount->setProperty("shownFactor", QVariant());
     if (!d.isNull() && d.isValid()) {
         chkDiscount->setChecked(d.toDouble() < 1);
-        edtDiscount->setText(QString::number(d.toDouble(), 'g', 15));
+        // At most four decimals: a factor worked out from a total (0.998248686514886)
+        // would not fit the box.
+        QString shown = QString::number(d.toDouble(), 'f', 4);
+        while (shown.contains(u'.') && (shown.endsWith(u'0') || shown.endsWith(u'.')))
+            shown.chop(1);
+        edtDiscount->setText(shown);
+        edtDiscount->setToolTip(QString::number(d.toDouble(), 'g', 15));
+        edtDiscount->setProperty("storedFactor", QString::number(d.toDouble(), 'g', 15));
+        edtDiscount->setProperty("shownFactor", shown);
     }
     edtDiscount->setEnabled(chkDiscount->isChecked());
     btnAmt->setVisible(h->value(QStringLiteral("PAYSTATE")).toInt() == 1);
@@ -200,7 +215,7 @@ void TfrmBillSell::btnOKClick()
     const QDateTime was = qryParent()->value(QStringLiteral("BILLDATE")).toDateTime();
     in.billDate = QDateTime(dtpBillDate->date(), was.isValid() ? was.time() : QTime::currentTime());
     in.discount = chkDiscount->isChecked();
-    in.discountText = edtDiscount->text();
+    in.discountText = discountText();
     in.unpaid = chkIsAcnt->isChecked();
     in.dspt2 = edDspt2->text();
     const Outcome out = m_store.save(place(), billNo(), in);
@@ -211,11 +226,19 @@ void TfrmBillSell::btnOKClick()
         MsgBox(mbInformation, out.notice);
 }
 
+QString TfrmBillSell::discountText() const
+{
+    // The stored factor stays whole unless the clerk typed another one.
+    if (edtDiscount->text() == edtDiscount->property("shownFactor").toString())
+        return edtDiscount->property("storedFactor").toString();
+    return edtDiscount->text();
+}
+
 void TfrmBillSell::btnSumClick()
 {
     TfrmPrtBillCus::btnSumClick();
     if (chkDiscount->isChecked()) {
-        const double d = discountFactor(edtDiscount->text());
+        const double d = discountFactor(discountText());
         BillTotals.Amount = std::round((BillTotals.Amount + 0.0001) * d);
     }
     dbgBill()->setFooter(QStringLiteral("Amt"), NumberFormat::format(BillTotals.Amount, QStringLiteral("0.00")));
@@ -253,6 +276,7 @@ void TfrmBillSell::btnAmtClick()
     if (showRefusal(m_store.confirmPayment(place(), no)))
         return;
     OpenBill(no);
+    StatusNote::show(QStringLiteral("收款确认：销售单 %1 已收款。").arg(no));
 }
 
 void TfrmBillSell::btnFromOrderClick()

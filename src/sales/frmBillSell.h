@@ -38,6 +38,8 @@ protected:
     void enableHeaderEdits(bool on) override;
 
 private:
+    // The discount factor as typed, or as stored when the box shows it shortened.
+    QString discountText() const;
     void qryParentAfterScroll();
 
     SellBillStore m_store;

@@ -14,6 +14,7 @@
 #include "SellBillState.h"
 #include "SharedLists.h"
 #include "Sql.h"
+#include "StatusNote.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -71,6 +72,8 @@ TfrmSellCfm::TfrmSellCfm(QWidget *parent)
     : TfrmPrtMDIChild(QStringLiteral("frmSellCfm"), parent), m_bills(new QStandardItemModel(this)),
       m_lines(new BillLines(this, this))
 {
+    // The list of bills waiting for the warehouse goes stale quickly: re-read by default.
+    offerRefreshOnFront(true);
     setWindowTitle(QStringLiteral("销售单出库确认"));
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 6);
@@ -195,6 +198,12 @@ TfrmSellCfm::TfrmSellCfm(QWidget *parent)
     const QDate today = QDate::currentDate();
     dtpFrom->setDate(today.addMonths(-1));
     dtpTo->setDate(today);
+}
+
+void TfrmSellCfm::refreshFromStore()
+{
+    if (m_started)
+        Guarded([this] { btnQueryClick(); });
 }
 
 void TfrmSellCfm::showEvent(QShowEvent *event)
@@ -374,7 +383,10 @@ void TfrmSellCfm::btnCfmClick()
     OutboundStore store(DM().dbMain(), DM().Operator.StfID);
     const Outcome out = store.confirm(no, DM().ServerNow());
     btnQueryClick();
-    out.show();
+    if (!out.ok)
+        out.show();
+    else
+        StatusNote::show(QStringLiteral("出库确认：销售单 %1 已出库，状态为“%2”。").arg(no, sellBillStateName(int(SellBillState::Shipped))));
 }
 
 void TfrmSellCfm::btnUnCfmClick()

@@ -39,6 +39,7 @@ public:
     QueryStatement listStatement() const;
 
 protected:
+    void refreshFromStore() override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "ReceiptQueries.h"
 #include "ReceiptQueryWindows.h"
 #include "ReceiptStore.h"
+#include "StatusNote.h"
 #include "frmTBillIn.h"
 
 #include <QAction>
@@ -122,6 +123,7 @@ void TfrmBillQryTBillIn::btnAppClick()
         return;
     }
     reopen();
+    StatusNote::show(QStringLiteral("入帐确认：入仓单 %1 已入帐。").arg(no));
 }
 
 void TfrmBillQryTBillIn::btnApp2Click()

@@ -274,10 +274,11 @@ void TestMainWindow::systemMenu()
     QCOMPARE(spy->lastText(), QStringLiteral("真的退出系统吗？"));
     QVERIFY(win->isVisible());
 
-    // Upload with nothing to upload.
-    spy->answer(mrOk);
+    // Upload with nothing to upload: said so, nothing asked.
+    const int before = int(spy->messages.size());
     win->action(QStringLiteral("nUpdate"))->trigger();
-    QCOMPARE(spy->lastText(), QStringLiteral("本地数据已成功上传到中心服务器！"));
+    QCOMPARE(spy->messages.size(), before + 1);
+    QCOMPARE(spy->lastText(), QStringLiteral("本机没有等待上传的单据。"));
     spy->answer(mrCancel);
     win->action(QStringLiteral("mmiUploadLocal"))->trigger();
     QCOMPARE(spy->lastText(), QStringLiteral("同步基础数据需要一定的时间，确实要同步吗？"));

@@ -23,6 +23,7 @@ private slots:
     void copiedTablesMatchServerAndLocalByPosition();
     void keysRefuseDuplicateBills();
     void seedRowsOfANewInstallation();
+    void pinyinCodesTakenFromNamesCatchUp();
 
 private:
     QStringList columnsOf(const QSqlDatabase &d, const QString &table)
@@ -139,6 +140,43 @@ void TestSchema::seedRowsOfANewInstallation()
     QCOMPARE(grades, QStringList({"10 优等品", "20 正品", "30 合格品"}));
     QCOMPARE(Sql::scalar(db->local(), QStringLiteral("SELECT NAME FROM UNIT WHERE ID = 4")).toString(),
              QStringLiteral("套"));
+}
+
+// A database from before second-level characters had initials: the upgrade step gives
+// codes taken from the name their initials and leaves codes an operator typed.
+void TestSchema::pinyinCodesTakenFromNamesCatchUp()
+{
+    struct Row { const char *table; int id; const char *name; const char *stored; const char *after; };
+    const Row rows[] = {
+        {"CUSTOMER", 901, "鑫盛建材", "*sjc", "xsjc"},
+        {"CUSTOMER", 902, "翡翠陶瓷", "fc", "fc"},   // typed
+        {"CUSTOMER", 903, "张三", "zs", "zs"},
+        {"CUSTOMER", 904, "鑫鑫", "x*", "x*"},      // typed, though it has a "*"
+        {"SUPPLIER", 901, "〇号窑厂", "*hyc", "lhyc"},
+        {"STAFF", 901, "王亍", "w*", "wc"},
+    };
+    const auto put = [&](const QSqlDatabase &d, bool onlyCustomers) {
+        for (const Row &r : rows)
+            if (!onlyCustomers || QLatin1String(r.table) == QLatin1String("CUSTOMER"))
+                Sql::run(d, QStringLiteral("INSERT INTO %1 (ID, NUMCODE, NAME, PYCODE) VALUES (:ID, :NO, :NAME, :PY)")
+                                .arg(QLatin1String(r.table)),
+                         {{QStringLiteral("ID"), r.id}, {QStringLiteral("NO"), QString::number(r.id)},
+                          {QStringLiteral("NAME"), QString::fromUtf8(r.name)}, {QStringLiteral("PY"), QString::fromUtf8(r.stored)}});
+        Sql::run(d, QStringLiteral("DELETE FROM SCHEMAVERSION WHERE VERSION >= 2"));
+    };
+    put(db->server(), false);
+    put(db->local(), true);
+    SchemaInstaller::install(db->server(), SchemaInstaller::Target::Server);
+    SchemaInstaller::install(db->local(), SchemaInstaller::Target::Local);
+
+    for (const Row &r : rows) {
+        const QString sql = QStringLiteral("SELECT PYCODE FROM %1 WHERE ID = :ID").arg(QLatin1String(r.table));
+        QCOMPARE(Sql::scalar(db->server(), sql, {{QStringLiteral("ID"), r.id}}).toString().trimmed(),
+                 QString::fromUtf8(r.after));
+        if (QLatin1String(r.table) == QLatin1String("CUSTOMER"))
+            QCOMPARE(Sql::scalar(db->local(), sql, {{QStringLiteral("ID"), r.id}}).toString().trimmed(),
+                     QString::fromUtf8(r.after));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

@@ -78,28 +78,39 @@ void TestServices::capitalsRejectsWhatIsNoNumber()
 
 void TestServices::pinyin_data()
 {
+    // firstLevel: the initials earlier releases stored, which tell a code taken from the name.
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("name") << QStringLiteral("张三") << QStringLiteral("zs");
-    QTest::newRow("letters, digit, blank") << QStringLiteral("A1 张") << QStringLiteral("a1*z");
-    QTest::newRow("full-width brackets") << QStringLiteral("（李）") << QStringLiteral("l");
-    QTest::newRow("half-width brackets") << QStringLiteral("(李)") << QStringLiteral("l");
-    QTest::newRow("plain letters") << QStringLiteral("xyz") << QStringLiteral("xyz");
-    QTest::newRow("full-width letters and digits") << QStringLiteral("ＡＢ１２ｃ") << QStringLiteral("ab12c");
-    QTest::newRow("punctuation") << QStringLiteral("陶，瓷") << QStringLiteral("t*c");
-    QTest::newRow("second-level character") << QStringLiteral("亍") << QStringLiteral("*");
-    QTest::newRow("GBK extension character") << QStringLiteral("丂王") << QStringLiteral("*w");
-    QTest::newRow("no GBK form: emoji") << QStringLiteral("陶😀瓷") << QStringLiteral("t*c");
-    QTest::newRow("no GBK form: rare CJK") << QStringLiteral("𠀀") << QStringLiteral("*");
-    QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("company") << QStringLiteral("佛山市恒丰陶瓷有限公司") << QStringLiteral("fsshftcyxgs");
+    QTest::addColumn<QString>("firstLevel");
+    QTest::newRow("name") << QStringLiteral("张三") << QStringLiteral("zs") << QStringLiteral("zs");
+    QTest::newRow("letters, digit, blank") << QStringLiteral("A1 张") << QStringLiteral("a1*z") << QStringLiteral("a1*z");
+    QTest::newRow("full-width brackets") << QStringLiteral("（李）") << QStringLiteral("l") << QStringLiteral("l");
+    QTest::newRow("half-width brackets") << QStringLiteral("(李)") << QStringLiteral("l") << QStringLiteral("l");
+    QTest::newRow("plain letters") << QStringLiteral("xyz") << QStringLiteral("xyz") << QStringLiteral("xyz");
+    QTest::newRow("full-width letters and digits") << QStringLiteral("ＡＢ１２ｃ") << QStringLiteral("ab12c")
+                                                   << QStringLiteral("ab12c");
+    QTest::newRow("punctuation") << QStringLiteral("陶，瓷") << QStringLiteral("t*c") << QStringLiteral("t*c");
+    QTest::newRow("second-level character") << QStringLiteral("亍") << QStringLiteral("c") << QStringLiteral("*");
+    QTest::newRow("second-level in a product name") << QStringLiteral("翡翠古铜地脚线") << QStringLiteral("fcgtdjx")
+                                                    << QStringLiteral("*cgtdjx");
+    QTest::newRow("second-level in a shop name") << QStringLiteral("鑫盛建材") << QStringLiteral("xsjc")
+                                                 << QStringLiteral("*sjc");
+    QTest::newRow("GBK extension character") << QStringLiteral("丂王") << QStringLiteral("kw") << QStringLiteral("*w");
+    QTest::newRow("no GBK form: emoji") << QStringLiteral("陶😀瓷") << QStringLiteral("t*c") << QStringLiteral("t*c");
+    QTest::newRow("no GBK form: rare CJK") << QStringLiteral("𠀀") << QStringLiteral("h") << QStringLiteral("*");
+    QTest::newRow("Han zero") << QStringLiteral("〇") << QStringLiteral("l") << QStringLiteral("*");
+    QTest::newRow("empty") << QString() << QString() << QString();
+    QTest::newRow("company") << QStringLiteral("佛山市恒丰陶瓷有限公司") << QStringLiteral("fsshftcyxgs")
+                             << QStringLiteral("fsshftcyxgs");
 }
 
 void TestServices::pinyin()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
+    QFETCH(QString, firstLevel);
     QCOMPARE(PinyinInitials(text), expected);
+    QCOMPARE(PinyinInitialsFirstLevel(text), firstLevel);
 }
 
 void TestServices::pinyinOfGbkBytes()

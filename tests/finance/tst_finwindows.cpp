@@ -422,7 +422,7 @@ void TestFinWindows::supplierStatementWindow()
     QAbstractItemModel *m = child<FooterGrid>(w, "dbgBill")->model();
     QCOMPARE(m->rowCount(), 3);
     QCOMPARE(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("未付金额"));
-    QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("04-01-01"));
+    QCOMPARE(m->index(0, 0).data().toString(), QString()); // the opening row's sorting date shows blank
     QCOMPARE(m->index(1, 2).data().toString(), QStringLiteral("入仓"));
     QCOMPARE(m->index(2, 5).data().toString(), QStringLiteral("-500.00"));
     QCOMPARE(child<FooterGrid>(w, "dbgBill")->footerText(4), QStringLiteral("1500.00"));

@@ -36,8 +36,10 @@ QStringList stamps(const Fixture &f, const QString &no)
 
 QStringList all(const char *v) { return QStringList(4, QString::fromLatin1(v)); }
 
-void closeAt(TfrmMonEnd &dlg, const QDate &day)
+// Closes at that day through the dialog, answering its question with OK.
+void closeAt(Fixture &f, TfrmMonEnd &dlg, const QDate &day)
 {
+    f.spy->answer(mrOk);
     dlg.dtpMonDate->setDate(day);
     QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
 }
@@ -74,8 +76,17 @@ void TestMonthEnd::closeWithTodayFreezesOnlyEarlierBills()
     QCOMPARE(dlg.dtpMonDate->date(), today);
     dlg.show();
     SaveScreenshot(&dlg, QStringLiteral("finance-month-end"));
+    // Cancelled: nothing stamped.
+    f.spy->answer(mrCancel);
     QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
-    QCOMPARE(f.spy->lastText(), QStringLiteral("月结成功！"));
+    QCOMPARE(f.spy->messages.size(), 1);
+    QCOMPARE(f.spy->lastText(), QStringLiteral("确实要月结到 %1 吗？%1 以前的单据月结后不能再修改。")
+                                    .arg(today.toString(QStringLiteral("yyyy-MM-dd"))));
+    QCOMPARE(stamps(f, QStringLiteral("1")), all("-"));
+    f.spy->answer(mrOk);
+    QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+    QCOMPARE(f.spy->messages.size(), 3);
+    QCOMPARE(f.spy->lastText(), QStringLiteral("月结成功！本次月结：入仓单 1 张，销售单 1 张，出库及调整单 1 张，订货单 1 张。"));
     QCOMPARE(f.spy->messages.last().kind, int(mbInformation));
     QVERIFY(dlg.isVisible());
     QCOMPARE(stamps(f, QStringLiteral("1")), all(qPrintable(today.toString(QStringLiteral("yyyy-MM-dd")))));
@@ -91,8 +102,8 @@ void TestMonthEnd::sameCloseTwiceStampsNothingMore()
     billsOn(f, QStringLiteral("1"), TestBills::at("2026-10-15 10:00:00"));
     QCOMPARE(MonthEndStore::close(f.db.server(), QDateTime(QDate(2026, 11, 1), QTime(0, 0)), 1).rows, 4);
     TfrmMonEnd dlg;
-    closeAt(dlg, QDate(2026, 11, 1));
-    QCOMPARE(f.spy->lastText(), QStringLiteral("月结成功！"));
+    closeAt(f, dlg, QDate(2026, 11, 1));
+    QVERIFY(f.spy->lastText().startsWith(QStringLiteral("月结成功！")));
     QCOMPARE(MonthEndStore::close(f.db.server(), QDateTime(QDate(2026, 11, 1), QTime(0, 0)), 2).rows, 0);
     QCOMPARE(f.scalar(QStringLiteral("SELECT MONSTF FROM BILLSELLP WHERE BILLNO = '1'")).toInt(), 1);
 }
@@ -102,12 +113,12 @@ void TestMonthEnd::earlierCloseAfterLaterKeepsLastCloseDate()
     Fixture f(DataSet::Finance);
     billsOn(f, QStringLiteral("1"), TestBills::at("2026-09-15 10:00:00"));
     TfrmMonEnd dlg;
-    closeAt(dlg, QDate(2026, 11, 1));
+    closeAt(f, dlg, QDate(2026, 11, 1));
     // An outbound bill dated back after the close (that kind has no date rule).
     f.run(QStringLiteral("INSERT INTO BILLPRODOUTP (BILLNO, BILLDATE, BILLSTATE) VALUES ('2', :D, 10)"),
           {{"D", Dialect::bindDate(TestBills::at("2026-09-20 10:00:00"))}});
-    closeAt(dlg, QDate(2026, 10, 1));
-    QCOMPARE(f.spy->lastText(), QStringLiteral("月结成功！"));
+    closeAt(f, dlg, QDate(2026, 10, 1));
+    QVERIFY(f.spy->lastText().startsWith(QStringLiteral("月结成功！")));
     QCOMPARE(stamps(f, QStringLiteral("1")), all("2026-11-01"));
     QCOMPARE(Dialect::readDate(f.scalar(QStringLiteral("SELECT MONDATE FROM BILLPRODOUTP WHERE BILLNO = '2'"))).date(), QDate(2026, 10, 1));
     QCOMPARE(f.dm.LastCloseDate, QDateTime(QDate(2026, 11, 1), QTime(0, 0)));
@@ -119,8 +130,8 @@ void TestMonthEnd::reopensPeelClosesOffOneByOne()
     billsOn(f, QStringLiteral("1"), TestBills::at("2026-09-15 10:00:00"));
     billsOn(f, QStringLiteral("2"), TestBills::at("2026-10-15 10:00:00"));
     TfrmMonEnd dlg;
-    closeAt(dlg, QDate(2026, 10, 1));
-    closeAt(dlg, QDate(2026, 11, 1));
+    closeAt(f, dlg, QDate(2026, 10, 1));
+    closeAt(f, dlg, QDate(2026, 11, 1));
     QCOMPARE(stamps(f, QStringLiteral("1")), all("2026-10-01"));
     QCOMPARE(stamps(f, QStringLiteral("2")), all("2026-11-01"));
 
@@ -153,11 +164,11 @@ void TestMonthEnd::closeThatStampedNoSalesBillIsTheLatest()
     f.run(QStringLiteral("INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLSTATE) VALUES ('1', :D, 10)"),
           {{"D", Dialect::bindDate(TestBills::at("2026-09-15 10:00:00"))}});
     TfrmMonEnd dlg;
-    closeAt(dlg, QDate(2026, 10, 1));
+    closeAt(f, dlg, QDate(2026, 10, 1));
     // Only a warehouse receipt is open when November is closed.
     f.run(QStringLiteral("INSERT INTO TBILLINP (BILLNO, BILLDATE, BILLSTATE) VALUES ('2', :D, 20)"),
           {{"D", Dialect::bindDate(TestBills::at("2026-10-15 10:00:00"))}});
-    closeAt(dlg, QDate(2026, 11, 1));
+    closeAt(f, dlg, QDate(2026, 11, 1));
     QCOMPARE(f.dm.LastCloseDate, QDateTime(QDate(2026, 11, 1), QTime(0, 0)));
 
     f.spy->clear();
@@ -187,7 +198,7 @@ void TestMonthEnd::withoutRoleBNothingHappens()
     Fixture f(DataSet::Finance, QStringLiteral("CD"));
     billsOn(f, QStringLiteral("1"), TestBills::at("2026-09-15 10:00:00"));
     TfrmMonEnd dlg;
-    closeAt(dlg, QDate(2026, 10, 1));
+    closeAt(f, dlg, QDate(2026, 10, 1));
     QCOMPARE(f.spy->messages.size(), 1);
     QCOMPARE(f.spy->messages.at(0).kind, int(mbError));
     QCOMPARE(f.spy->messages.at(0).text, QStringLiteral("你没有权限'B'！"));
@@ -206,22 +217,22 @@ void TestMonthEnd::failedCloseIsReportedAndRolledBack()
     Fixture f(DataSet::Finance);
     billsOn(f, QStringLiteral("1"), TestBills::at("2026-09-15 10:00:00"));
     TfrmMonEnd dlg;
-    closeAt(dlg, QDate(2026, 9, 1));
+    closeAt(f, dlg, QDate(2026, 9, 1));
     const QDateTime before = f.dm.LastCloseDate;
     // The last of the four tables cannot be written: the first three must not keep stamps.
     Sql::runScript(f.db.server(), QStringLiteral("ALTER TABLE BILLORDERP RENAME COLUMN MONSTF TO MONSTF_AWAY"));
     f.spy->clear();
-    closeAt(dlg, QDate(2026, 10, 1));
-    QCOMPARE(f.spy->messages.size(), 1);
-    QCOMPARE(f.spy->messages.at(0).kind, int(mbError));
-    QVERIFY(f.spy->messages.at(0).text.contains(QStringLiteral("monstf"), Qt::CaseInsensitive));
+    closeAt(f, dlg, QDate(2026, 10, 1));
+    QCOMPARE(f.spy->messages.size(), 2); // the question, then the failure
+    QCOMPARE(f.spy->messages.at(1).kind, int(mbError));
+    QVERIFY(f.spy->messages.at(1).text.contains(QStringLiteral("monstf"), Qt::CaseInsensitive));
     QVERIFY(f.scalar(QStringLiteral("SELECT MONDATE FROM TBILLINP WHERE BILLNO = '1'")).isNull());
     QVERIFY(f.scalar(QStringLiteral("SELECT MONDATE FROM BILLSELLP WHERE BILLNO = '1'")).isNull());
     QCOMPARE(f.dm.LastCloseDate, before);
 
     // The same for a reopen.
     Sql::runScript(f.db.server(), QStringLiteral("ALTER TABLE BILLORDERP RENAME COLUMN MONSTF_AWAY TO MONSTF"));
-    closeAt(dlg, QDate(2026, 10, 1));
+    closeAt(f, dlg, QDate(2026, 10, 1));
     Sql::runScript(f.db.server(), QStringLiteral("ALTER TABLE BILLORDERP RENAME COLUMN MONSTF TO MONSTF_AWAY"));
     f.spy->clear();
     f.spy->answer(mrOk);
@@ -264,7 +275,7 @@ void TestMonthEnd::billWindowChecks()
     Fixture f(DataSet::Finance);
     billsOn(f, QStringLiteral("1"), TestBills::at("2026-10-15 10:00:00"));
     TfrmMonEnd dlg;
-    closeAt(dlg, QDate(2026, 11, 1));
+    closeAt(f, dlg, QDate(2026, 11, 1));
     QCOMPARE(MonthEnd::DateRefusal(billDate), refusal);
     QCOMPARE(MonthEnd::DateRefusal(billDate, f.dm.LastCloseDate), refusal);
 }

@@ -32,6 +32,7 @@ const Reviewed kReviewed[] = {
     {"data/LocalTransfer.cpp", "kind", "bill table stem from the fixed list of local bill kinds"},
     {"data/LocalTransfer.cpp", "Dialect::billNoValueExpr(local)", "engine's bill-number cast"},
     {"data/LocalTransfer.cpp", "name", "table name from the catalogue's base-data list"},
+    {"data/PinyinCodes.cpp", "table", "table name from the fixed list of name-coded tables"},
     {"data/SharedLists.cpp", "i + 1", "loop counter"},
     {"data/SharedLists.cpp", "i", "loop counter"},
     {"data/SharedLists.cpp", "names[i]", "fixed list of names compiled into the program"},

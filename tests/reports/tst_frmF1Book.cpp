@@ -217,6 +217,11 @@ void TestFrmF1Book::damagedSettingsAreIgnored()
 
 void TestFrmF1Book::saveReportsOutcomeAndKeepsViewerOpen()
 {
+    // The save dialog opens in the documents folder, then where the last file went.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().remove("F1Book/LastSaveFolder");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(TfrmF1Book::saveFolder(), documents.isEmpty() ? QDir::homePath() : documents);
     const RowList rows = SampleRows::goods(3);
     TfrmF1Book *v = viewer("月报:12/2026", &rows);
     v->show();
@@ -237,6 +242,7 @@ void TestFrmF1Book::saveReportsOutcomeAndKeepsViewerOpen()
         QCOMPARE(m_spy->lastText(), QString("文件已成功保存。"));
         QVERIFY(QFileInfo(m_dir.filePath(name)).size() > 0);
     }
+    QCOMPARE(TfrmF1Book::saveFolder(), QFileInfo(m_dir.filePath("ok.pdf")).absolutePath());
 }
 
 void TestFrmF1Book::sortsWholeTableAfterAsking()

@@ -49,7 +49,7 @@ double sellable(const QSqlDatabase &db)
 }
 
 // A saved sale 1007 of one line in pieces: 12 pieces at 6 per box (2 boxes) at 60 a box.
-void storePieceSale(OutboundFixture &f, double discount)
+void storePieceSale(Fixture &f, double discount)
 {
     f.run(QStringLiteral("INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, STOREID, PAYSTATE, DISCONT, SELLAMT) "
                          "VALUES ('1007', :D, 1, 10, 1, 1, 0, :F, :A)"),
@@ -185,7 +185,7 @@ private slots:
     {
         QFETCH(double, discount);
         QFETCH(double, amount);
-        OutboundFixture f;
+        Fixture f(DataSet::Outbound);
         storePieceSale(f, discount);
         auto w = openCfm();
         QVERIFY(w->selectBill(QStringLiteral("1007")));
@@ -204,7 +204,7 @@ private slots:
     // and neither the line nor the amount moves.
     void correctionOfShippedSaleIsRefused()
     {
-        OutboundFixture f;
+        Fixture f(DataSet::Outbound);
         storePieceSale(f, 1.0);
         auto w = openCfm();
         QVERIFY(w->selectBill(QStringLiteral("1007")));

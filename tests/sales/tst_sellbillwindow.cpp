@@ -1,9 +1,11 @@
 // The sales bill window driven as the clerk uses it, on both engines.
 #include "BillGrid.h"
 #include "DatePicker.h"
+#include "HelpWindow.h"
 #include "HouseStyle.h"
 #include "LocalTransfer.h"
 #include "LookupCombo.h"
+#include "LookupPopup.h"
 #include "Screenshot.h"
 #include "frmBillSell.h"
 #include "Fixture.h"
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTextBrowser>
 
 namespace {
 
@@ -103,6 +107,8 @@ private slots:
     void importOrders();
     void voidAndDeleteOfServerBills();
     void localModeBillUploadedLater();
+    void customerLookupFiltersAsTyped();
+    void f1OpensTheManualAtThisWindowsPage();
 };
 
 void TestSellBillWindow::newBillEnteredLocallyAndSavedToTheServer()
@@ -128,6 +134,7 @@ void TestSellBillWindow::newBillEnteredLocallyAndSavedToTheServer()
     QCOMPARE(f.local("SELECT PRICE FROM BILLSELLC").toDouble(), 15.0);
     QCOMPARE(f.w->BillTotals.Amount, 18.0);
     SaveScreenshot(f.w.get(), "frmBillSell");
+    SaveManualPicture(f.w.get(), "frmBillSell");
 
     f.click("btnOK");
     QVERIFY2(f.spy->messages.isEmpty(), qPrintable(f.spy->lastText()));
@@ -306,6 +313,66 @@ void TestSellBillWindow::localModeBillUploadedLater()
     QVERIFY(UploadAllLocalBills(f.db.server(), f.db.local()));
     QCOMPARE(f.server("SELECT SELLAMT FROM BILLSELLP WHERE BILLNO = '1001'").toDouble(), 30.0);
     QCOMPARE(f.server("SELECT DSPT FROM BILLSELLP WHERE BILLNO = '1001'").toString().trimmed(), QString("原单机版单号：1"));
+    // The open window follows its bill to the server.
+    QCoreApplication::processEvents();
+    QCOMPARE(f.child<QLineEdit>("edBillNo")->text(), QString("1001"));
+    QCOMPARE(f.lines()->rowCount(), 1);
+    QCOMPARE(f.state(), QString("状态：未发货"));
+    QVERIFY2(f.spy->messages.isEmpty(), qPrintable(f.spy->lastText()));
+}
+
+// The clerk types the customer's pinyin initials into the customer field of a new bill.
+void TestSellBillWindow::customerLookupFiltersAsTyped()
+{
+    SaleFixture f;
+    Sql::run(f.db.local(), QStringLiteral("INSERT INTO CUSTOMER (ID, NUMCODE, NAME, PYCODE, TEL) VALUES "
+                                          "(3, 'C003', '佛山金瑞陶瓷', 'FSJRTC', '0757-1111'), (4, 'C004', '佛山建材城', 'FSJCC', NULL), "
+                                          "(5, 'C005', '佛山吉瑞建材', 'FSJRJC', NULL), (6, 'C006', '金瑞五金', 'JRWJ', NULL)"));
+    TfrmBillSell w;
+    w.resize(1200, 560);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.findChild<QPushButton *>("btnInsert"), Qt::LeftButton);
+    auto *customer = w.findChild<LookupCombo *>("lcDep");
+    customer->setFocus();
+    QTest::keyClicks(customer, "fsjr");
+    LookupPopup *popup = customer->lookupPopup();
+    QVERIFY(popup->isVisible());
+    QStringList shown;
+    for (int r = 0; r < popup->table()->model()->rowCount(); ++r)
+        for (int c = 0; c < popup->table()->model()->columnCount(); ++c)
+            if (popup->table()->model()->headerData(c, Qt::Horizontal).toString() == QString("名称"))
+                shown << popup->table()->model()->index(r, c).data().toString().trimmed();
+    // Ordered by pinyin code as the list is.
+    QCOMPARE(shown, (QStringList{"佛山吉瑞建材", "佛山金瑞陶瓷"}));
+    // Under the field, not over the bill header.
+    QCOMPARE(popup->geometry().top(), customer->mapToGlobal(QPoint(0, customer->height())).y());
+    QCoreApplication::processEvents();
+    SaveScreenshot(&w, "frmBillSell-customer-lookup");
+    SaveScreenshot(popup, "frmBillSell-customer-lookup-list");
+    // The open list holds the keyboard, as it does on a desktop.
+    QCOMPARE(QApplication::activePopupWidget(), popup);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(customer->keyValue().toInt(), 5);
+    QVERIFY(f.spy->messages.isEmpty());
+}
+
+void TestSellBillWindow::f1OpensTheManualAtThisWindowsPage()
+{
+    SellWindow f;
+    HelpKey::install();
+    auto *customer = f.child<LookupCombo>("lcDep");
+    customer->setFocus();
+    QTest::keyClick(customer, Qt::Key_F1);
+    HelpWindow *help = HelpWindow::current();
+    QVERIFY2(help, "F1 opened no help window");
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->pageName(), QString("frmBillSell"));
+    QCOMPARE(help->browser()->documentTitle(), QString("销售单"));
+    QVERIFY(help->browser()->toPlainText().contains(QString("常见提示")));
+    SaveScreenshot(help, "help-frmBillSell");
+    help->close();
 }
 
 QTEST_MAIN(TestSellBillWindow)

@@ -1,6 +1,7 @@
 #include "StatementModel.h"
 
 #include "NumberFormat.h"
+#include "Statements.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -56,8 +57,11 @@ QVariant StatementModel::data(const QModelIndex &index, int role) const
         return {};
     if (v.isNull())
         return QString();
-    if (v.metaType().id() == QMetaType::QDate)
+    if (v.metaType().id() == QMetaType::QDate) {
+        if (index.row() == 0 && v.toDate() == Statements::openingAnchor())
+            return QString(); // the opening row's sorting date
         return v.toDate().toString(QStringLiteral("yy-MM-dd"));
+    }
     if (f.numeric && !f.format.isEmpty()) {
         const double d = v.toDouble();
         if (m_columns.at(index.column()).blankWhenZero && std::lround(d) == 0)

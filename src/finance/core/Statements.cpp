@@ -133,7 +133,7 @@ Statement compute(const QSqlDatabase &db, const Layout &l, const QString &openin
 
     // The opening row sorts first; the customer's shows the "from" day as its bill
     // date, the supplier's as its entry date.
-    const QDate anchor(2004, 1, 1);
+    const QDate anchor = Statements::openingAnchor();
     s.rows.addRow({customer ? anchor : from, 0, customer ? from : anchor, QString(),
                    QString::fromUtf8(Statements::OpeningKind), 0.0, 0.0, s.opening, 0, QString(), QString(), QString()});
 

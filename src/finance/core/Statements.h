@@ -33,5 +33,7 @@ Statement supplier(const QSqlDatabase &db, int supId, const QDate &from, const Q
 
 // Kind texts of the rows.
 inline constexpr const char *OpeningKind = "上期余额";
+// The date that sorts the opening row first; it is not a bill's date and shows blank.
+inline QDate openingAnchor() { return QDate(2004, 1, 1); }
 
 } // namespace Statements

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageSetupDialog>
@@ -18,7 +19,9 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -259,7 +262,7 @@ void TfrmF1Book::btnSaveXlsClick()
     const QString xlsx = QStringLiteral("Excel文件格式(*.xlsx)"), pdf = QStringLiteral("PDF文件(*.pdf)");
     QString filter = xlsx;
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("另存为Excel格式文件："),
-                                                QDir::current().filePath(proposedFileName()),
+                                                QDir(saveFolder()).filePath(proposedFileName()),
                                                 xlsx + QStringLiteral(";;") + pdf, &filter);
     if (path.isEmpty())
         return;
@@ -270,14 +273,25 @@ void TfrmF1Book::btnSaveXlsClick()
     saveToFile(path);
 }
 
+QString TfrmF1Book::saveFolder()
+{
+    const QString last = QSettings().value(QStringLiteral("F1Book/LastSaveFolder")).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
 bool TfrmF1Book::saveToFile(const QString &path)
 {
     QString error;
     const bool ok = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
                         ? SheetFiles::writePdf(m_sheet, path, &error)
                         : SheetFiles::writeXlsx(m_sheet, path, &error);
-    if (ok)
+    if (ok) {
+        QSettings().setValue(QStringLiteral("F1Book/LastSaveFolder"), QFileInfo(path).absolutePath());
         MsgBox(mbInformation, QStringLiteral("文件已成功保存。"));
+    }
     else
         MsgBox(mbError, error);
     return ok;

@@ -46,6 +46,8 @@ public:
     // Writes the sheet to .xlsx, or to PDF when the name ends in ".pdf"; reports the
     // outcome with MsgBox and keeps the viewer open either way.
     bool saveToFile(const QString &path);
+    // Where "存为Excel" opens: the folder of the last file saved, else the documents folder.
+    static QString saveFolder();
     QString proposedFileName() const;
     // Prints every page to the printer (a PDF printer in tests); returns the page count.
     int printTo(class QPrinter *printer);

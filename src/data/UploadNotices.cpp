@@ -1,0 +1,7 @@
+#include "UploadNotices.h"
+
+UploadNotices &UploadNotices::instance()
+{
+    static UploadNotices notices;
+    return notices;
+}
