@@ -59,6 +59,10 @@ QString PinyinInitialsGbk(const QByteArray &gbk)
         if (b < 0x80) {
             appendInitial(out, fullWidthOf(b));
             ++i;
+        } else if (b == 0x80 || b == 0xFF) {
+            // One-byte characters above ASCII (the euro sign): no lead byte, no letter.
+            out += u'*';
+            ++i;
         } else if (i + 1 < n) {
             // A GBK lead byte always takes the byte after it, so a character of the
             // extension area never swallows the character that follows.
@@ -96,7 +100,11 @@ QString PinyinInitials(const QString &text)
             out += u'*';
             continue;
         }
-        out += PinyinInitialsGbk(QByteArray(outBuf, len));
+        // Every character gives one result, whatever width its GBK form has.
+        if (len == 1 && static_cast<unsigned char>(outBuf[0]) >= 0x80)
+            out += u'*';
+        else
+            out += PinyinInitialsGbk(QByteArray(outBuf, len));
     }
     iconv_close(cd);
     return out;

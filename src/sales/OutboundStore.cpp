@@ -1,6 +1,8 @@
 #include "OutboundStore.h"
 
 #include "BillNumbers.h"
+#include "CloseDates.h"
+#include "Dialect.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -28,6 +30,14 @@ struct Refused {
     QString text;
 };
 
+// The outbound bill takes the sale's date: a sale of a closed month ships no more.
+QString closedMonthRefusal(const QSqlDatabase &db, const QString &sellNo)
+{
+    const QDateTime billDate = Dialect::readDate(Sql::scalar(
+        db, QStringLiteral("SELECT BILLDATE FROM BILLSELLP WHERE BILLNO = :BILLNO"), {{QStringLiteral("BILLNO"), sellNo}}));
+    return CloseDates::dateRefusal(billDate, CloseDates::latestClose(db));
+}
+
 QString stamp(const QDateTime &now)
 {
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -41,7 +51,9 @@ QString OutboundStore::ConfirmRefusal(const QString &sellNo) const
 {
     const QVariant state = Sql::scalar(m_db, QStringLiteral("SELECT BILLSTATE FROM BILLSELLP WHERE BILLNO = :BILLNO"),
                                        {{QStringLiteral("BILLNO"), sellNo.trimmed()}});
-    return state.isValid() && state.toInt() == 10 ? QString() : kNotUnshipped;
+    if (!state.isValid() || state.toInt() != 10)
+        return kNotUnshipped;
+    return closedMonthRefusal(m_db, sellNo.trimmed());
 }
 
 QString OutboundStore::UndoRefusal(const QString &sellNo) const
@@ -52,7 +64,7 @@ QString OutboundStore::UndoRefusal(const QString &sellNo) const
         return kNotShipped;
     if (!q.value(1).isNull() && !q.value(1).toString().trimmed().isEmpty())
         return kInAccounts;
-    return {};
+    return closedMonthRefusal(m_db, sellNo.trimmed());
 }
 
 OutboundStore::Outcome OutboundStore::Confirm(const QString &sellNo, const QDateTime &now)
@@ -66,6 +78,8 @@ OutboundStore::Outcome OutboundStore::Confirm(const QString &sellNo, const QDate
             if (Sql::run(m_db, QStringLiteral("UPDATE BILLSELLP SET BILLSTATE = 30 WHERE BILLNO = :BILLNO AND BILLSTATE = 10"),
                          {{QStringLiteral("BILLNO"), no}}) != 1)
                 throw Refused{kNotUnshipped};
+            if (const QString closed = closedMonthRefusal(m_db, no); !closed.isEmpty())
+                throw Refused{closed};
             Sql::run(m_db, kHeader,
                      {{QStringLiteral("OUTNO"), outNo}, {QStringLiteral("BILLER"), m_biller},
                       {QStringLiteral("DSPT"), QStringLiteral("正常出库") + stamp(now)}, {QStringLiteral("BILLNO"), no}});
@@ -93,6 +107,8 @@ OutboundStore::Outcome OutboundStore::Undo(const QString &sellNo, const QDateTim
                 const QString why = UndoRefusal(no);
                 throw Refused{why.isEmpty() ? kNotShipped : why};
             }
+            if (const QString closed = closedMonthRefusal(m_db, no); !closed.isEmpty())
+                throw Refused{closed};
             Sql::run(m_db, kHeader,
                      {{QStringLiteral("OUTNO"), outNo}, {QStringLiteral("BILLER"), m_biller},
                       {QStringLiteral("DSPT"), QStringLiteral("正常出库-取消确认") + stamp(now)}, {QStringLiteral("BILLNO"), no}});

@@ -26,7 +26,8 @@ public:
     // "取消出库确认": only a shipped sale (state 30) not yet entered into the accounts.
     Outcome Undo(const QString &sellNo, const QDateTime &now);
 
-    // The check before the question; Confirm and Undo check again inside.
+    // The check before the question; Confirm and Undo check again inside. A sale dated on
+    // or before the last month-end close is refused with the close-date text.
     QString ConfirmRefusal(const QString &sellNo) const;
     QString UndoRefusal(const QString &sellNo) const;
 

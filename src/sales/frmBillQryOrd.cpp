@@ -78,6 +78,7 @@ TfrmBillQryOrd::TfrmBillQryOrd(QWidget *parent)
                 {QStringLiteral("BillerNm"), QStringLiteral("收款人")},
                 {QStringLiteral("BILLSELLNO"), QStringLiteral("对应销售单号")}});
     highlightAccounts();
+    showTotalsTo(QStringLiteral("C"));
     setDesignedWidth(860);
 }
 
@@ -102,8 +103,6 @@ void TfrmBillQryOrd::runQuery()
     pairCondition(c, chkUndo, chkDone, QStringLiteral("AND P.BILLSTATE IN (0,10) "), QStringLiteral("AND P.BILLSTATE IN (20) "));
     pairCondition(c, chkIswas, chkIswas2, QStringLiteral("AND P.BILLSTATE <> 50 "), QStringLiteral("AND P.BILLSTATE = 50 "));
     openResult(SqlBase + c.text, c.binds, SqlOrder, current);
-    if (DM().StaffHasRole(QStringLiteral("C")))
-        GenSumamt();
 }
 
 void TfrmBillQryOrd::GenSumamt()

@@ -168,6 +168,7 @@ TfrmBillQrySell::TfrmBillQrySell(QWidget *parent)
     connect(btnRealAmt, &QPushButton::clicked, this, &TfrmBillQrySell::btnRealAmtClick);
     connect(btnInAcnt, &QPushButton::clicked, this, &TfrmBillQrySell::btnInAcntClick);
     connect(btnApp2, &QPushButton::clicked, this, &TfrmBillQrySell::btnApp2Click);
+    showTotalsTo(QStringLiteral("C"));
     setDesignedWidth(980);
 }
 
@@ -199,8 +200,6 @@ void TfrmBillQrySell::runQuery()
     pairCondition(c, chkAcnt, chkAcnt2, QStringLiteral("AND P.INACNTER IS NULL "), QStringLiteral("AND P.INACNTER IS NOT  NULL "));
     m_conditions = c.text;
     openResult(SqlBase + c.text, c.binds, OrderByClause, current);
-    if (DM().StaffHasRole(QStringLiteral("C")))
-        GenSumamt();
 }
 
 void TfrmBillQrySell::GenSumamt()
@@ -260,9 +259,19 @@ void TfrmBillQrySell::btnRealAmtClick()
     });
 }
 
+bool TfrmBillQrySell::mayEnterAccounts()
+{
+    if (DM().StaffHasRole(QStringLiteral("E")) || DM().StaffHasRole(QStringLiteral("B")))
+        return true;
+    MsgBox(mbError, QStringLiteral("你没有权限！"));
+    return false;
+}
+
 void TfrmBillQrySell::btnInAcntClick()
 {
     Guarded([this] {
+        if (!mayEnterAccounts())
+            return;
         if (!hasRows() || currentRow() < 0) {
             MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
             return;
@@ -278,6 +287,8 @@ void TfrmBillQrySell::btnInAcntClick()
 void TfrmBillQrySell::btnApp2Click()
 {
     Guarded([this] {
+        if (!mayEnterAccounts())
+            return;
         if (!hasRows() || currentRow() < 0) {
             MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
             return;

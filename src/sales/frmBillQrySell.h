@@ -44,6 +44,10 @@ public:
     void btnInAcntClick();
     void btnApp2Click();
 
+    // Entering bills into the accounts changes statements and costs: finance (E) or the
+    // manager (B) only. False, after telling the operator, for anyone else.
+    static bool mayEnterAccounts();
+
     // Texts of the sales bill states (0, 10, 30, 60) as a CASE over the column.
     static QString stateNameSql(const QString &column);
     static const QString SqlBase;

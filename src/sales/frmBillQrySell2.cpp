@@ -132,6 +132,7 @@ TfrmBillQrySell2::TfrmBillQrySell2(QWidget *parent)
                 {QStringLiteral("DSPT"), QStringLiteral("备注")},
                 {QStringLiteral("DSPT2"), QStringLiteral("备注2")}});
     highlightAccounts();
+    showTotalsTo(QStringLiteral("C"));
     setDesignedWidth(1000);
 }
 
@@ -172,8 +173,6 @@ void TfrmBillQrySell2::runQuery()
     OrderByClause = SqlOrder;
     m_conditions = c.text;
     openResult(SqlBase + c.text, c.binds, OrderByClause, current);
-    if (DM().StaffHasRole(QStringLiteral("C")))
-        GenSumamt();
 }
 
 void TfrmBillQrySell2::GenSumamt()
@@ -200,12 +199,13 @@ void TfrmBillQrySell2::openBill(const QString &billNo)
 void TfrmBillQrySell2::btnInAcntClick()
 {
     Guarded([this] {
+        if (!TfrmBillQrySell::mayEnterAccounts())
+            return;
         if (!hasRows() || currentRow() < 0) {
             MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
             return;
         }
-        // The line list does not hold back month-closed bills.
-        const auto out = SellAccountStore(DM().dbMain()).EnterAccount(currentBillNo(), DM().Operator.StfID, false);
+        const auto out = SellAccountStore(DM().dbMain()).EnterAccount(currentBillNo(), DM().Operator.StfID, true);
         if (!out.refusal.isEmpty())
             MsgBox(mbError, out.refusal);
         if (out.changed)

@@ -387,12 +387,16 @@ void TfrmSellCfm::btnCfmClick()
         MsgBox(mbError, OutboundStore::kNotUnshipped);
         return;
     }
+    OutboundStore store(DM().dbMain(), DM().Operator.StfID);
+    if (const QString refusal = store.ConfirmRefusal(no); !refusal.isEmpty()) {
+        MsgBox(mbError, refusal);
+        return;
+    }
     if (MsgBox(mbOkCancel, QStringLiteral("要对销售单出库确认吗？")) != mrOk)
         return;
     // Corrections typed into the lines are written first, then copied.
     if (!wwDBGrid1->postLine())
         return;
-    OutboundStore store(DM().dbMain(), DM().Operator.StfID);
     const OutboundStore::Outcome out = store.Confirm(no, DM().ServerNow());
     btnQueryClick();
     if (!out.ok)

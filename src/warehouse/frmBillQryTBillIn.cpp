@@ -71,6 +71,7 @@ TfrmBillQryTBillIn::TfrmBillQryTBillIn(QWidget *parent) : TfrmPrtBillQry(QString
                 {QStringLiteral("MONDATE"), QStringLiteral("月结日期"), K::Date},
                 {QStringLiteral("MonstfNm"), QStringLiteral("月结员")}});
     colourAccountedRows(qryBill);
+    showTotalsTo(QStringLiteral("C"));
     setDesignedWidth(980);
 }
 
@@ -93,8 +94,6 @@ void TfrmBillQryTBillIn::runQuery()
     c.inAccount = chkAcnt2->isChecked();
     const auto st = ReceiptQueries::ReceiptList(c);
     openResult(st.sql, st.binds, st.order, current);
-    if (DM().StaffHasRole(QStringLiteral("C")))
-        GenSumamt();
 }
 
 void TfrmBillQryTBillIn::GenSumamt()

@@ -85,6 +85,7 @@ TfrmBillQryTBillIn2::TfrmBillQryTBillIn2(QWidget *parent) : TfrmPrtBillQry2(QStr
                 {QStringLiteral("AppNm"), QStringLiteral("财务")},
                 {QStringLiteral("ProdKindNm"), QStringLiteral("产品分类")}});
     colourAccountedRows(qryBill);
+    showTotalsTo(QStringLiteral("A"));
     setDesignedWidth(1100);
 }
 
@@ -109,8 +110,6 @@ void TfrmBillQryTBillIn2::runQuery()
     take(c.grade, chkProdCls, lcProdCls->keyValue());
     const auto st = ReceiptQueries::LineList(c);
     openResult(st.sql, st.binds, st.order, current);
-    if (DM().StaffHasRole(QStringLiteral("A")))
-        GenSumamt();
 }
 
 void TfrmBillQryTBillIn2::GenSumamt()

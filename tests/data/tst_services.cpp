@@ -88,6 +88,8 @@ void TestServices::pinyin_data()
     QTest::newRow("GBK extension character") << QStringLiteral("丂王") << QStringLiteral("*w");
     QTest::newRow("no GBK form: emoji") << QStringLiteral("陶😀瓷") << QStringLiteral("t*c");
     QTest::newRow("no GBK form: rare CJK") << QStringLiteral("𠀀") << QStringLiteral("*");
+    QTest::newRow("one-byte GBK above ASCII") << QStringLiteral("€") << QStringLiteral("*");
+    QTest::newRow("one-byte GBK then digit") << QStringLiteral("€5") << QStringLiteral("*5");
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("company") << QStringLiteral("佛山市恒丰陶瓷有限公司") << QStringLiteral("fsshftcyxgs");
 }
@@ -105,6 +107,7 @@ void TestServices::pinyinOfGbkBytes()
     QCOMPARE(PinyinInitialsGbk(QByteArray("\xD5\xC5\xC8\xFD")), QStringLiteral("zs"));
     QCOMPARE(PinyinInitialsGbk(QByteArray("\xD5")), QString()); // lone lead byte is dropped
     QCOMPARE(PinyinInitialsGbk(QByteArray("a\xD5")), QStringLiteral("a"));
+    QCOMPARE(PinyinInitialsGbk(QByteArray("\x80" "5")), QStringLiteral("*5")); // the euro sign is one byte
     QCOMPARE(PinyinInitialsGbk(QByteArray()), QString());
 }
 

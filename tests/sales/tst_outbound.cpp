@@ -130,6 +130,42 @@ private slots:
         QVERIFY(!w->selectBill(QStringLiteral("1006")));
     }
 
+    // A sale dated on or before the last month-end close neither ships nor comes back:
+    // its outbound bill would land unstamped in the closed period.
+    void closedMonthShipsNothing()
+    {
+        OutboundFixture f;
+        const QDateTime close = QDateTime(QDate::currentDate().addDays(-5), QTime(18, 0));
+        f.storeSale(QStringLiteral("1005"), 10, close.addDays(-1));
+        f.storeSale(QStringLiteral("1006"), 10, close.addDays(-1));
+        f.storeSale(QStringLiteral("1007"), 10, close.addSecs(1)); // after the close: ships
+        QVERIFY(OutboundStore(f.db.server(), 1).Confirm(QStringLiteral("1006"), QDateTime::currentDateTime()).ok);
+        f.run(QStringLiteral("UPDATE TBILLINP SET MONDATE = :D, MONSTF = 1"), {{QStringLiteral("D"), Dialect::bindDate(close)}});
+        const QString refusal = QStringLiteral("单据日期不能在上次月结日期") + Dialect::dateText(close) + QStringLiteral("之前.");
+        const int outBills = f.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLPRODOUTP")).toInt();
+
+        OutboundStore store(f.db.server(), 1);
+        QCOMPARE(store.ConfirmRefusal(QStringLiteral("1005")), refusal);
+        QCOMPARE(store.UndoRefusal(QStringLiteral("1006")), refusal);
+        const OutboundStore::Outcome confirm = store.Confirm(QStringLiteral("1005"), QDateTime::currentDateTime());
+        QVERIFY(!confirm.ok);
+        QCOMPARE(confirm.refusal, refusal);
+        const OutboundStore::Outcome undo = store.Undo(QStringLiteral("1006"), QDateTime::currentDateTime());
+        QVERIFY(!undo.ok);
+        QCOMPARE(undo.refusal, refusal);
+        QCOMPARE(f.saleState(QStringLiteral("1005")), 10);
+        QCOMPARE(f.saleState(QStringLiteral("1006")), 30);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLPRODOUTP")).toInt(), outBills);
+
+        // The window says so before asking.
+        auto w = openCfm();
+        QVERIFY(w->selectBill(QStringLiteral("1005")));
+        QTest::mouseClick(child<QPushButton>(w.get(), "btnCfm"), Qt::LeftButton);
+        QCOMPARE(f.spy->messages.size(), 1);
+        QCOMPARE(f.spy->lastText(), refusal);
+        QVERIFY(store.Confirm(QStringLiteral("1007"), QDateTime::currentDateTime()).ok);
+    }
+
     void lineCorrectionsTravelWithTheConfirmation()
     {
         OutboundFixture f;
