@@ -130,6 +130,7 @@ protected:
         QString format;
         bool editable = false;
         int width = 0;
+        int maxLength = 0; // characters the cell editor takes; 0: no limit of its own
     };
     void setGridFields(const QList<GridField> &fields);
     QList<GridField> gridFields() const { return m_gridFields; }

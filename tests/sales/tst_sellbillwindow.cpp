@@ -93,6 +93,7 @@ class TestSellBillWindow : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { HouseStyle::apply(*qApp); }
+    void lineRemarkTakesTenCharacters();
     void newBillEnteredLocallyAndSavedToTheServer();
     void unitChangeGivesPiecePrice();
     void discountedBillAndItsNote();
@@ -306,6 +307,20 @@ void TestSellBillWindow::localModeBillUploadedLater()
     QVERIFY(UploadAllLocalBills(f.db.server(), f.db.local()));
     QCOMPARE(f.server("SELECT SELLAMT FROM BILLSELLP WHERE BILLNO = '1001'").toDouble(), 30.0);
     QCOMPARE(f.server("SELECT DSPT FROM BILLSELLP WHERE BILLNO = '1001'").toString().trimmed(), QString("原单机版单号：1"));
+}
+
+void TestSellBillWindow::lineRemarkTakesTenCharacters()
+{
+    SellWindow f;
+    f.click("btnInsert");
+    f.child<TLookupCombo>("lcDep")->setKeyValue(2);
+    f.child<TLookupCombo>("lcStore")->setKeyValue(1);
+    f.addLine("P002", "2");
+    QCOMPARE(f.lines()->rowCount(), 1);
+    f.type(0, "DSPT", "ABCDEFGHIJKLMNO");
+    QCOMPARE(f.lines()->value(0, "DSPT").toString().trimmed(), QString("ABCDEFGHIJ"));
+    QVERIFY(f.grid()->postLine());
+    QCOMPARE(f.local("SELECT DSPT FROM BILLSELLC").toString().trimmed(), QString("ABCDEFGHIJ"));
 }
 
 QTEST_MAIN(TestSellBillWindow)
