@@ -119,6 +119,7 @@ private:
     void insertIntoTable(Row &r);
     void updateTable(Row &r);
     QString keyCondition(const Row &r, QVariantMap &binds) const;
+    void refuseDuplicateCode(const Row &r) const; // throws DbError
     bool passes(const Row &r) const;
     QVariant normalized(int field, const QVariant &v) const;
 
