@@ -36,6 +36,7 @@ public:
 
     // Window state.
     bool Browsing = true;
+    bool isEditingDocument() const override { return !Browsing; }
     QString TableStem;
 
     BillRecord *qryParent() const { return m_header; }

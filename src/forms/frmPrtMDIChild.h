@@ -21,6 +21,10 @@ public:
     int designedWidth() const;
     void setDesignedWidth(int w) { m_designedWidth = w; }
 
+    // A document being entered or changed here, not yet saved: closing the window now
+    // (a change of operator, for one) would leave it half done.
+    virtual bool isEditingDocument() const { return false; }
+
 protected:
     void showEvent(QShowEvent *event) override;
 
