@@ -7,6 +7,7 @@
 #include "LoginFollowUp.h"
 #include "MsgBoxSpy.h"
 #include "Screenshot.h"
+#include "SellBillStore.h"
 #include "Sql.h"
 #include "TestDatabase.h"
 #include "frmProgress.h"
@@ -488,6 +489,16 @@ void TestLocalFile::downloadBringsCompanyAndLastClose()
     QCOMPARE(dm.Company.ComAddr, QStringLiteral("佛山市南庄镇"));
     QCOMPARE(dm.Company.ComTel, QStringLiteral("0757-1234"));
     QCOMPARE(dm.LastCloseDate, close);
+    // The sales window's save judges the bill's date by it.
+    SellBillStore sales(dm);
+    const QString no = sales.NewBill();
+    SellHeaderInput in;
+    in.cusId = 1;
+    in.storeId = 1;
+    in.billDate = close.addDays(-1);
+    const BillOutcome saved = sales.Save(BillPlace::Local, no, in);
+    QVERIFY(!saved.ok);
+    QCOMPARE(saved.refusal, QStringLiteral("单据日期不能在上次月结日期2026-03-31 17:00:00之前."));
 
     // A later close replaces the copy.
     Sql::run(server, QStringLiteral("UPDATE BILLSELLP SET MONDATE = :D"), {{"D", Dialect::bindDate(close.addMonths(1))}});

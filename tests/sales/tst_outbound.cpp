@@ -333,8 +333,10 @@ private slots:
         QCOMPARE(f.spy->lastText(), QStringLiteral("已经月结的单据不允许修改."));
 
         // A confirmation's bill is shown under its own title and cannot be changed here.
-        f.storeSale(QStringLiteral("1005"), 10);
+        // Dated after the close just made, or it could not ship.
+        f.storeSale(QStringLiteral("1005"), 10, QDateTime::currentDateTime().addSecs(60));
         const QString outNo = OutboundStore(f.db.server(), 1).Confirm(QStringLiteral("1005"), QDateTime::currentDateTime()).outNo;
+        QVERIFY(!outNo.isEmpty());
         w.OpenBill(outNo);
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lbFormTitle"))->text(), QStringLiteral("成品仓出库单"));
         QTest::mouseClick(child<QPushButton>(&w, "btnModify"), Qt::LeftButton);
