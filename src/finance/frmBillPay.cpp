@@ -41,7 +41,7 @@ enum GridColumn { cBillNo, cBillDate, cBiller, cCus, cSellNo, cAmt, cDspt };
 
 } // namespace
 
-TfrmBillPay::TfrmBillPay(QWidget *parent) : TfrmMoneyBill(PayBillStore::Kind::Receipt, receiptTexts(), parent)
+TfrmBillPay::TfrmBillPay(QWidget *parent) : MoneyBillForm(PayBillStore::Kind::Receipt, receiptTexts(), parent)
 {
     buildForm();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "frmMoneyBill.h"
+#include "MoneyBillForm.h"
 
 class QRadioButton;
 
 // "收款单": a customer receipt or allowance, with the sales bill it pays for.
-class TfrmBillPay : public TfrmMoneyBill
+class TfrmBillPay : public MoneyBillForm
 {
     Q_OBJECT
 public:

@@ -12,9 +12,9 @@ std::function<void(const QString &)> &sellBillOpener()
     return opener;
 }
 
-MoneyQryTexts customerTexts()
+MoneyQueryTexts customerTexts()
 {
-    MoneyQryTexts t;
+    MoneyQueryTexts t;
     t.formName = QStringLiteral("frmBillQryPay");
     t.caption = QStringLiteral("收款单查询");
     t.title = QStringLiteral("收款单查询");
@@ -39,7 +39,7 @@ MoneyQryTexts customerTexts()
 
 } // namespace
 
-TfrmBillQryPay::TfrmBillQryPay(QWidget *parent) : TfrmMoneyQry(customerTexts(), parent) {}
+TfrmBillQryPay::TfrmBillQryPay(QWidget *parent) : MoneyQueryForm(customerTexts(), parent) {}
 
 void TfrmBillQryPay::setSellBillOpener(std::function<void(const QString &)> opener)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "frmMoneyQry.h"
+#include "MoneyQueryForm.h"
 
 // "收款单查询": a customer's receipts against the sales finance has entered in the
 // accounts, with the running balance.
-class TfrmBillQryPay : public TfrmMoneyQry
+class TfrmBillQryPay : public MoneyQueryForm
 {
     Q_OBJECT
 public:

@@ -31,7 +31,7 @@ TfrmMonEnd::TfrmMonEnd(QWidget *parent) : TfrmPrtDialog(parent)
     setWindowTitle(QStringLiteral("月结"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    dtpMonDate = new TDatePicker(this);
+    dtpMonDate = new DatePicker(this);
     dtpMonDate->setObjectName(QStringLiteral("dtpMonDate"));
     dtpMonDate->setDate(QDate::currentDate());
     btnOK = new QPushButton(QStringLiteral(" 确  定"), this);

@@ -3,7 +3,7 @@
 #include "frmPrtDialog.h"
 
 class QPushButton;
-class TDatePicker;
+class DatePicker;
 
 // "月结": closes the bills dated before the picked day. Shown beside the main window;
 // it stays open after a close so that the operator sees the result.
@@ -18,7 +18,7 @@ public:
 
     void btnOKClick();
 
-    TDatePicker *dtpMonDate = nullptr;
+    DatePicker *dtpMonDate = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
 };

@@ -29,7 +29,7 @@ MoneyBillTexts paymentTexts()
 
 } // namespace
 
-TfrmTBillPayOut::TfrmTBillPayOut(QWidget *parent) : TfrmMoneyBill(PayBillStore::Kind::Payment, paymentTexts(), parent)
+TfrmTBillPayOut::TfrmTBillPayOut(QWidget *parent) : MoneyBillForm(PayBillStore::Kind::Payment, paymentTexts(), parent)
 {
     buildForm();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "frmMoneyBill.h"
+#include "MoneyBillForm.h"
 
 // "付款单录入": a payment to a supplier.
-class TfrmTBillPayOut : public TfrmMoneyBill
+class TfrmTBillPayOut : public MoneyBillForm
 {
     Q_OBJECT
 public:

@@ -12,9 +12,9 @@ std::function<void(const QString &)> &receiptBillOpener()
     return opener;
 }
 
-MoneyQryTexts supplierTexts()
+MoneyQueryTexts supplierTexts()
 {
-    MoneyQryTexts t;
+    MoneyQueryTexts t;
     t.formName = QStringLiteral("frmTBillQryPayOut");
     t.caption = QStringLiteral("付款单查询");
     t.title = QStringLiteral("付款单查询");
@@ -39,7 +39,7 @@ MoneyQryTexts supplierTexts()
 
 } // namespace
 
-TfrmTBillQryPayOut::TfrmTBillQryPayOut(QWidget *parent) : TfrmMoneyQry(supplierTexts(), parent) {}
+TfrmTBillQryPayOut::TfrmTBillQryPayOut(QWidget *parent) : MoneyQueryForm(supplierTexts(), parent) {}
 
 void TfrmTBillQryPayOut::setReceiptBillOpener(std::function<void(const QString &)> opener)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "frmMoneyQry.h"
+#include "MoneyQueryForm.h"
 
 // "付款单查询": what is owed to a supplier for accepted warehouse receipts against what
 // was paid, with the running unpaid balance.
-class TfrmTBillQryPayOut : public TfrmMoneyQry
+class TfrmTBillQryPayOut : public MoneyQueryForm
 {
     Q_OBJECT
 public:

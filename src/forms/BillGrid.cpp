@@ -14,14 +14,14 @@ namespace {
 const char *kTargetProperty = "billTargetField";
 }
 
-TBillGridDelegate::TBillGridDelegate(TBillGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+BillGridDelegate::BillGridDelegate(BillGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-QWidget *TBillGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+QWidget *BillGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const BillLines *lines = m_grid->lines();
     const QString field = lines->fieldName(index.column());
     if (m_grid->editorFactory()) {
-        TBillGrid::Editor e = m_grid->editorFactory()(parent, field, index.row());
+        BillGrid::Editor e = m_grid->editorFactory()(parent, field, index.row());
         if (e.widget) {
             e.widget->setProperty(kTargetProperty, e.target.isEmpty() ? field : e.target);
             e.widget->setProperty("billTypedToTarget", e.typedToTarget);
@@ -42,12 +42,12 @@ QWidget *TBillGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
     return w;
 }
 
-void TBillGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+void BillGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     const BillLines *lines = m_grid->lines();
     const QString target = editor->property(kTargetProperty).toString();
     const QVariant v = lines->value(index.row(), target);
-    if (auto *combo = qobject_cast<TLookupCombo *>(editor)) {
+    if (auto *combo = qobject_cast<LookupCombo *>(editor)) {
         combo->setKeyValue(v);
         if (combo->isEditable() && combo->currentIndex() < 0)
             combo->setEditText(index.data(Qt::DisplayRole).toString());
@@ -59,13 +59,13 @@ void TBillGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index)
     }
 }
 
-void TBillGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+void BillGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     BillLines *lines = m_grid->lines();
     const QString target = editor->property(kTargetProperty).toString();
     const QModelIndex at = model->index(index.row(), lines->fieldIndex(target));
     QVariant v;
-    if (auto *combo = qobject_cast<TLookupCombo *>(editor)) {
+    if (auto *combo = qobject_cast<LookupCombo *>(editor)) {
         if (combo->isEditable()) {
             // A typed value picks the record it names; a typed code that names nothing
             // stays visible (without an ID) so the line check can name the fault.
@@ -99,9 +99,9 @@ void TBillGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     m_accepted = model->setData(at, v, Qt::EditRole);
 }
 
-TBillGrid::TBillGrid(QWidget *parent) : TFooterGrid(parent)
+BillGrid::BillGrid(QWidget *parent) : FooterGrid(parent)
 {
-    setItemDelegate(new TBillGridDelegate(this));
+    setItemDelegate(new BillGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
@@ -109,7 +109,7 @@ TBillGrid::TBillGrid(QWidget *parent) : TFooterGrid(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-void TBillGrid::setLines(BillLines *lines)
+void BillGrid::setLines(BillLines *lines)
 {
     m_lines = lines;
     setModel(lines);
@@ -121,7 +121,7 @@ void TBillGrid::setLines(BillLines *lines)
     connect(lines, &QAbstractItemModel::modelReset, this, [this] { showFields(m_shown); });
 }
 
-void TBillGrid::setEditing(bool on)
+void BillGrid::setEditing(bool on)
 {
     m_editing = on;
     setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -129,7 +129,7 @@ void TBillGrid::setEditing(bool on)
                        : QAbstractItemView::NoEditTriggers);
 }
 
-void TBillGrid::showFields(const QStringList &fields)
+void BillGrid::showFields(const QStringList &fields)
 {
     m_shown = fields;
     if (!m_lines)
@@ -147,24 +147,24 @@ void TBillGrid::showFields(const QStringList &fields)
     }
 }
 
-int TBillGrid::columnOf(const QString &field) const
+int BillGrid::columnOf(const QString &field) const
 {
     return m_lines ? m_lines->fieldIndex(field) : -1;
 }
 
-void TBillGrid::setFooter(const QString &field, const QString &text)
+void BillGrid::setFooter(const QString &field, const QString &text)
 {
     const int c = columnOf(field);
     if (c >= 0)
         setFooterText(c, text);
 }
 
-QWidget *TBillGrid::openEditor() const
+QWidget *BillGrid::openEditor() const
 {
     return m_openEditor.data();
 }
 
-bool TBillGrid::commitEditor()
+bool BillGrid::commitEditor()
 {
     QWidget *ed = m_openEditor.data();
     // An editor the view already released (a reload, a closed cell) is hidden.
@@ -172,7 +172,7 @@ bool TBillGrid::commitEditor()
         m_openEditor.clear();
         return true;
     }
-    auto *d = static_cast<TBillGridDelegate *>(itemDelegate());
+    auto *d = static_cast<BillGridDelegate *>(itemDelegate());
     commitData(ed);
     const bool accepted = d->lastAccepted();
     m_closingQuietly = true;
@@ -181,26 +181,26 @@ bool TBillGrid::commitEditor()
     return accepted;
 }
 
-void TBillGrid::commitData(QWidget *editor)
+void BillGrid::commitData(QWidget *editor)
 {
     if (editor == m_openEditor.data())
-        TFooterGrid::commitData(editor);
+        FooterGrid::commitData(editor);
 }
 
-void TBillGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+void BillGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     // A late close of an editor the view already let go of (it moved on) does nothing.
     if (editor != m_openEditor.data())
         return;
     m_openEditor.clear();
-    TFooterGrid::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
+    FooterGrid::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
     // Enter in a cell moves on to the next cell, as it does without an editor.
     if (!m_closingQuietly && hint == QAbstractItemDelegate::SubmitModelCache &&
-        static_cast<TBillGridDelegate *>(itemDelegate())->lastAccepted())
+        static_cast<BillGridDelegate *>(itemDelegate())->lastAccepted())
         Guarded([this] { moveToNextCell(); });
 }
 
-int TBillGrid::firstEditableColumn() const
+int BillGrid::firstEditableColumn() const
 {
     for (const QString &f : m_shown)
         if (m_lines->isFieldEditable(f) || m_lines->isFieldEditable(QString()))
@@ -208,7 +208,7 @@ int TBillGrid::firstEditableColumn() const
     return m_shown.isEmpty() ? 0 : m_lines->fieldIndex(m_shown.first());
 }
 
-void TBillGrid::goTo(int row, const QString &field, bool openEditor)
+void BillGrid::goTo(int row, const QString &field, bool openEditor)
 {
     if (!m_lines || row < 0 || row >= m_lines->rowCount())
         return;
@@ -221,7 +221,7 @@ void TBillGrid::goTo(int row, const QString &field, bool openEditor)
         edit(currentIndex());
 }
 
-bool TBillGrid::addLine()
+bool BillGrid::addLine()
 {
     if (!m_editing || !m_lines)
         return false;
@@ -233,14 +233,14 @@ bool TBillGrid::addLine()
     return true;
 }
 
-bool TBillGrid::deleteCurrentLine()
+bool BillGrid::deleteCurrentLine()
 {
     if (!m_editing || !m_lines || !currentIndex().isValid())
         return false;
     return m_lines->deleteLine(currentIndex().row());
 }
 
-bool TBillGrid::postLine()
+bool BillGrid::postLine()
 {
     if (!commitEditor())
         return false;
@@ -249,7 +249,7 @@ bool TBillGrid::postLine()
     return m_lines->post();
 }
 
-void TBillGrid::moveToNextCell()
+void BillGrid::moveToNextCell()
 {
     const QModelIndex cur = currentIndex();
     if (!cur.isValid())
@@ -266,7 +266,7 @@ void TBillGrid::moveToNextCell()
     postLine();
 }
 
-void TBillGrid::keyPressEvent(QKeyEvent *event)
+void BillGrid::keyPressEvent(QKeyEvent *event)
 {
     emit keyPressedInGrid(event);
     if (event->isAccepted() && event->key() == Qt::Key_F3)
@@ -296,14 +296,14 @@ void TBillGrid::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
-    TFooterGrid::keyPressEvent(event);
+    FooterGrid::keyPressEvent(event);
 }
 
-void TBillGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+void BillGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     // Moving the cursor closes the open editor; that close is not an Enter.
     m_closingQuietly = true;
-    TFooterGrid::currentChanged(current, previous);
+    FooterGrid::currentChanged(current, previous);
     m_closingQuietly = false;
     if (m_moving || !m_lines || !m_lines->isEditingLine())
         return;

@@ -13,7 +13,7 @@ class BillLines;
 // are edited in place, Insert adds a line, Ctrl+Del deletes one, Enter moves to the
 // next cell, Escape gives up the line being typed, Down on the last line adds one, and
 // leaving a line posts it (a refused line keeps the cursor until corrected).
-class TBillGrid : public TFooterGrid
+class BillGrid : public FooterGrid
 {
     Q_OBJECT
 public:
@@ -28,7 +28,7 @@ public:
     };
     using EditorFactory = std::function<Editor(QWidget *parent, const QString &field, int row)>;
 
-    explicit TBillGrid(QWidget *parent = nullptr);
+    explicit BillGrid(QWidget *parent = nullptr);
 
     void setLines(BillLines *lines);
     BillLines *lines() const { return m_lines; }
@@ -69,7 +69,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
-    friend class TBillGridDelegate;
+    friend class BillGridDelegate;
     void moveToNextCell();
     int firstEditableColumn() const;
 
@@ -84,11 +84,11 @@ private:
 };
 
 // Creates the window's editors and writes their values through the line model.
-class TBillGridDelegate : public QStyledItemDelegate
+class BillGridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    explicit TBillGridDelegate(TBillGrid *grid);
+    explicit BillGridDelegate(BillGrid *grid);
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
@@ -97,6 +97,6 @@ public:
     bool lastAccepted() const { return m_accepted; }
 
 private:
-    TBillGrid *m_grid;
+    BillGrid *m_grid;
     mutable bool m_accepted = true;
 };

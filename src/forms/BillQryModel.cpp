@@ -8,12 +8,12 @@
 
 #include <cmath>
 
-TBillQryModel::TBillQryModel(QObject *parent)
+BillQryModel::BillQryModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
 }
 
-void TBillQryModel::clear()
+void BillQryModel::clear()
 {
     beginResetModel();
     m_stream = QSqlQuery();
@@ -26,7 +26,7 @@ void TBillQryModel::clear()
     endResetModel();
 }
 
-QSqlQuery TBillQryModel::execPage(int limit, int offset)
+QSqlQuery BillQryModel::execPage(int limit, int offset)
 {
     QString text = m_sql;
     if (m_paged && limit >= 0)
@@ -44,7 +44,7 @@ QSqlQuery TBillQryModel::execPage(int limit, int offset)
     return q;
 }
 
-void TBillQryModel::open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
+void BillQryModel::open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
 {
     clear();
     m_db = db;
@@ -72,7 +72,7 @@ void TBillQryModel::open(const QSqlDatabase &db, const QString &sql, const QVari
     endResetModel();
 }
 
-std::vector<QVariantList> TBillQryModel::readRows(int limit)
+std::vector<QVariantList> BillQryModel::readRows(int limit)
 {
     // PostgreSQL runs one statement per page (the first page's has run already).
     if (m_paged && !m_stream.isActive())
@@ -95,7 +95,7 @@ std::vector<QVariantList> TBillQryModel::readRows(int limit)
     return rows;
 }
 
-void TBillQryModel::append(std::vector<QVariantList> rows)
+void BillQryModel::append(std::vector<QVariantList> rows)
 {
     if (rows.empty())
         return;
@@ -106,41 +106,41 @@ void TBillQryModel::append(std::vector<QVariantList> rows)
     endInsertRows();
 }
 
-bool TBillQryModel::canFetchMore(const QModelIndex &parent) const
+bool BillQryModel::canFetchMore(const QModelIndex &parent) const
 {
     return !parent.isValid() && m_open && !m_atEnd;
 }
 
-void TBillQryModel::fetchMore(const QModelIndex &parent)
+void BillQryModel::fetchMore(const QModelIndex &parent)
 {
     if (canFetchMore(parent))
         append(readRows(PageSize));
 }
 
-void TBillQryModel::fetchAll()
+void BillQryModel::fetchAll()
 {
     if (canFetchMore())
         append(readRows(-1));
 }
 
-int TBillQryModel::rowCount(const QModelIndex &parent) const
+int BillQryModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int TBillQryModel::columnCount(const QModelIndex &parent) const
+int BillQryModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_record.count();
 }
 
-QVariant TBillQryModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant BillQryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_record.count())
         return m_headers.value(section, m_record.fieldName(section));
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-bool TBillQryModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+bool BillQryModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
 {
     if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole) || section < 0
         || section >= m_record.count())
@@ -150,25 +150,25 @@ bool TBillQryModel::setHeaderData(int section, Qt::Orientation orientation, cons
     return true;
 }
 
-void TBillQryModel::setColumnKind(const QString &field, Kind kind, const QString &mask, const QVariant &checkedWhen)
+void BillQryModel::setColumnKind(const QString &field, Kind kind, const QString &mask, const QVariant &checkedWhen)
 {
     m_kinds.insert(field.toUpper(), Column{kind, mask, checkedWhen});
     indexFields();
 }
 
-void TBillQryModel::clearColumnKinds()
+void BillQryModel::clearColumnKinds()
 {
     m_kinds.clear();
     indexFields();
 }
 
-void TBillQryModel::setComputed(const QString &field, Computed compute)
+void BillQryModel::setComputed(const QString &field, Computed compute)
 {
     m_computed.insert(field.toUpper(), std::move(compute));
     indexFields();
 }
 
-void TBillQryModel::indexFields()
+void BillQryModel::indexFields()
 {
     m_fieldIndex.clear();
     m_byColumn.clear();
@@ -184,17 +184,17 @@ void TBillQryModel::indexFields()
     }
 }
 
-int TBillQryModel::fieldIndex(const QString &field) const
+int BillQryModel::fieldIndex(const QString &field) const
 {
     return m_fieldIndex.value(field.toUpper(), -1);
 }
 
-const TBillQryModel::Column *TBillQryModel::columnAt(int column) const
+const BillQryModel::Column *BillQryModel::columnAt(int column) const
 {
     return column >= 0 && column < m_byColumn.size() ? m_byColumn.at(column) : nullptr;
 }
 
-QVariant TBillQryModel::value(int row, int column) const
+QVariant BillQryModel::value(int row, int column) const
 {
     if (column < 0 || row < 0 || row >= int(m_rows.size()) || column >= m_record.count())
         return {};
@@ -203,12 +203,12 @@ QVariant TBillQryModel::value(int row, int column) const
     return m_rows[size_t(row)].at(column);
 }
 
-QVariant TBillQryModel::value(int row, const QString &field) const
+QVariant BillQryModel::value(int row, const QString &field) const
 {
     return value(row, fieldIndex(field));
 }
 
-QString TBillQryModel::formatNumber(double value, const QString &mask)
+QString BillQryModel::formatNumber(double value, const QString &mask)
 {
     if (mask == QLatin1String("0.##")) {
         QString s = QString::number(std::round(value * 100) / 100, 'f', 2);
@@ -227,7 +227,7 @@ QString TBillQryModel::formatNumber(double value, const QString &mask)
     return s;
 }
 
-QString TBillQryModel::displayText(int row, int column) const
+QString BillQryModel::displayText(int row, int column) const
 {
     const QVariant v = value(row, column);
     if (v.isNull())
@@ -250,7 +250,7 @@ QString TBillQryModel::displayText(int row, int column) const
     return v.toString().trimmed();
 }
 
-QVariant TBillQryModel::data(const QModelIndex &item, int role) const
+QVariant BillQryModel::data(const QModelIndex &item, int role) const
 {
     if (!item.isValid())
         return {};
@@ -291,7 +291,7 @@ QVariant TBillQryModel::data(const QModelIndex &item, int role) const
     }
 }
 
-Qt::ItemFlags TBillQryModel::flags(const QModelIndex &index) const
+Qt::ItemFlags BillQryModel::flags(const QModelIndex &index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }

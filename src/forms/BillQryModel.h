@@ -17,7 +17,7 @@
 // reads each page with LIMIT/OFFSET, which also lets the server pick a fast-start plan.
 // Numbers and dates show in their display masks, flag columns as check boxes, and the
 // window may colour whole rows.
-class TBillQryModel : public QAbstractTableModel
+class BillQryModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
@@ -29,7 +29,7 @@ public:
     };
     static constexpr int PageSize = 256;
 
-    explicit TBillQryModel(QObject *parent = nullptr);
+    explicit BillQryModel(QObject *parent = nullptr);
 
     // Runs sql (ORDER BY included) with the bound values and reads the first page.
     // Throws DbError; the result is then closed.
@@ -51,7 +51,7 @@ public:
 
     // A field whose value the model computes from other fields of the row (the query
     // returns a placeholder column of that name).
-    using Computed = std::function<QVariant(const TBillQryModel &model, int row)>;
+    using Computed = std::function<QVariant(const BillQryModel &model, int row)>;
     void setComputed(const QString &field, Computed compute);
 
     // Column of a field in the current result (letter case ignored), -1 when absent.

@@ -6,7 +6,7 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-TDBNavigator::TDBNavigator(TDictGrid *grid, QWidget *parent) : QWidget(parent)
+DBNavigator::DBNavigator(DictGrid *grid, QWidget *parent) : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -32,7 +32,7 @@ TDBNavigator::TDBNavigator(TDictGrid *grid, QWidget *parent) : QWidget(parent)
     add("nbRefresh", QStringLiteral("↻"), QStringLiteral("刷新"), [this] { emit refreshRequested(); });
 }
 
-QToolButton *TDBNavigator::button(const QString &name) const
+QToolButton *DBNavigator::button(const QString &name) const
 {
     return findChild<QToolButton *>(name);
 }

@@ -3,15 +3,15 @@
 #include <QWidget>
 
 class QToolButton;
-class TDictGrid;
+class DictGrid;
 
 // Record navigator over a dictionary grid: first, last, insert, delete, confirm (write
 // the current row), cancel (give up the current row's changes), refresh.
-class TDBNavigator : public QWidget
+class DBNavigator : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TDBNavigator(TDictGrid *grid, QWidget *parent = nullptr);
+    explicit DBNavigator(DictGrid *grid, QWidget *parent = nullptr);
 
     QToolButton *button(const QString &name) const; // nbFirst ... nbRefresh
 

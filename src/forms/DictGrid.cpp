@@ -10,15 +10,15 @@
 #include <QLineEdit>
 #include <memory>
 
-QWidget *TDictDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+QWidget *DictDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    const auto *model = qobject_cast<const TDictModel *>(index.model());
-    const TDictColumn &c = model->columns().at(index.column());
+    const auto *model = qobject_cast<const DictModel *>(index.model());
+    const DictColumn &c = model->columns().at(index.column());
     QWidget *editor;
     if (c.lookup) {
         auto *cb = new QComboBox(parent);
         cb->addItem(QString(), QVariant());
-        for (const TDictLookup::Item &it : std::as_const(c.lookup->items))
+        for (const DictLookup::Item &it : std::as_const(c.lookup->items))
             cb->addItem(it.code + QStringLiteral("  ") + it.name, it.id);
         cb->setToolTip(c.lookup->codeTitle + QStringLiteral(" / ") + c.lookup->nameTitle);
         editor = cb;
@@ -52,7 +52,7 @@ QWidget *TDictDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
     return editor;
 }
 
-void TDictDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+void DictDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     const QVariant v = index.data(Qt::EditRole);
     if (auto *cb = qobject_cast<QComboBox *>(editor)) {
@@ -63,7 +63,7 @@ void TDictDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
     }
 }
 
-void TDictDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+void DictDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (m_refusing)
         return;
@@ -72,7 +72,7 @@ void TDictDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
         return;
     }
     auto *ed = qobject_cast<QLineEdit *>(editor);
-    auto *dict = qobject_cast<TDictModel *>(model);
+    auto *dict = qobject_cast<DictModel *>(model);
     if (!ed || !dict)
         return;
     QVariant v;
@@ -87,9 +87,9 @@ void TDictDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
     dict->setData(index, v, Qt::EditRole);
 }
 
-TDictGrid::TDictGrid(QWidget *parent) : QTableView(parent)
+DictGrid::DictGrid(QWidget *parent) : QTableView(parent)
 {
-    setItemDelegate(new TDictDelegate(this));
+    setItemDelegate(new DictDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -99,24 +99,24 @@ TDictGrid::TDictGrid(QWidget *parent) : QTableView(parent)
     setTabKeyNavigation(true);
 }
 
-void TDictGrid::setDictModel(TDictModel *model)
+void DictGrid::setDictModel(DictModel *model)
 {
     m_model = model;
     setModel(model);
     const QFontMetrics fm = fontMetrics();
     for (int c = 0; c < model->columnCount(); ++c) {
-        const TDictColumn &col = model->columns().at(c);
+        const DictColumn &col = model->columns().at(c);
         int chars = model->maxLength(c);
         chars = chars > 0 ? qBound(4, chars, 14) : (col.lookup ? 10 : 8);
         const int titleWidth = fm.horizontalAdvance(QString(col.title).section(u'~', 0, 0)) + 16;
         setColumnWidth(c, qMax(titleWidth, fm.horizontalAdvance(QString(chars, u'0')) + 12));
     }
-    for (const TDictColumn &col : model->columns())
+    for (const DictColumn &col : model->columns())
         if (col.title.contains(u'~'))
             horizontalHeader()->setMinimumHeight(fm.height() * 2 + 8);
 }
 
-void TDictGrid::setEditing(bool on)
+void DictGrid::setEditing(bool on)
 {
     m_editing = on;
     if (m_model)
@@ -127,7 +127,7 @@ void TDictGrid::setEditing(bool on)
     horizontalHeader()->setStyleSheet(on ? QStringLiteral("QHeaderView::section { color: purple; }") : QString());
 }
 
-void TDictGrid::goToRow(int row, int column)
+void DictGrid::goToRow(int row, int column)
 {
     if (!m_model || row < 0 || row >= m_model->rowCount())
         return;
@@ -138,15 +138,15 @@ void TDictGrid::goToRow(int row, int column)
     scrollTo(idx);
 }
 
-QWidget *TDictGrid::openEditor() const
+QWidget *DictGrid::openEditor() const
 {
     if (state() != QAbstractItemView::EditingState)
         return nullptr;
-    QWidget *ed = static_cast<TDictDelegate *>(itemDelegate())->openEditor();
+    QWidget *ed = static_cast<DictDelegate *>(itemDelegate())->openEditor();
     return ed && ed->isVisible() ? ed : nullptr;
 }
 
-bool TDictGrid::post(int row)
+bool DictGrid::post(int row)
 {
     if (!m_model->isDirty(row))
         return true;
@@ -156,7 +156,7 @@ bool TDictGrid::post(int row)
     return true;
 }
 
-bool TDictGrid::postCurrent()
+bool DictGrid::postCurrent()
 {
     if (!m_model)
         return true;
@@ -167,7 +167,7 @@ bool TDictGrid::postCurrent()
     return post(currentRowIndex());
 }
 
-void TDictGrid::cancelCurrent()
+void DictGrid::cancelCurrent()
 {
     if (!m_model)
         return;
@@ -181,7 +181,7 @@ void TDictGrid::cancelCurrent()
         goToRow(qMin(row, m_model->rowCount() - 1), column);
 }
 
-void TDictGrid::insertAtCurrent()
+void DictGrid::insertAtCurrent()
 {
     if (!m_model || !postCurrent())
         return;
@@ -190,7 +190,7 @@ void TDictGrid::insertAtCurrent()
     goToRow(row, column);
 }
 
-void TDictGrid::deleteCurrent()
+void DictGrid::deleteCurrent()
 {
     const int row = currentRowIndex();
     if (!m_model || row < 0)
@@ -202,7 +202,7 @@ void TDictGrid::deleteCurrent()
         goToRow(qMin(row, m_model->rowCount() - 1), column);
 }
 
-void TDictGrid::moveToNextCell()
+void DictGrid::moveToNextCell()
 {
     const QModelIndex cur = currentIndex();
     if (!cur.isValid())
@@ -213,7 +213,7 @@ void TDictGrid::moveToNextCell()
         goToRow(cur.row() + 1, 0);
 }
 
-void TDictGrid::keyPressEvent(QKeyEvent *event)
+void DictGrid::keyPressEvent(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
@@ -252,7 +252,7 @@ void TDictGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
-void TDictGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+void DictGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous); // commits an open editor first
     if (m_moving || !m_model || !previous.isValid() || previous.row() == current.row())
@@ -265,7 +265,7 @@ void TDictGrid::currentChanged(const QModelIndex &current, const QModelIndex &pr
     }
 }
 
-void TDictGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+void DictGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     if (hint == QAbstractItemDelegate::SubmitModelCache) {
         // Enter in a cell editor: the value is in, go on to the next cell.

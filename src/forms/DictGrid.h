@@ -5,11 +5,11 @@
 #include <QTableView>
 #include <functional>
 
-class TDictModel;
+class DictModel;
 
 // Editors of a dictionary grid: text no longer than its column, numbers and dates
 // parsed with a refusal that names the column, drop-downs for lookup columns.
-class TDictDelegate : public QStyledItemDelegate
+class DictDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
@@ -30,14 +30,14 @@ private:
 // the database refuses keeps the cursor so it can be corrected. While editing, Enter
 // moves to the next cell, Insert begins a row, Ctrl+Del deletes one and Escape gives up
 // the changes of the current row.
-class TDictGrid : public QTableView
+class DictGrid : public QTableView
 {
     Q_OBJECT
 public:
-    explicit TDictGrid(QWidget *parent = nullptr);
+    explicit DictGrid(QWidget *parent = nullptr);
 
-    void setDictModel(TDictModel *model);
-    TDictModel *dictModel() const { return m_model; }
+    void setDictModel(DictModel *model);
+    DictModel *dictModel() const { return m_model; }
 
     void setEditing(bool on);
     bool isEditing() const { return m_editing; }
@@ -69,7 +69,7 @@ private:
     QWidget *openEditor() const;
     void moveToNextCell();
 
-    TDictModel *m_model = nullptr;
+    DictModel *m_model = nullptr;
     bool m_editing = false;
     bool m_moving = false;
 };

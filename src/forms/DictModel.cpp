@@ -35,7 +35,7 @@ QVariant bindable(Schema::Type t, const QVariant &v)
 
 } // namespace
 
-void TDictLookup::load(const QSqlDatabase &db)
+void DictLookup::load(const QSqlDatabase &db)
 {
     items.clear();
     names.clear();
@@ -47,12 +47,12 @@ void TDictLookup::load(const QSqlDatabase &db)
     }
 }
 
-QString TDictLookup::nameOf(const QVariant &id) const
+QString DictLookup::nameOf(const QVariant &id) const
 {
     return id.isNull() ? QString() : names.value(id.toString());
 }
 
-TDictModel::TDictModel(const QSqlDatabase &db, const QString &table, QObject *parent)
+DictModel::DictModel(const QSqlDatabase &db, const QString &table, QObject *parent)
     : QAbstractTableModel(parent), m_db(db), m_table(Schema::find(table))
 {
     if (!m_table)
@@ -61,18 +61,18 @@ TDictModel::TDictModel(const QSqlDatabase &db, const QString &table, QObject *pa
     m_key = m_table->primaryKey.isEmpty() ? m_fields : m_table->primaryKey;
 }
 
-void TDictModel::setSelect(const QString &tail, const QVariantMap &binds)
+void DictModel::setSelect(const QString &tail, const QVariantMap &binds)
 {
     m_tail = tail;
     m_binds = binds;
 }
 
-void TDictModel::setColumns(const QList<TDictColumn> &columns)
+void DictModel::setColumns(const QList<DictColumn> &columns)
 {
     beginResetModel();
     m_columns = columns;
     m_columnField.clear();
-    for (const TDictColumn &c : columns) {
+    for (const DictColumn &c : columns) {
         const int f = fieldIndex(c.field);
         if (f < 0)
             throw std::invalid_argument("unknown dictionary column");
@@ -81,17 +81,17 @@ void TDictModel::setColumns(const QList<TDictColumn> &columns)
     endResetModel();
 }
 
-int TDictModel::fieldIndex(const QString &field) const
+int DictModel::fieldIndex(const QString &field) const
 {
     return int(m_fields.indexOf(field.toUpper()));
 }
 
-int TDictModel::columnOf(const QString &field) const
+int DictModel::columnOf(const QString &field) const
 {
     return int(m_columnField.indexOf(fieldIndex(field)));
 }
 
-QVariant TDictModel::normalized(int field, const QVariant &v) const
+QVariant DictModel::normalized(int field, const QVariant &v) const
 {
     if (v.isNull() || !v.isValid())
         return {};
@@ -107,7 +107,7 @@ QVariant TDictModel::normalized(int field, const QVariant &v) const
     return v;
 }
 
-void TDictModel::open()
+void DictModel::open()
 {
     const QString sql = QStringLiteral("SELECT %1 FROM %2 %3").arg(m_fields.join(QStringLiteral(", ")), m_table->name, m_tail);
     QSqlQuery q = Sql::exec(m_db, sql, m_binds);
@@ -131,7 +131,7 @@ void TDictModel::open()
     endResetModel();
 }
 
-void TDictModel::setEditable(bool on)
+void DictModel::setEditable(bool on)
 {
     if (m_editable == on)
         return;
@@ -141,7 +141,7 @@ void TDictModel::setEditable(bool on)
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
-QVariant TDictModel::value(int row, const QString &field) const
+QVariant DictModel::value(int row, const QString &field) const
 {
     const int f = fieldIndex(field);
     if (row < 0 || row >= m_rows.size() || f < 0)
@@ -149,7 +149,7 @@ QVariant TDictModel::value(int row, const QString &field) const
     return m_rows.at(row)->values.at(f);
 }
 
-void TDictModel::setValue(int row, const QString &field, const QVariant &v)
+void DictModel::setValue(int row, const QString &field, const QVariant &v)
 {
     const int f = fieldIndex(field);
     if (row < 0 || row >= m_rows.size() || f < 0)
@@ -161,17 +161,17 @@ void TDictModel::setValue(int row, const QString &field, const QVariant &v)
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-bool TDictModel::isDirty(int row) const
+bool DictModel::isDirty(int row) const
 {
     return row >= 0 && row < m_rows.size() && m_rows.at(row)->state != Row::State::Clean;
 }
 
-bool TDictModel::isInserted(int row) const
+bool DictModel::isInserted(int row) const
 {
     return row >= 0 && row < m_rows.size() && m_rows.at(row)->state == Row::State::Inserted;
 }
 
-int TDictModel::insertRecord(int row)
+int DictModel::insertRecord(int row)
 {
     row = qBound(0, row, int(m_rows.size()));
     auto r = std::make_shared<Row>();
@@ -188,7 +188,7 @@ int TDictModel::insertRecord(int row)
     return row;
 }
 
-QString TDictModel::keyCondition(const Row &r, QVariantMap &binds) const
+QString DictModel::keyCondition(const Row &r, QVariantMap &binds) const
 {
     QStringList parts;
     for (int i = 0; i < m_key.size(); ++i) {
@@ -204,7 +204,7 @@ QString TDictModel::keyCondition(const Row &r, QVariantMap &binds) const
     return parts.join(QStringLiteral(" AND "));
 }
 
-void TDictModel::insertIntoTable(Row &r)
+void DictModel::insertIntoTable(Row &r)
 {
     auto insert = [&] {
         QStringList cols, params;
@@ -240,7 +240,7 @@ void TDictModel::insertIntoTable(Row &r)
         Retry::OnNumberRace);
 }
 
-void TDictModel::updateTable(Row &r)
+void DictModel::updateTable(Row &r)
 {
     QStringList sets;
     QVariantMap binds;
@@ -258,7 +258,7 @@ void TDictModel::updateTable(Row &r)
 }
 
 // The exact search by code finds one row: a code already used in the table is refused.
-void TDictModel::refuseDuplicateCode(const Row &r) const
+void DictModel::refuseDuplicateCode(const Row &r) const
 {
     const int f = fieldIndex(QStringLiteral("NUMCODE"));
     if (f < 0)
@@ -278,7 +278,7 @@ void TDictModel::refuseDuplicateCode(const Row &r) const
     throw DbError(QStringLiteral("%1“%2”已经存在，不能重复录入！").arg(title, code));
 }
 
-void TDictModel::post(int row)
+void DictModel::post(int row)
 {
     if (!isDirty(row))
         return;
@@ -302,7 +302,7 @@ void TDictModel::post(int row)
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-void TDictModel::cancel(int row)
+void DictModel::cancel(int row)
 {
     if (!isDirty(row))
         return;
@@ -319,7 +319,7 @@ void TDictModel::cancel(int row)
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-void TDictModel::remove(int row)
+void DictModel::remove(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return;
@@ -335,17 +335,17 @@ void TDictModel::remove(int row)
     endRemoveRows();
 }
 
-bool TDictModel::passes(const Row &r) const
+bool DictModel::passes(const Row &r) const
 {
     if (m_filterColumn < 0 || m_keyword.isEmpty() || r.state == Row::State::Inserted)
         return true;
-    const TDictColumn &c = m_columns.at(m_filterColumn);
+    const DictColumn &c = m_columns.at(m_filterColumn);
     const QVariant v = r.values.at(m_columnField.at(m_filterColumn));
     const QString text = c.lookup ? c.lookup->nameOf(v) : v.toString();
     return text.contains(m_keyword, Qt::CaseSensitive);
 }
 
-void TDictModel::setFilter(int column, const QString &keyword)
+void DictModel::setFilter(int column, const QString &keyword)
 {
     beginResetModel();
     m_filterColumn = qBound(0, column, int(m_columns.size()) - 1);
@@ -357,7 +357,7 @@ void TDictModel::setFilter(int column, const QString &keyword)
     endResetModel();
 }
 
-void TDictModel::clearFilter()
+void DictModel::clearFilter()
 {
     beginResetModel();
     m_filterColumn = -1;
@@ -366,7 +366,7 @@ void TDictModel::clearFilter()
     endResetModel();
 }
 
-int TDictModel::findExact(int column, const QString &keyword) const
+int DictModel::findExact(int column, const QString &keyword) const
 {
     const QString key = trimEnd(keyword);
     for (int row = 0; row < m_rows.size(); ++row)
@@ -375,7 +375,7 @@ int TDictModel::findExact(int column, const QString &keyword) const
     return -1;
 }
 
-int TDictModel::findRow(const QString &field, const QVariant &v) const
+int DictModel::findRow(const QString &field, const QVariant &v) const
 {
     const int f = fieldIndex(field);
     for (int row = 0; row < m_rows.size(); ++row)
@@ -384,21 +384,21 @@ int TDictModel::findRow(const QString &field, const QVariant &v) const
     return -1;
 }
 
-int TDictModel::maxLength(int column) const
+int DictModel::maxLength(int column) const
 {
     const Schema::Column &c = m_table->columns.at(m_columnField.at(column));
     return isText(c.type) ? c.width : 0;
 }
 
-int TDictModel::maxLengthOf(const QString &field) const
+int DictModel::maxLengthOf(const QString &field) const
 {
     const int f = fieldIndex(field);
     return f < 0 ? 0 : m_table->columns.at(f).width;
 }
 
-bool TDictModel::parse(int column, const QString &text, QVariant *out, QString *refusal) const
+bool DictModel::parse(int column, const QString &text, QVariant *out, QString *refusal) const
 {
-    const TDictColumn &c = m_columns.at(column);
+    const DictColumn &c = m_columns.at(column);
     const Schema::Column &sc = m_table->columns.at(m_columnField.at(column));
     const QString title = QString(c.title).remove(u'~');
     const QString t = text.trimmed();
@@ -445,13 +445,13 @@ bool TDictModel::parse(int column, const QString &text, QVariant *out, QString *
     return ok;
 }
 
-QString TDictModel::displayText(int row, int column) const
+QString DictModel::displayText(int row, int column) const
 {
-    const TDictColumn &c = m_columns.at(column);
+    const DictColumn &c = m_columns.at(column);
     const QVariant v = m_rows.at(row)->values.at(m_columnField.at(column));
-    if (c.kind == TDictColumn::Kind::Password)
+    if (c.kind == DictColumn::Kind::Password)
         return QStringLiteral("****");
-    if (c.kind == TDictColumn::Kind::Check)
+    if (c.kind == DictColumn::Kind::Check)
         return {};
     if (c.lookup)
         return c.lookup->nameOf(v);
@@ -468,38 +468,38 @@ QString TDictModel::displayText(int row, int column) const
     }
 }
 
-int TDictModel::rowCount(const QModelIndex &parent) const
+int DictModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int TDictModel::columnCount(const QModelIndex &parent) const
+int DictModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QVariant TDictModel::data(const QModelIndex &index, int role) const
+QVariant DictModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const TDictColumn &c = m_columns.at(index.column());
+    const DictColumn &c = m_columns.at(index.column());
     const QVariant v = m_rows.at(index.row())->values.at(m_columnField.at(index.column()));
     switch (role) {
     case Qt::DisplayRole:
         return displayText(index.row(), index.column());
     case Qt::EditRole:
-        if (c.lookup || c.kind == TDictColumn::Kind::Check)
+        if (c.lookup || c.kind == DictColumn::Kind::Check)
             return v;
         return displayText(index.row(), index.column());
     case Qt::CheckStateRole:
-        if (c.kind == TDictColumn::Kind::Check)
+        if (c.kind == DictColumn::Kind::Check)
             return v.toInt() == 1 ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole: {
         const Schema::Type t = m_table->columns.at(m_columnField.at(index.column())).type;
         if (!c.lookup && (isWhole(t) || isReal(t)))
             return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (c.kind == TDictColumn::Kind::Check)
+        if (c.kind == DictColumn::Kind::Check)
             return int(Qt::AlignCenter);
         return {};
     }
@@ -508,13 +508,13 @@ QVariant TDictModel::data(const QModelIndex &index, int role) const
     }
 }
 
-bool TDictModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool DictModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return false;
-    const TDictColumn &c = m_columns.at(index.column());
+    const DictColumn &c = m_columns.at(index.column());
     QVariant v = value;
-    if (role == Qt::CheckStateRole && c.kind == TDictColumn::Kind::Check)
+    if (role == Qt::CheckStateRole && c.kind == DictColumn::Kind::Check)
         v = value.toInt() == Qt::Checked ? 1 : 0;
     else if (role != Qt::EditRole)
         return false;
@@ -534,18 +534,18 @@ bool TDictModel::setData(const QModelIndex &index, const QVariant &value, int ro
     return true;
 }
 
-Qt::ItemFlags TDictModel::flags(const QModelIndex &index) const
+Qt::ItemFlags DictModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     if (!index.isValid() || !m_editable)
         return f;
-    const TDictColumn &c = m_columns.at(index.column());
-    if (c.readOnly || c.kind == TDictColumn::Kind::Password)
+    const DictColumn &c = m_columns.at(index.column());
+    if (c.readOnly || c.kind == DictColumn::Kind::Password)
         return f;
-    return f | (c.kind == TDictColumn::Kind::Check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+    return f | (c.kind == DictColumn::Kind::Check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }
 
-QVariant TDictModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant DictModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);

@@ -13,7 +13,7 @@
 
 // The names a lookup column shows for the IDs it stores, and the choices its drop-down
 // offers ("编码", "名称").
-struct TDictLookup {
+struct DictLookup {
     struct Item {
         QVariant id;
         QString code;
@@ -29,28 +29,28 @@ struct TDictLookup {
     QString nameOf(const QVariant &id) const;
 };
 
-struct TDictColumn {
+struct DictColumn {
     enum class Kind { Plain, Check, Password };
-    TDictColumn(const QString &field, const QString &title, Kind kind = Kind::Plain, bool readOnly = false)
+    DictColumn(const QString &field, const QString &title, Kind kind = Kind::Plain, bool readOnly = false)
         : field(field), title(title), kind(kind), readOnly(readOnly) {}
-    TDictColumn(const QString &field, const QString &title, std::shared_ptr<TDictLookup> lookup)
+    DictColumn(const QString &field, const QString &title, std::shared_ptr<DictLookup> lookup)
         : field(field), title(title), lookup(std::move(lookup)) {}
 
     QString field;
     QString title; // "~" breaks the title into two lines
     Kind kind = Kind::Plain;
     bool readOnly = false;
-    std::shared_ptr<TDictLookup> lookup;
+    std::shared_ptr<DictLookup> lookup;
 };
 
 // A live dictionary table: every row of the table in memory, each edited in a buffer
 // and written by post() (an UPDATE of the changed columns or an INSERT), or given up by
 // cancel(). Rows can be filtered in memory without touching the database.
-class TDictModel : public QAbstractTableModel
+class DictModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    TDictModel(const QSqlDatabase &db, const QString &table, QObject *parent = nullptr);
+    DictModel(const QSqlDatabase &db, const QString &table, QObject *parent = nullptr);
 
     QString tableName() const { return m_table->name; }
     QSqlDatabase database() const { return m_db; }
@@ -59,8 +59,8 @@ public:
     // The rows read: "WHERE ... ORDER BY ..." text after FROM, with its bound values.
     void setSelect(const QString &tail, const QVariantMap &binds = {});
     void setBinds(const QVariantMap &binds) { m_binds = binds; }
-    void setColumns(const QList<TDictColumn> &columns);
-    const QList<TDictColumn> &columns() const { return m_columns; }
+    void setColumns(const QList<DictColumn> &columns);
+    const QList<DictColumn> &columns() const { return m_columns; }
     int columnOf(const QString &field) const; // grid column of a field, -1 when not shown
 
     // Reads the rows anew (throws DbError). Pending changes are dropped.
@@ -129,7 +129,7 @@ private:
     QStringList m_key;
     QString m_tail;
     QVariantMap m_binds;
-    QList<TDictColumn> m_columns;
+    QList<DictColumn> m_columns;
     QList<int> m_columnField;
     QList<RowPtr> m_all;
     QList<RowPtr> m_rows; // the rows shown

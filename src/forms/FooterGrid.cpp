@@ -8,7 +8,7 @@
 class FooterRow : public QWidget
 {
 public:
-    explicit FooterRow(TFooterGrid *grid) : QWidget(grid), m_grid(grid) { setObjectName(QStringLiteral("footer")); }
+    explicit FooterRow(FooterGrid *grid) : QWidget(grid), m_grid(grid) { setObjectName(QStringLiteral("footer")); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -34,41 +34,41 @@ protected:
     }
 
 private:
-    TFooterGrid *m_grid;
+    FooterGrid *m_grid;
 };
 
-TFooterGrid::TFooterGrid(QWidget *parent) : QTableView(parent), m_footerWidget(new FooterRow(this))
+FooterGrid::FooterGrid(QWidget *parent) : QTableView(parent), m_footerWidget(new FooterRow(this))
 {
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footerWidget, qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footerWidget, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footerWidget, qOverload<>(&QWidget::update));
 }
 
-int TFooterGrid::footerHeight() const
+int FooterGrid::footerHeight() const
 {
     return m_footerVisible ? fontMetrics().height() + 8 : 0;
 }
 
-void TFooterGrid::setFooterText(int column, const QString &text)
+void FooterGrid::setFooterText(int column, const QString &text)
 {
     m_footer.insert(column, text);
     m_footerWidget->update();
 }
 
-void TFooterGrid::clearFooter()
+void FooterGrid::clearFooter()
 {
     m_footer.clear();
     m_footerWidget->update();
 }
 
-void TFooterGrid::setFooterVisible(bool visible)
+void FooterGrid::setFooterVisible(bool visible)
 {
     m_footerVisible = visible;
     m_footerWidget->setVisible(visible);
     updateGeometries();
 }
 
-QRect TFooterGrid::footerCellRect(int column) const
+QRect FooterGrid::footerCellRect(int column) const
 {
     const QHeaderView *h = horizontalHeader();
     const int offset = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
@@ -77,13 +77,13 @@ QRect TFooterGrid::footerCellRect(int column) const
                  h->sectionSize(column), strip.height());
 }
 
-void TFooterGrid::resizeEvent(QResizeEvent *event)
+void FooterGrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
     placeFooter();
 }
 
-void TFooterGrid::updateGeometries()
+void FooterGrid::updateGeometries()
 {
     // The footer takes its height from the bottom of the viewport, above the scroll bar.
     setViewportMargins(verticalHeader()->isVisible() ? verticalHeader()->width() : 0,
@@ -92,7 +92,7 @@ void TFooterGrid::updateGeometries()
     placeFooter();
 }
 
-void TFooterGrid::placeFooter()
+void FooterGrid::placeFooter()
 {
     const QRect vp = viewport()->geometry();
     m_footerWidget->setGeometry(0, vp.bottom() + 1, width(), footerHeight());

@@ -7,11 +7,11 @@ class QWidget;
 
 // A grid with a footer row under its columns (totals, counts). The footer cells follow
 // the columns when they are resized, moved, hidden or scrolled sideways.
-class TFooterGrid : public QTableView
+class FooterGrid : public QTableView
 {
     Q_OBJECT
 public:
-    explicit TFooterGrid(QWidget *parent = nullptr);
+    explicit FooterGrid(QWidget *parent = nullptr);
 
     void setFooterText(int column, const QString &text);
     QString footerText(int column) const { return m_footer.value(column); }

@@ -27,7 +27,7 @@ public:
 
 } // namespace
 
-TLookupCombo::TLookupCombo(QWidget *parent) : QComboBox(parent), m_view(new QTableView)
+LookupCombo::LookupCombo(QWidget *parent) : QComboBox(parent), m_view(new QTableView)
 {
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -47,7 +47,7 @@ TLookupCombo::TLookupCombo(QWidget *parent) : QComboBox(parent), m_view(new QTab
     });
 }
 
-int TLookupCombo::fieldColumn(const QString &name) const
+int LookupCombo::fieldColumn(const QString &name) const
 {
     // Fields are named by the source list's headers; the drop-down shows titles instead.
     const auto *proxy = qobject_cast<const QSortFilterProxyModel *>(model());
@@ -60,7 +60,7 @@ int TLookupCombo::fieldColumn(const QString &name) const
     return -1;
 }
 
-void TLookupCombo::setList(QAbstractItemModel *source, const QString &keyField, const QString &displayField,
+void LookupCombo::setList(QAbstractItemModel *source, const QString &keyField, const QString &displayField,
                            const QList<QPair<QString, QString>> &columns)
 {
     m_keyField = keyField;
@@ -78,7 +78,7 @@ void TLookupCombo::setList(QAbstractItemModel *source, const QString &keyField, 
     reloadList();
 }
 
-void TLookupCombo::reloadList()
+void LookupCombo::reloadList()
 {
     QAbstractItemModel *m = model();
     if (!m)
@@ -101,7 +101,7 @@ void TLookupCombo::reloadList()
     m_view->setMinimumWidth(width + 24);
 }
 
-void TLookupCombo::setAcceptsTypedValues(bool on)
+void LookupCombo::setAcceptsTypedValues(bool on)
 {
     setEditable(on);
     if (on && !lineEdit()->property("lookupHooked").toBool()) {
@@ -110,7 +110,7 @@ void TLookupCombo::setAcceptsTypedValues(bool on)
     }
 }
 
-int TLookupCombo::rowOfKey(const QVariant &key) const
+int LookupCombo::rowOfKey(const QVariant &key) const
 {
     const QAbstractItemModel *m = model();
     const int kc = fieldColumn(m_keyField);
@@ -123,7 +123,7 @@ int TLookupCombo::rowOfKey(const QVariant &key) const
     return -1;
 }
 
-QVariant TLookupCombo::keyValue() const
+QVariant LookupCombo::keyValue() const
 {
     const int row = currentIndex();
     if (isEditable()) {
@@ -137,7 +137,7 @@ QVariant TLookupCombo::keyValue() const
     return model()->index(row, fieldColumn(m_keyField)).data(Qt::EditRole);
 }
 
-QVariant TLookupCombo::field(const QString &name) const
+QVariant LookupCombo::field(const QString &name) const
 {
     const int row = currentIndex();
     const int c = fieldColumn(name);
@@ -148,7 +148,7 @@ QVariant TLookupCombo::field(const QString &name) const
     return model()->index(row, c).data(Qt::EditRole);
 }
 
-void TLookupCombo::setKeyValue(const QVariant &key)
+void LookupCombo::setKeyValue(const QVariant &key)
 {
     m_setting = true;
     const int row = rowOfKey(key);
@@ -158,19 +158,19 @@ void TLookupCombo::setKeyValue(const QVariant &key)
     m_setting = false;
 }
 
-void TLookupCombo::focusInEvent(QFocusEvent *event)
+void LookupCombo::focusInEvent(QFocusEvent *event)
 {
     QComboBox::focusInEvent(event);
     emit entered();
 }
 
-void TLookupCombo::showPopup()
+void LookupCombo::showPopup()
 {
     reloadList();
     QComboBox::showPopup();
 }
 
-QVariant TLookupCombo::keyOfRow(int row) const
+QVariant LookupCombo::keyOfRow(int row) const
 {
     if (!model() || row < 0 || row >= model()->rowCount())
         return {};

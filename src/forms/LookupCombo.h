@@ -11,11 +11,11 @@ class QTableView;
 // A drop-down over a list of records that shows several columns (names, codes) and
 // stands for one key value (an ID). Pick-only by default; a combo that accepts typed
 // values keeps the typed text as its value when it names no record.
-class TLookupCombo : public QComboBox
+class LookupCombo : public QComboBox
 {
     Q_OBJECT
 public:
-    explicit TLookupCombo(QWidget *parent = nullptr);
+    explicit LookupCombo(QWidget *parent = nullptr);
 
     // The list: the model (e.g. a shared list of the data module), the field holding
     // the key, the field shown in the box, and the fields shown in the drop-down with

@@ -10,9 +10,9 @@
 
 namespace ProductLines {
 
-TLookupCombo *productCombo(QWidget *parent, QAbstractItemModel *products)
+LookupCombo *productCombo(QWidget *parent, QAbstractItemModel *products)
 {
-    auto *combo = new TLookupCombo(parent);
+    auto *combo = new LookupCombo(parent);
     combo->setObjectName(QStringLiteral("lcInv"));
     combo->setList(products, QStringLiteral("ID"), QStringLiteral("NUMCODE"),
                    {{QStringLiteral("NUMCODE"), QStringLiteral("编码")}, {QStringLiteral("NAME"), QStringLiteral("名称")},
@@ -21,20 +21,20 @@ TLookupCombo *productCombo(QWidget *parent, QAbstractItemModel *products)
     return combo;
 }
 
-TLookupCombo *gradeCombo(QWidget *parent, QAbstractItemModel *grades)
+LookupCombo *gradeCombo(QWidget *parent, QAbstractItemModel *grades)
 {
-    auto *combo = new TLookupCombo(parent);
+    auto *combo = new LookupCombo(parent);
     combo->setObjectName(QStringLiteral("lcProdCls"));
     combo->setList(grades, QStringLiteral("ID"), QStringLiteral("PRODCLS"),
                    {{QStringLiteral("NUMCODE"), QStringLiteral("编码")}, {QStringLiteral("PRODCLS"), QStringLiteral("货品级别")}});
     return combo;
 }
 
-TLookupCombo *colorSizeCombo(QWidget *parent, const QString &field, QAbstractItemModel *choices, bool typed)
+LookupCombo *colorSizeCombo(QWidget *parent, const QString &field, QAbstractItemModel *choices, bool typed)
 {
     const bool color = field.compare(QStringLiteral("COLORNO"), Qt::CaseInsensitive) == 0;
     const QString f = color ? QStringLiteral("COLORNO") : QStringLiteral("SIZENO");
-    auto *combo = new TLookupCombo(parent);
+    auto *combo = new LookupCombo(parent);
     combo->setObjectName(color ? QStringLiteral("lcColorNo") : QStringLiteral("lcSizeNo"));
     combo->setList(choices, f, f, {{f, color ? QStringLiteral("色号") : QStringLiteral("尺码")}});
     combo->setAcceptsTypedValues(typed);

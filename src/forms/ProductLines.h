@@ -8,7 +8,7 @@ class BillLines;
 class QAbstractItemModel;
 class QStandardItemModel;
 class QWidget;
-class TLookupCombo;
+class LookupCombo;
 
 // What every bill with product lines shares: the drop-downs of the product, grade,
 // colour and size cells, the colour and size choices of a product, and the checks a
@@ -16,11 +16,11 @@ class TLookupCombo;
 namespace ProductLines {
 
 // lcInv: the product list by code, name and size (规格); codes may be typed.
-TLookupCombo *productCombo(QWidget *parent, QAbstractItemModel *products);
+LookupCombo *productCombo(QWidget *parent, QAbstractItemModel *products);
 // lcProdCls: the grade list by code and name.
-TLookupCombo *gradeCombo(QWidget *parent, QAbstractItemModel *grades);
+LookupCombo *gradeCombo(QWidget *parent, QAbstractItemModel *grades);
 // lcColorNo / lcSizeNo over their choices; typed values allowed when asked.
-TLookupCombo *colorSizeCombo(QWidget *parent, const QString &field, QAbstractItemModel *choices, bool typed);
+LookupCombo *colorSizeCombo(QWidget *parent, const QString &field, QAbstractItemModel *choices, bool typed);
 
 // The colour and size numbers held in stock (PRODSTOCK of that database) of a product.
 void loadColorSize(const QSqlDatabase &db, const QVariant &prodId, QStandardItemModel *colors, QStandardItemModel *sizes);

@@ -43,7 +43,7 @@ TfrmPrtBillCus::TfrmPrtBillCus(const QString &formName, const QString &tableStem
     lbBiller->setText(QStringLiteral("开单员："));
     lbSeller = new QLabel(QStringLiteral("业务员："), pnlHeader);
     lbSeller->setObjectName(QStringLiteral("lbSeller"));
-    lcSeller = new TLookupCombo(pnlHeader);
+    lcSeller = new LookupCombo(pnlHeader);
     lcSeller->setObjectName(QStringLiteral("lcSeller"));
     lcSeller->setMinimumWidth(100);
     headerLayout->removeWidget(shpState);
@@ -75,7 +75,7 @@ TfrmPrtBillCus::TfrmPrtBillCus(const QString &formName, const QString &tableStem
     qryChild()->setFormat(QStringLiteral("PackAmt"), QStringLiteral("0.00"));
 
     m_grid->setEditorFactory([this](QWidget *parent, const QString &field, int row) { return lineEditor(parent, field, row); });
-    connect(m_grid, &TBillGrid::keyPressedInGrid, this, [this](QKeyEvent *e) {
+    connect(m_grid, &BillGrid::keyPressedInGrid, this, [this](QKeyEvent *e) {
         if (e->key() == Qt::Key_F3) {
             e->accept();
             Guarded([this, e] { dbgBillKeyDown(e); });
@@ -102,7 +102,7 @@ QVariant TfrmPrtBillCus::productField(const QVariant &prodId, const QString &fie
     return ListLookup::value(productList(), QStringLiteral("ID"), prodId, field);
 }
 
-TBillGrid::Editor TfrmPrtBillCus::lineEditor(QWidget *parent, const QString &field, int row)
+BillGrid::Editor TfrmPrtBillCus::lineEditor(QWidget *parent, const QString &field, int row)
 {
     const QString f = field.toUpper();
     if (f == QLatin1String("INVNO"))
@@ -111,7 +111,7 @@ TBillGrid::Editor TfrmPrtBillCus::lineEditor(QWidget *parent, const QString &fie
         return {ProductLines::gradeCombo(parent, sharedList(QStringLiteral("qryProdCls1"), QStringLiteral("qryProdCls"))),
                 QStringLiteral("PRODCLS")};
     if (f == QLatin1String("PRICE")) {
-        auto *combo = new TLookupCombo(parent);
+        auto *combo = new LookupCombo(parent);
         combo->setObjectName(QStringLiteral("lcPrice"));
         Guarded([this, row] { lcPriceEnter(row); });
         combo->setList(qryPrice, QStringLiteral("PRICE"), QStringLiteral("PRICE"),

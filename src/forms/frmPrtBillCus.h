@@ -52,13 +52,13 @@ protected:
     virtual bool colorSizeTyped() const { return false; }
 
     // The editor of a grid field (the product, grade, price, colour and size drop-downs).
-    virtual TBillGrid::Editor lineEditor(QWidget *parent, const QString &field, int row);
+    virtual BillGrid::Editor lineEditor(QWidget *parent, const QString &field, int row);
 
     QAbstractItemModel *productList() const;
     QVariant productField(const QVariant &prodId, const QString &field) const;
 
     QLabel *lbSeller;
-    TLookupCombo *lcSeller;
+    LookupCombo *lcSeller;
 
     // Choices behind the price, colour and size drop-downs.
     QStandardItemModel *qryPrice;

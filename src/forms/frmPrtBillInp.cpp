@@ -116,11 +116,11 @@ void TfrmPrtBillInp::buildWindow()
     edBillNo->setMaximumWidth(120);
     lbBillDate = new QLabel(QStringLiteral("单据日期："), pnlHeader);
     lbBillDate->setObjectName(QStringLiteral("lbBillDate"));
-    dtpBillDate = new TDatePicker(pnlHeader);
+    dtpBillDate = new DatePicker(pnlHeader);
     dtpBillDate->setObjectName(QStringLiteral("dtpBillDate"));
     lbDep = new QLabel(QStringLiteral("部门："), pnlHeader);
     lbDep->setObjectName(QStringLiteral("lbDep"));
-    lcDep = new TLookupCombo(pnlHeader);
+    lcDep = new LookupCombo(pnlHeader);
     lcDep->setObjectName(QStringLiteral("lcDep"));
     lcDep->setMinimumWidth(160);
     headerLayout->addWidget(lbBillNo, 0, 0, Qt::AlignRight);
@@ -142,7 +142,7 @@ void TfrmPrtBillInp::buildWindow()
     root->addWidget(pnlHeader);
 
     // Lines.
-    m_grid = new TBillGrid(this);
+    m_grid = new BillGrid(this);
     m_grid->setObjectName(QStringLiteral("dbgBill"));
     m_grid->setToolTip(QStringLiteral("Ins:增加记录  Ctrl-Del:删除记录"));
     m_grid->setLines(m_lines);
@@ -191,7 +191,7 @@ void TfrmPrtBillInp::buildWindow()
     f2->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f2, &QShortcut::activated, this, [this] { Guarded([this] { btnLocateClick(); }); });
     // Edits that reach the lines (Insert, Ctrl+Del, a post) report database errors.
-    connect(m_grid, &TBillGrid::keyPressedInGrid, this, [](QKeyEvent *e) { e->ignore(); });
+    connect(m_grid, &BillGrid::keyPressedInGrid, this, [](QKeyEvent *e) { e->ignore(); });
 
     setEnterChain({edBillNo, dtpBillDate, lcDep, static_cast<QWidget *>(m_grid)});
 }
@@ -260,9 +260,9 @@ void TfrmPrtBillInp::pushHeader()
     for (const auto &[w, field] : m_bindings) {
         const QVariant v = m_header->value(field);
         const QSignalBlocker block(w);
-        if (auto *d = qobject_cast<TDatePicker *>(w))
+        if (auto *d = qobject_cast<DatePicker *>(w))
             d->setDate(v.isNull() ? QDate::currentDate() : v.toDateTime().date());
-        else if (auto *c = qobject_cast<TLookupCombo *>(w))
+        else if (auto *c = qobject_cast<LookupCombo *>(w))
             c->setKeyValue(v);
         else if (auto *e = qobject_cast<QLineEdit *>(w))
             e->setText(v.isNull() ? QString() : v.toString().trimmed());
@@ -279,11 +279,11 @@ void TfrmPrtBillInp::pullHeader()
     for (const auto &[w, field] : m_bindings) {
         if (!stored.contains(field, Qt::CaseInsensitive) || field.compare(QStringLiteral("BILLNO"), Qt::CaseInsensitive) == 0)
             continue;
-        if (auto *d = qobject_cast<TDatePicker *>(w)) {
+        if (auto *d = qobject_cast<DatePicker *>(w)) {
             const QDateTime was = m_header->value(field).toDateTime();
             if (!was.isValid() || was.date() != d->date())
                 m_header->setValue(field, QDateTime(d->date(), was.isValid() ? was.time() : QTime::currentTime()));
-        } else if (auto *c = qobject_cast<TLookupCombo *>(w)) {
+        } else if (auto *c = qobject_cast<LookupCombo *>(w)) {
             m_header->setValue(field, c->keyValue());
         } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
             if (!e->isReadOnly()) {

@@ -15,12 +15,12 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TBillGrid;
+class BillGrid;
 namespace Schema {
 struct Column;
 }
-class TDatePicker;
-class TLookupCombo;
+class DatePicker;
+class LookupCombo;
 
 // The base of every header-and-lines bill window: a browse/edit state machine over one
 // bill, opened by number, stepped to the previous and next bill, created, modified,
@@ -75,7 +75,7 @@ public:
     // Most lines a bill may have.
     virtual int maxLines() const { return 20; }
 
-    TBillGrid *dbgBill() const { return m_grid; }
+    BillGrid *dbgBill() const { return m_grid; }
 
 protected:
     // Header and line events.
@@ -169,10 +169,10 @@ protected:
     QLabel *lbBillNo;
     QLineEdit *edBillNo;
     QLabel *lbBillDate;
-    TDatePicker *dtpBillDate;
+    DatePicker *dtpBillDate;
     QLabel *lbDep;
-    TLookupCombo *lcDep;
-    TBillGrid *m_grid;
+    LookupCombo *lcDep;
+    BillGrid *m_grid;
     QWidget *pnlBottom;
     QHBoxLayout *bottomLayout;
     QLabel *lbBiller;

@@ -131,16 +131,16 @@ void TfrmPrtBillQry::buildUi()
     chkBillNo = named(new QCheckBox(QStringLiteral("单据号："), gbBottom), "chkBillNo");
     edBillNo = named(new QLineEdit(gbBottom), "edBillNo");
     chkFrom = named(new QCheckBox(QStringLiteral("时间从："), gbBottom), "chkFrom");
-    dtpFrom = named(new TDatePicker(gbBottom), "dtpFrom");
+    dtpFrom = named(new DatePicker(gbBottom), "dtpFrom");
     lbTo = named(new QLabel(QStringLiteral("到："), gbBottom), "lbTo");
-    dtpTo = named(new TDatePicker(gbBottom), "dtpTo");
+    dtpTo = named(new DatePicker(gbBottom), "dtpTo");
     chkDep = named(new QCheckBox(QStringLiteral("部门："), gbBottom), "chkDep");
-    lcDep = named(new TLookupCombo(gbBottom), "lcDep");
+    lcDep = named(new LookupCombo(gbBottom), "lcDep");
     chkStf = named(new QCheckBox(QStringLiteral("人员："), gbBottom), "chkStf");
-    lcStf = named(new TLookupCombo(gbBottom), "lcStf");
+    lcStf = named(new LookupCombo(gbBottom), "lcStf");
     chkInv = named(new QCheckBox(QStringLiteral("物料："), gbBottom), "chkInv");
-    lcInv = named(new TLookupCombo(gbBottom), "lcInv");
-    for (TLookupCombo *lc : {lcDep, lcStf, lcInv})
+    lcInv = named(new LookupCombo(gbBottom), "lcInv");
+    for (LookupCombo *lc : {lcDep, lcStf, lcInv})
         lc->setMinimumWidth(130);
 
     // Lists of the base conditions; a derived window re-binds what it re-labels.
@@ -171,8 +171,8 @@ void TfrmPrtBillQry::buildUi()
     });
     root->addWidget(gbBottom);
 
-    dbgBill = named(new TFooterGrid(this), "dbgBill");
-    qryBill = new TBillQryModel(this);
+    dbgBill = named(new FooterGrid(this), "dbgBill");
+    qryBill = new BillQryModel(this);
     qryBill->setObjectName(QStringLiteral("qryBill"));
     dbgBill->setModel(qryBill);
     dbgBill->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -602,7 +602,7 @@ RowList TfrmPrtBillQry::printRows() const
         for (const ColumnSpec &s : m_columns)
             if (qryBill->fieldIndex(s.field) == c)
                 spec = &s;
-        const bool number = spec && spec->kind == TBillQryModel::Kind::Number;
+        const bool number = spec && spec->kind == BillQryModel::Kind::Number;
         RowField &f = rows.addField(qryBill->record().fieldName(c), qryBill->headerData(c, Qt::Horizontal).toString(),
                                     10, number, 0, number ? (spec->mask.isEmpty() ? QStringLiteral("0.00") : spec->mask) : QString());
         if (number)

@@ -20,9 +20,9 @@ class QPushButton;
 class QSqlQueryModel;
 class QToolButton;
 class RowList;
-class TDatePicker;
-class TFooterGrid;
-class TLookupCombo;
+class DatePicker;
+class FooterGrid;
+class LookupCombo;
 
 // The base of every bill list an operator filters, prints and opens: a title strip with
 // locate and hide buttons, a box of ticked conditions, the result grid with a footer and
@@ -45,24 +45,24 @@ public:
     QCheckBox *chkBillNo = nullptr;
     QLineEdit *edBillNo = nullptr;
     QCheckBox *chkFrom = nullptr;
-    TDatePicker *dtpFrom = nullptr;
+    DatePicker *dtpFrom = nullptr;
     QLabel *lbTo = nullptr;
-    TDatePicker *dtpTo = nullptr;
+    DatePicker *dtpTo = nullptr;
     QCheckBox *chkDep = nullptr;
-    TLookupCombo *lcDep = nullptr;
+    LookupCombo *lcDep = nullptr;
     QCheckBox *chkStf = nullptr;
-    TLookupCombo *lcStf = nullptr;
+    LookupCombo *lcStf = nullptr;
     QCheckBox *chkInv = nullptr;
-    TLookupCombo *lcInv = nullptr;
+    LookupCombo *lcInv = nullptr;
     QPushButton *btnQuery = nullptr;
     QPushButton *btnPrint = nullptr;
     QPushButton *btnOpen = nullptr;
-    TFooterGrid *dbgBill = nullptr;
+    FooterGrid *dbgBill = nullptr;
     QMenu *pmDBGrid = nullptr;
     QAction *nOrderByDep = nullptr;
     QAction *nOrderByBillDate = nullptr;
     QAction *nOrderByInvCode = nullptr;
-    TBillQryModel *qryBill = nullptr;
+    BillQryModel *qryBill = nullptr;
 
     // ORDER BY text chosen through the sort menu; windows that order by their own
     // clause ignore it.
@@ -93,14 +93,14 @@ public:
 
     // A column of the grid: field of the result, heading, display.
     struct ColumnSpec {
-        ColumnSpec(QString f, QString l, TBillQryModel::Kind k = TBillQryModel::Kind::Plain, QString m = {},
+        ColumnSpec(QString f, QString l, BillQryModel::Kind k = BillQryModel::Kind::Plain, QString m = {},
                    QVariant checked = {})
             : field(std::move(f)), label(std::move(l)), kind(k), mask(std::move(m)), checkedWhen(std::move(checked))
         {
         }
         QString field;
         QString label;
-        TBillQryModel::Kind kind = TBillQryModel::Kind::Plain;
+        BillQryModel::Kind kind = BillQryModel::Kind::Plain;
         QString mask;
         QVariant checkedWhen;
     };

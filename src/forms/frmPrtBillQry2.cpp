@@ -11,7 +11,7 @@ TfrmPrtBillQry2::TfrmPrtBillQry2(const QString &formName, QWidget *parent)
 
 QList<TfrmPrtBillQry::ColumnSpec> TfrmPrtBillQry2::lineColumns()
 {
-    using K = TBillQryModel::Kind;
+    using K = BillQryModel::Kind;
     return {
         {QStringLiteral("BILLDATE"), QStringLiteral("单据日期"), K::Date},
         {QStringLiteral("BILLNO"), QStringLiteral("单据号")},

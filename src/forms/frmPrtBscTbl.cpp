@@ -57,7 +57,7 @@ TfrmPrtBscTbl::TfrmPrtBscTbl(QWidget *parent) : TfrmPrtDialog(parent)
     topRow->addStretch();
     topRow->addWidget(btnModify);
 
-    m_grid = new TDictGrid(this);
+    m_grid = new DictGrid(this);
     m_grid->setObjectName(QStringLiteral("dbgResult"));
     m_side = new QHBoxLayout;
     auto *middle = new QHBoxLayout;
@@ -65,7 +65,7 @@ TfrmPrtBscTbl::TfrmPrtBscTbl(QWidget *parent) : TfrmPrtDialog(parent)
     middle->addWidget(m_grid, 1);
     middle->addLayout(m_side);
 
-    nav = new TDBNavigator(m_grid, this);
+    nav = new DBNavigator(m_grid, this);
     nav->setObjectName(QStringLiteral("nav"));
     nav->hide();
     lbCount = new QLabel(QStringLiteral("记录数："), this);
@@ -102,9 +102,9 @@ TfrmPrtBscTbl::TfrmPrtBscTbl(QWidget *parent) : TfrmPrtDialog(parent)
     connect(btnModify, &QPushButton::clicked, this, [this] { btnModifyClick(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(nav, &TDBNavigator::refreshRequested, this, [this] { refreshTable(); });
-    connect(m_grid, &TDictGrid::enterWhileBrowsing, this, [this] { dbgResultEnter(); });
-    connect(m_grid, &TDictGrid::f2Pressed, this, [this] {
+    connect(nav, &DBNavigator::refreshRequested, this, [this] { refreshTable(); });
+    connect(m_grid, &DictGrid::enterWhileBrowsing, this, [this] { dbgResultEnter(); });
+    connect(m_grid, &DictGrid::f2Pressed, this, [this] {
         if (btnModify->isEnabled())
             btnModify->click();
     });
@@ -112,11 +112,11 @@ TfrmPrtBscTbl::TfrmPrtBscTbl(QWidget *parent) : TfrmPrtDialog(parent)
     setDesignedSize(760, 480);
 }
 
-void TfrmPrtBscTbl::setTable(const QString &table, const QList<TDictColumn> &columns, const QString &orderBy)
+void TfrmPrtBscTbl::setTable(const QString &table, const QList<DictColumn> &columns, const QString &orderBy)
 {
-    m_model = new TDictModel(DM().dbMain(), table, this);
-    QList<TDictColumn> cols = columns;
-    for (TDictColumn &c : cols)
+    m_model = new DictModel(DM().dbMain(), table, this);
+    QList<DictColumn> cols = columns;
+    for (DictColumn &c : cols)
         c.readOnly = c.readOnly || c.field == QLatin1String("ID"); // keys are given, never typed
     m_model->setColumns(cols);
     if (!orderBy.isEmpty())
@@ -148,10 +148,10 @@ void TfrmPrtBscTbl::setDesignedSize(int width, int height)
     resize(width, height);
 }
 
-std::shared_ptr<TDictLookup> TfrmPrtBscTbl::addLookup(const QString &sql, const QString &codeTitle,
+std::shared_ptr<DictLookup> TfrmPrtBscTbl::addLookup(const QString &sql, const QString &codeTitle,
                                                       const QString &nameTitle)
 {
-    auto l = std::make_shared<TDictLookup>();
+    auto l = std::make_shared<DictLookup>();
     l->sql = sql;
     l->codeTitle = codeTitle;
     l->nameTitle = nameTitle;

@@ -9,8 +9,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
-class TDBNavigator;
-class TDictGrid;
+class DBNavigator;
+class DictGrid;
 
 // The dictionary table editor every master-data window derives from: a keyword search,
 // a grid over the whole table, and a switch between browsing and editing. A derived
@@ -25,8 +25,8 @@ class TfrmPrtBscTbl : public TfrmPrtDialog
 public:
     explicit TfrmPrtBscTbl(QWidget *parent = nullptr);
 
-    TDictModel *tblResult() const { return m_model; }
-    TDictGrid *dbgResult() const { return m_grid; }
+    DictModel *tblResult() const { return m_model; }
+    DictGrid *dbgResult() const { return m_grid; }
     bool isEditing() const;
     QVariant currentValue(const QString &field) const;
     int rowsShown() const;
@@ -42,7 +42,7 @@ public:
 
 protected:
     // Set-up, from the derived constructor.
-    void setTable(const QString &table, const QList<TDictColumn> &columns,
+    void setTable(const QString &table, const QList<DictColumn> &columns,
                   const QString &orderBy = QStringLiteral("NUMCODE"));
     // Letters of which the operator needs one to edit; empty lets everybody edit.
     void setEditRoles(const QString &letters, const QString &refusal);
@@ -55,7 +55,7 @@ protected:
     // Room to the right of the grid for a legend or a second grid.
     QHBoxLayout *sideArea() const { return m_side; }
     // A drop-down list read from the server when the table opens.
-    std::shared_ptr<TDictLookup> addLookup(const QString &sql, const QString &codeTitle = QStringLiteral("编码"),
+    std::shared_ptr<DictLookup> addLookup(const QString &sql, const QString &codeTitle = QStringLiteral("编码"),
                                            const QString &nameTitle = QStringLiteral("名称"));
 
     // Steps a derived window may replace.
@@ -84,7 +84,7 @@ protected:
     QPushButton *btnFind;
     QPushButton *btnReset;
     QPushButton *btnModify;
-    TDBNavigator *nav;
+    DBNavigator *nav;
     QLabel *lbCount;
     QPushButton *btnOK;
     QPushButton *btnCancel;
@@ -92,8 +92,8 @@ protected:
     QLabel *lbStatus;
 
 private:
-    TDictModel *m_model = nullptr;
-    TDictGrid *m_grid;
+    DictModel *m_model = nullptr;
+    DictGrid *m_grid;
     QHBoxLayout *m_side;
     QString m_editRoles;
     QString m_refusal;
@@ -101,5 +101,5 @@ private:
     // The exact search compares the second grid column, the filter looks into the third.
     int m_exactColumn = 1;
     int m_filterColumn = 2;
-    QList<std::shared_ptr<TDictLookup>> m_lookups;
+    QList<std::shared_ptr<DictLookup>> m_lookups;
 };

@@ -13,14 +13,14 @@ TfrmBscBanks::TfrmBscBanks(QWidget *parent) : TfrmPrtBscTbl(parent)
     setObjectName(QStringLiteral("frmBscBanks"));
     setWindowTitle(QStringLiteral("银行编码表"));
 
-    m_accounts = new TDictModel(DM().dbMain(), QStringLiteral("CUSACC"), this);
+    m_accounts = new DictModel(DM().dbMain(), QStringLiteral("CUSACC"), this);
     m_accounts->setObjectName(QStringLiteral("qryAccount"));
     m_accounts->setColumns({{QStringLiteral("ACCNO"), QStringLiteral("银行账号")}});
     m_accounts->setSelect(QStringLiteral("WHERE BANKID = :ID ORDER BY ACCNO"), {{QStringLiteral("ID"), 0}});
     m_accounts->onNewRecord = [this](int row) {
         m_accounts->setValue(row, QStringLiteral("BANKID"), currentValue(QStringLiteral("ID")));
     };
-    m_accountGrid = new TDictGrid(this);
+    m_accountGrid = new DictGrid(this);
     m_accountGrid->setObjectName(QStringLiteral("dbgAccount"));
     m_accountGrid->setDictModel(m_accounts);
     m_accountGrid->horizontalHeader()->setStretchLastSection(true);
@@ -29,7 +29,7 @@ TfrmBscBanks::TfrmBscBanks(QWidget *parent) : TfrmPrtBscTbl(parent)
         return MsgBox(mbOkCancel, QStringLiteral("删除当前行的记录吗？")) == mrOk;
     };
     // Read again after a save so the list stays in account order.
-    connect(m_accountGrid, &TDictGrid::rowPosted, this, [this](int row) {
+    connect(m_accountGrid, &DictGrid::rowPosted, this, [this](int row) {
         const QString accNo = m_accounts->value(row, QStringLiteral("ACCNO")).toString();
         QMetaObject::invokeMethod(this, [this, accNo] { openAccounts(accNo); }, Qt::QueuedConnection);
     });

@@ -9,8 +9,8 @@ class TfrmBscBanks : public TfrmPrtBscTbl
 public:
     explicit TfrmBscBanks(QWidget *parent = nullptr);
 
-    TDictModel *qryAccount() const { return m_accounts; }
-    TDictGrid *dbgAccount() const { return m_accountGrid; }
+    DictModel *qryAccount() const { return m_accounts; }
+    DictGrid *dbgAccount() const { return m_accountGrid; }
 
 protected:
     void setEditing(bool on) override;
@@ -20,6 +20,6 @@ protected:
 private:
     void openAccounts(const QString &positionOn = {});
 
-    TDictModel *m_accounts;
-    TDictGrid *m_accountGrid;
+    DictModel *m_accounts;
+    DictGrid *m_accountGrid;
 };

@@ -17,7 +17,7 @@ TfrmStaff::TfrmStaff(QWidget *parent) : TfrmPrtBscTbl(parent)
     const auto depts = addLookup(QStringLiteral("SELECT ID, NUMCODE, NAME FROM DEPT ORDER BY NUMCODE, ID"));
     const auto kinds = addLookup(QStringLiteral("SELECT ID, NUMCODE, NAME FROM WORKKIND ORDER BY NUMCODE, ID"),
                                  QStringLiteral("编码"), QStringLiteral("工种名称"));
-    using K = TDictColumn::Kind;
+    using K = DictColumn::Kind;
     setTable(QStringLiteral("STAFF"),
              {{QStringLiteral("ID"), QStringLiteral("流水码")},
               {QStringLiteral("NUMCODE"), QStringLiteral("工号")},

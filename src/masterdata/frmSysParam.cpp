@@ -10,7 +10,7 @@ TfrmSysParam::TfrmSysParam(QWidget *parent) : TfrmPrtBscTbl(parent)
               {QStringLiteral("NAME"), QStringLiteral("参数名")},
               {QStringLiteral("VALUE1"), QStringLiteral("参数值1")},
               {QStringLiteral("VALUE2"), QStringLiteral("参数值2")},
-              {QStringLiteral("ISWAS"), QStringLiteral("费码"), TDictColumn::Kind::Check}},
+              {QStringLiteral("ISWAS"), QStringLiteral("费码"), DictColumn::Kind::Check}},
              QStringLiteral("ID"));
     openTable();
 }

@@ -11,7 +11,7 @@
 
 using namespace SellBillRules;
 
-TfrmSellBillForm::TfrmSellBillForm(const QString &formName, const QString &tableStem, CustomerBillStore &store,
+SellBillForm::SellBillForm(const QString &formName, const QString &tableStem, CustomerBillStore &store,
                                    BillKind kind, QWidget *parent)
     : TfrmPrtBillCus(formName, tableStem, parent), m_billStore(store), m_kind(kind), m_units(new QStandardItemModel(this))
 {
@@ -20,7 +20,7 @@ TfrmSellBillForm::TfrmSellBillForm(const QString &formName, const QString &table
     m_units->setHorizontalHeaderLabels({QStringLiteral("NAME")});
 }
 
-bool TfrmSellBillForm::showRefusal(const BillOutcome &out)
+bool SellBillForm::showRefusal(const BillOutcome &out)
 {
     if (out.ok)
         return false;
@@ -30,13 +30,13 @@ bool TfrmSellBillForm::showRefusal(const BillOutcome &out)
     return true;
 }
 
-void TfrmSellBillForm::showNumber(bool shown)
+void SellBillForm::showNumber(bool shown)
 {
     edBillNo->setVisible(shown);
     lbBillNo->setVisible(shown);
 }
 
-void TfrmSellBillForm::editStoredBill(const QString &no)
+void SellBillForm::editStoredBill(const QString &no)
 {
     SetBrowseState(false);
     reopenDatasets(no);
@@ -45,7 +45,7 @@ void TfrmSellBillForm::editStoredBill(const QString &no)
     btnSumClick();
 }
 
-void TfrmSellBillForm::browseStored(BillPlace where, const QString &no)
+void SellBillForm::browseStored(BillPlace where, const QString &no)
 {
     if (qryParent()->isEditing())
         qryParent()->cancel();
@@ -58,7 +58,7 @@ void TfrmSellBillForm::browseStored(BillPlace where, const QString &no)
     OpenBill(no);
 }
 
-void TfrmSellBillForm::showBill(const QString &no)
+void SellBillForm::showBill(const QString &no)
 {
     ensureCreated();
     if (Browsing && !no.trimmed().isEmpty()) {
@@ -68,7 +68,7 @@ void TfrmSellBillForm::showBill(const QString &no)
     OpenBill(no);
 }
 
-void TfrmSellBillForm::btnInsertClick()
+void SellBillForm::btnInsertClick()
 {
     // New bills go to the local file in both modes; the local number is never shown.
     bindDatabase(DM().dbLocal());
@@ -77,7 +77,7 @@ void TfrmSellBillForm::btnInsertClick()
     lcDep->setFocus();
 }
 
-void TfrmSellBillForm::btnModifyClick()
+void SellBillForm::btnModifyClick()
 {
     const QString no = billNo();
     if (no.isEmpty())
@@ -87,7 +87,7 @@ void TfrmSellBillForm::btnModifyClick()
     editStoredBill(no);
 }
 
-void TfrmSellBillForm::btnDeleteClick()
+void SellBillForm::btnDeleteClick()
 {
     const QString no = billNo();
     if (no.isEmpty())
@@ -102,42 +102,42 @@ void TfrmSellBillForm::btnDeleteClick()
     browseStored(place(), QString());
 }
 
-void TfrmSellBillForm::btnPriorClick()
+void SellBillForm::btnPriorClick()
 {
     showNumber(true);
     TfrmPrtBillCus::btnPriorClick();
 }
 
-void TfrmSellBillForm::btnNextClick()
+void SellBillForm::btnNextClick()
 {
     showNumber(true);
     TfrmPrtBillCus::btnNextClick();
 }
 
-TBillGrid::Editor TfrmSellBillForm::lineEditor(QWidget *parent, const QString &field, int row)
+BillGrid::Editor SellBillForm::lineEditor(QWidget *parent, const QString &field, int row)
 {
     const QString f = field.toUpper();
     if (f == QLatin1String("SHOWUNIT")) {
         // Only the four units.
-        auto *combo = new TLookupCombo(parent);
+        auto *combo = new LookupCombo(parent);
         combo->setObjectName(QStringLiteral("cbUnit"));
         combo->setList(m_units, QStringLiteral("NAME"), QStringLiteral("NAME"), {{QStringLiteral("NAME"), QStringLiteral("单位")}});
         return {combo, QStringLiteral("SHOWUNIT")};
     }
-    TBillGrid::Editor e = TfrmPrtBillCus::lineEditor(parent, field, row);
+    BillGrid::Editor e = TfrmPrtBillCus::lineEditor(parent, field, row);
     // A grade may be typed as its code as well as chosen.
-    if (auto *combo = qobject_cast<TLookupCombo *>(e.widget); combo && f == QLatin1String("PRODCLSNM"))
+    if (auto *combo = qobject_cast<LookupCombo *>(e.widget); combo && f == QLatin1String("PRODCLSNM"))
         combo->setAcceptsTypedValues(true);
     return e;
 }
 
-void TfrmSellBillForm::qryChildNewRecord(int row)
+void SellBillForm::qryChildNewRecord(int row)
 {
     TfrmPrtBillCus::qryChildNewRecord(row);
     qryChild()->setValue(row, QStringLiteral("SHOWUNIT"), QStringLiteral("箱"));
 }
 
-void TfrmSellBillForm::shownPriceFollows(int row)
+void SellBillForm::shownPriceFollows(int row)
 {
     BillLines *l = qryChild();
     const QVariant price = l->value(row, QStringLiteral("PRICE"));
@@ -147,7 +147,7 @@ void TfrmSellBillForm::shownPriceFollows(int row)
     l->setValue(row, QStringLiteral("SHOWPRICE"), shownPrice(l->value(row, QStringLiteral("SHOWUNIT")).toString(), price.toDouble(), p2b));
 }
 
-void TfrmSellBillForm::qryChildFieldChange(int row, const QString &field)
+void SellBillForm::qryChildFieldChange(int row, const QString &field)
 {
     if (m_posting)
         return;
@@ -168,7 +168,7 @@ void TfrmSellBillForm::qryChildFieldChange(int row, const QString &field)
     }
 }
 
-bool TfrmSellBillForm::qryChildBeforePost(int row)
+bool SellBillForm::qryChildBeforePost(int row)
 {
     BillLines *l = qryChild();
     LineDraft d;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SellBillBase.h"
+#include "CustomerBillStore.h"
 #include "frmPrtBillCus.h"
 
 class QStandardItemModel;
@@ -8,11 +8,11 @@ class QStandardItemModel;
 // What the sales and order windows share beyond the customer-bill framework: lines
 // entered in a unit of the clerk's choice and converted to boxes when posted, the unit
 // drop-down, bills kept in the local file until saved, and the store that changes them.
-class TfrmSellBillForm : public TfrmPrtBillCus
+class SellBillForm : public TfrmPrtBillCus
 {
     Q_OBJECT
 public:
-    TfrmSellBillForm(const QString &formName, const QString &tableStem, CustomerBillStore &store,
+    SellBillForm(const QString &formName, const QString &tableStem, CustomerBillStore &store,
                      SellBillRules::BillKind kind, QWidget *parent = nullptr);
 
     BillPlace place() const { return boundToLocal() ? BillPlace::Local : BillPlace::Server; }
@@ -31,7 +31,7 @@ protected:
     void qryChildNewRecord(int row) override;
     bool qryChildBeforePost(int row) override;
     void qryChildFieldChange(int row, const QString &field) override;
-    TBillGrid::Editor lineEditor(QWidget *parent, const QString &field, int row) override;
+    BillGrid::Editor lineEditor(QWidget *parent, const QString &field, int row) override;
 
     // The product's sales unit becomes the line's unit when the product is chosen.
     virtual bool unitFromProduct() const { return false; }

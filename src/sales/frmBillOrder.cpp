@@ -20,7 +20,7 @@
 using namespace SellBillRules;
 
 TfrmBillOrder::TfrmBillOrder(QWidget *parent)
-    : TfrmSellBillForm(QStringLiteral("frmBillOrder"), QStringLiteral("BILLORDER"), m_store, BillKind::Order, parent),
+    : SellBillForm(QStringLiteral("frmBillOrder"), QStringLiteral("BILLORDER"), m_store, BillKind::Order, parent),
       m_store(DM())
 {
     setWindowTitle(QStringLiteral("订货单"));
@@ -32,10 +32,10 @@ TfrmBillOrder::TfrmBillOrder(QWidget *parent)
         return l;
     };
     QLabel *expLabel = label("Label5", QStringLiteral("提货日："));
-    dtpExpDate = new TDatePicker(pnlHeader);
+    dtpExpDate = new DatePicker(pnlHeader);
     dtpExpDate->setObjectName(QStringLiteral("dtpExpDate"));
     QLabel *amterLabel = label("Label6", QStringLiteral("收款员："));
-    lcAmter = new TLookupCombo(pnlHeader);
+    lcAmter = new LookupCombo(pnlHeader);
     lcAmter->setObjectName(QStringLiteral("lcAmter"));
     lcAmter->setEnabled(false);
     QLabel *depositLabel = label("Label2", QStringLiteral("订金："));
@@ -45,7 +45,7 @@ TfrmBillOrder::TfrmBillOrder(QWidget *parent)
     edOrderATM->setValidator(new QDoubleValidator(-1e9, 1e9, 2, edOrderATM));
     QLabel *yuan = label("Label3", QStringLiteral("元"));
     QLabel *storeLabel = label("Label4", QStringLiteral("提货仓库："));
-    lcStore = new TLookupCombo(pnlHeader);
+    lcStore = new LookupCombo(pnlHeader);
     lcStore->setObjectName(QStringLiteral("lcStore"));
     lcStore->setMinimumWidth(120);
     auto *deposit = new QHBoxLayout;

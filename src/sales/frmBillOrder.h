@@ -3,11 +3,11 @@
 #include "OrderBillStore.h"
 #include "SellBillForm.h"
 
-class TDatePicker;
+class DatePicker;
 
 // "订货单": a customer's order with a deposit and a pick-up date, at most four lines.
 // Like a sale it is entered in the local file and goes to the server when saved.
-class TfrmBillOrder : public TfrmSellBillForm
+class TfrmBillOrder : public SellBillForm
 {
     Q_OBJECT
 public:
@@ -27,10 +27,10 @@ protected:
 
 private:
     OrderBillStore m_store;
-    TDatePicker *dtpExpDate;
-    TLookupCombo *lcAmter;
+    DatePicker *dtpExpDate;
+    LookupCombo *lcAmter;
     QLineEdit *edOrderATM;
-    TLookupCombo *lcStore;
+    LookupCombo *lcStore;
     QPushButton *btnCancel;
 };
 

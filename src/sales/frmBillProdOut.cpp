@@ -62,7 +62,7 @@ TfrmBillProdOut::TfrmBillProdOut(QWidget *parent)
     unbindField(edDspt);
     lbStore = new QLabel(QStringLiteral("仓库："), pnlBottom);
     lbStore->setObjectName(QStringLiteral("lbStore"));
-    lcStore = new TLookupCombo(pnlBottom);
+    lcStore = new LookupCombo(pnlBottom);
     lcStore->setObjectName(QStringLiteral("lcStore"));
     lcStore->setMinimumWidth(140);
     bottomLayout->insertWidget(bottomLayout->indexOf(btnOK), lbStore);
@@ -81,7 +81,7 @@ TfrmBillProdOut::TfrmBillProdOut(QWidget *parent)
                    {QStringLiteral("SHOWQTY"), QStringLiteral("数量"), QStringLiteral("0.##"), true, 80}});
     setEnterChain({edBillNo, dtpBillDate, lcDep, static_cast<QWidget *>(m_grid)});
 
-    connect(lcDep, &TLookupCombo::keyChanged, this, [this] { lcDepChange(); });
+    connect(lcDep, &LookupCombo::keyChanged, this, [this] { lcDepChange(); });
     connect(qryParent(), &BillRecord::refreshed, this, [this] { qryParentAfterOpen(); });
 }
 
@@ -198,19 +198,19 @@ void TfrmBillProdOut::btnPrintClick()
                    QStringLiteral("　　") + QStringLiteral("　　备注："));
 }
 
-TBillGrid::Editor TfrmBillProdOut::lineEditor(QWidget *parent, const QString &field, int row)
+BillGrid::Editor TfrmBillProdOut::lineEditor(QWidget *parent, const QString &field, int row)
 {
     if (field.compare(QStringLiteral("SHOWUNIT"), Qt::CaseInsensitive) == 0) {
-        auto *units = new TLookupCombo(parent);
+        auto *units = new LookupCombo(parent);
         units->setObjectName(QStringLiteral("cbUnit"));
         units->setList(DM().lists()->list(QStringLiteral("qryUnit")), QStringLiteral("NAME"), QStringLiteral("NAME"),
                        {{QStringLiteral("NAME"), QStringLiteral("单位")}});
         return {units, QStringLiteral("SHOWUNIT")};
     }
-    TBillGrid::Editor e = TfrmPrtBillCus::lineEditor(parent, field, row);
+    BillGrid::Editor e = TfrmPrtBillCus::lineEditor(parent, field, row);
     // Grades may be typed as their numbers as well as picked.
     if (field.compare(QStringLiteral("ProdClsNm"), Qt::CaseInsensitive) == 0 && e.widget) {
-        static_cast<TLookupCombo *>(e.widget)->setAcceptsTypedValues(true);
+        static_cast<LookupCombo *>(e.widget)->setAcceptsTypedValues(true);
         e.typedToTarget = true;
     }
     return e;

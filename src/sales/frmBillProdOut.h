@@ -28,7 +28,7 @@ protected:
     void qryChildPRODCLSChange(int row) override;
     void qryChildFieldChange(int row, const QString &field) override;
     bool colorSizeTyped() const override { return true; }
-    TBillGrid::Editor lineEditor(QWidget *parent, const QString &field, int row) override;
+    BillGrid::Editor lineEditor(QWidget *parent, const QString &field, int row) override;
 
     void qryParentAfterOpen();
     void lcDepChange();
@@ -40,7 +40,7 @@ private:
     QLineEdit *edBillSellNo;
     QLineEdit *edCusNm;
     QLabel *lbStore;
-    TLookupCombo *lcStore;
+    LookupCombo *lcStore;
 };
 
 // Shows the adjustment window (one per main window) with that bill, or none.

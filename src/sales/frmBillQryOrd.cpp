@@ -68,7 +68,7 @@ TfrmBillQryOrd::TfrmBillQryOrd(QWidget *parent)
     pair(chkUndo, "chkUndo", "未开销售单", chkDone, "chkDone", "已开销售单");
     pair(chkIswas, "chkIswas", "未作废", chkIswas2, "chkIswas2", "已作废");
 
-    using K = TBillQryModel::Kind;
+    using K = BillQryModel::Kind;
     setColumns({{QStringLiteral("BILLDATE"), QStringLiteral("单据日期"), K::Date},
                 {QStringLiteral("BILLNO"), QStringLiteral("单据号")},
                 {QStringLiteral("BillStateNm"), QStringLiteral("单据状态")},
@@ -108,7 +108,7 @@ void TfrmBillQryOrd::runQuery()
 void TfrmBillQryOrd::GenSumamt()
 {
     const QVariantList t = totals(QStringLiteral("SUM(ORDERATM)"));
-    setFooter(QStringLiteral("ORDERATM"), TBillQryModel::formatNumber(t.value(0).toDouble(), QStringLiteral("0.00")));
+    setFooter(QStringLiteral("ORDERATM"), BillQryModel::formatNumber(t.value(0).toDouble(), QStringLiteral("0.00")));
 }
 
 void TfrmBillQryOrd::openBill(const QString &billNo)

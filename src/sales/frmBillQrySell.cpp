@@ -86,14 +86,14 @@ TfrmBillQrySell::TfrmBillQrySell(QWidget *parent)
 
     chkAmter = new QCheckBox(QStringLiteral("收 款 员："), gbBottom);
     chkAmter->setObjectName(QStringLiteral("chkAmter"));
-    lcAmter = new TLookupCombo(gbBottom);
+    lcAmter = new LookupCombo(gbBottom);
     lcAmter->setObjectName(QStringLiteral("lcAmter"));
     lcAmter->setList(serverList(QStringLiteral("SELECT ID, NUMCODE, NAME FROM STAFF ORDER BY NUMCODE")),
                      QStringLiteral("ID"), QStringLiteral("NAME"),
                      {{QStringLiteral("NUMCODE"), QStringLiteral("工号")}, {QStringLiteral("NAME"), QStringLiteral("姓名")}});
     chkOutKind = new QCheckBox(QStringLiteral("类    别："), gbBottom);
     chkOutKind->setObjectName(QStringLiteral("chkOutKind"));
-    lcOutKind = new TLookupCombo(gbBottom);
+    lcOutKind = new LookupCombo(gbBottom);
     lcOutKind->setObjectName(QStringLiteral("lcOutKind"));
     lcOutKind->setList(serverList(SharedLists::adjustReasonsSql()), QStringLiteral("NAME"), QStringLiteral("NAME"),
                        {{QStringLiteral("NAME"), QStringLiteral("类别")}});
@@ -110,7 +110,7 @@ TfrmBillQrySell::TfrmBillQrySell(QWidget *parent)
     // The grouped result carries no product, so it cannot be ordered by one.
     nOrderByInvCode->setVisible(false);
 
-    using K = TBillQryModel::Kind;
+    using K = BillQryModel::Kind;
     setColumns({{QStringLiteral("BILLDATE"), QStringLiteral("单据日期"), K::Date},
                 {QStringLiteral("BILLNO"), QStringLiteral("单据号")},
                 {QStringLiteral("BillStateNm"), QStringLiteral("单据状态")},
@@ -127,7 +127,7 @@ TfrmBillQrySell::TfrmBillQrySell(QWidget *parent)
                 {QStringLiteral("MONDATE"), QStringLiteral("月结日期"), K::Date},
                 {QStringLiteral("MonStfNm"), QStringLiteral("月结人")}});
     highlightAccounts();
-    qryBill->setComputed(QStringLiteral("RAMT"), [](const TBillQryModel &m, int row) -> QVariant {
+    qryBill->setComputed(QStringLiteral("RAMT"), [](const BillQryModel &m, int row) -> QVariant {
         const QVariant yamt = m.value(row, QStringLiteral("YAMT"));
         if (yamt.isNull())
             return {};
@@ -211,7 +211,7 @@ void TfrmBillQrySell::GenSumamt()
         "FROM BILLSELLP P WHERE EXISTS (SELECT 1 FROM BILLSELLC X WHERE X.BILLNO = P.BILLNO) %1").arg(m_conditions));
     const double sell = t.value(1).toDouble();
     const double receivable = t.value(2).toDouble();
-    auto num = [](double v) { return TBillQryModel::formatNumber(v, QStringLiteral("0.00")); };
+    auto num = [](double v) { return BillQryModel::formatNumber(v, QStringLiteral("0.00")); };
     setFooter(QStringLiteral("AMTERNM"), QStringLiteral("记录数：") + QString::number(t.value(0).toInt()));
     setFooter(QStringLiteral("SELLAMT"), num(sell));
     setFooter(QStringLiteral("YAMT"), num(receivable));

@@ -25,9 +25,9 @@ public:
     static const BillOpener &billOpener();
 
     QCheckBox *chkAmter = nullptr;
-    TLookupCombo *lcAmter = nullptr;
+    LookupCombo *lcAmter = nullptr;
     QCheckBox *chkOutKind = nullptr;
-    TLookupCombo *lcOutKind = nullptr;
+    LookupCombo *lcOutKind = nullptr;
     QCheckBox *chkUndo = nullptr;
     QCheckBox *chkDone = nullptr;
     QCheckBox *chkAmt = nullptr;

@@ -54,8 +54,8 @@ TfrmBillQrySell2::TfrmBillQrySell2(QWidget *parent)
         c = new QCheckBox(QString::fromUtf8(text), gbBottom);
         c->setObjectName(QString::fromLatin1(name));
     };
-    auto combo = [this](TLookupCombo *&lc, const char *name) {
-        lc = new TLookupCombo(gbBottom);
+    auto combo = [this](LookupCombo *&lc, const char *name) {
+        lc = new LookupCombo(gbBottom);
         lc->setObjectName(QString::fromLatin1(name));
         lc->setMinimumWidth(110);
     };
@@ -109,7 +109,7 @@ TfrmBillQrySell2::TfrmBillQrySell2(QWidget *parent)
     f2->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f2, &QShortcut::activated, this, &TfrmBillQrySell2::btnInAcntClick);
 
-    using K = TBillQryModel::Kind;
+    using K = BillQryModel::Kind;
     setColumns({{QStringLiteral("BILLNO"), QStringLiteral("单据号")},
                 {QStringLiteral("BILLDATE"), QStringLiteral("单据日期"), K::Date},
                 {QStringLiteral("BillStateNm"), QStringLiteral("单据状态")},
@@ -182,11 +182,11 @@ void TfrmBillQrySell2::GenSumamt()
         "SELECT COUNT(*), SUM(C.QTY * C.PRICE), SUM(C.QTY) FROM BILLSELLP P JOIN BILLSELLC C ON P.BILLNO = C.BILLNO "
         "WHERE 1=1 %1").arg(m_conditions));
     setFooter(QStringLiteral("InvNm"), QStringLiteral("记录数：") + QString::number(t.value(0).toInt()));
-    setFooter(QStringLiteral("Amt"), TBillQryModel::formatNumber(t.value(1).toDouble(), QStringLiteral("0.00")));
+    setFooter(QStringLiteral("Amt"), BillQryModel::formatNumber(t.value(1).toDouble(), QStringLiteral("0.00")));
     // An empty result still shows two decimals, as the amount does.
     const double qty = t.value(2).toDouble();
     setFooter(QStringLiteral("QTY"), (t.value(0).toInt() == 0 ? QStringLiteral("0.00")
-                                                              : TBillQryModel::formatNumber(qty, QStringLiteral("0.##")))
+                                                              : BillQryModel::formatNumber(qty, QStringLiteral("0.##")))
                                          + QStringLiteral("箱"));
 }
 

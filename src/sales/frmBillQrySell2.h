@@ -16,17 +16,17 @@ public:
     static TfrmBillQrySell2 *open();
 
     QCheckBox *chkAmter = nullptr;
-    TLookupCombo *lcAmter = nullptr;
+    LookupCombo *lcAmter = nullptr;
     QCheckBox *chkStore = nullptr;
-    TLookupCombo *lcStore = nullptr;
+    LookupCombo *lcStore = nullptr;
     QCheckBox *chkProdCls = nullptr;
-    TLookupCombo *lcProdCls = nullptr;
+    LookupCombo *lcProdCls = nullptr;
     QCheckBox *chkColor = nullptr;
     QLineEdit *edcolor = nullptr;
     QCheckBox *chkSize = nullptr;
     QLineEdit *edSize = nullptr;
     QCheckBox *chkOutKind = nullptr;
-    TLookupCombo *lcOutKind = nullptr;
+    LookupCombo *lcOutKind = nullptr;
     QCheckBox *chkUndo = nullptr;
     QCheckBox *chkDone = nullptr;
     QCheckBox *chkAmt = nullptr;

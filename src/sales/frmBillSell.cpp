@@ -43,7 +43,7 @@ void TfrmBillSell::setOrderNoAsker(OrderNoAsker asker)
 }
 
 TfrmBillSell::TfrmBillSell(QWidget *parent)
-    : TfrmSellBillForm(QStringLiteral("frmBillSell"), QStringLiteral("BILLSELL"), m_store, BillKind::Sell, parent),
+    : SellBillForm(QStringLiteral("frmBillSell"), QStringLiteral("BILLSELL"), m_store, BillKind::Sell, parent),
       m_store(DM()), qryCustomer(new QStandardItemModel(this))
 {
     setWindowTitle(QStringLiteral("销售单"));
@@ -58,11 +58,11 @@ TfrmBillSell::TfrmBillSell(QWidget *parent)
         return l;
     };
     QLabel *storeLabel = label("Label1", QStringLiteral("提货仓库："));
-    lcStore = new TLookupCombo(pnlHeader);
+    lcStore = new LookupCombo(pnlHeader);
     lcStore->setObjectName(QStringLiteral("lcStore"));
     lcStore->setMinimumWidth(120);
     QLabel *amterLabel = label("Label5", QStringLiteral("收款员："));
-    lcAmter = new TLookupCombo(pnlHeader);
+    lcAmter = new LookupCombo(pnlHeader);
     lcAmter->setObjectName(QStringLiteral("lcAmter"));
     lcAmter->setEnabled(false);
     chkDiscount = new QCheckBox(QStringLiteral("打折"), pnlHeader);

@@ -10,7 +10,7 @@ class QStandardItemModel;
 
 // "销售单": a sale of tiles to a customer from one warehouse. New bills are entered in
 // the local file and, in network mode, go to the server when saved.
-class TfrmBillSell : public TfrmSellBillForm
+class TfrmBillSell : public SellBillForm
 {
     Q_OBJECT
 public:
@@ -41,8 +41,8 @@ private:
     void qryParentAfterScroll();
 
     SellBillStore m_store;
-    TLookupCombo *lcAmter;
-    TLookupCombo *lcStore;
+    LookupCombo *lcAmter;
+    LookupCombo *lcStore;
     QCheckBox *chkDiscount;
     QLineEdit *edtDiscount;
     QCheckBox *chkIsAcnt;

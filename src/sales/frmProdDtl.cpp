@@ -103,7 +103,7 @@ QWidget *TfrmProdDtl::buildProductPanel()
 
     place(0, 1, "产品名称：", edit("NAME", "edName"), 3);
     place(1, 0, "产品规格：", edit("SPEC", "edSpec"));
-    lcProdKind = new TLookupCombo(panel);
+    lcProdKind = new LookupCombo(panel);
     lcProdKind->setObjectName(QStringLiteral("lcProdKind"));
     if (QAbstractItemModel *kinds = DM().lists()->list(QStringLiteral("tblProdKind")))
         lcProdKind->setList(kinds, QStringLiteral("ID"), QStringLiteral("NAME"),
@@ -183,7 +183,7 @@ QWidget *TfrmProdDtl::buildStockGrids()
     const QStringList titles = {QStringLiteral("色号"), QStringLiteral("尺码"), QStringLiteral("优等品库存"),
                                 QStringLiteral("正品库存"), QStringLiteral("合格品库存")};
     auto grid = [&](const QString &name, QStandardItemModel *&rows) {
-        auto *v = new TFooterGrid(panel);
+        auto *v = new FooterGrid(panel);
         v->setObjectName(name);
         rows = new QStandardItemModel(0, titles.size(), v);
         rows->setHorizontalHeaderLabels(titles);
@@ -269,7 +269,7 @@ void TfrmProdDtl::fill(QStandardItemModel *model, const QList<StockRow> &rows)
     }
 }
 
-void TfrmProdDtl::setFooter(TFooterGrid *grid, const GradeQty &totals)
+void TfrmProdDtl::setFooter(FooterGrid *grid, const GradeQty &totals)
 {
     for (int g = 0; g < 3; ++g)
         grid->setFooterText(2 + g, qtyText(totals[g]));

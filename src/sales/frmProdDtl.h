@@ -11,8 +11,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
-class TFooterGrid;
-class TLookupCombo;
+class FooterGrid;
+class LookupCombo;
 
 // The stock of one product: its master data, a box/piece/㎡/kg converter, the stock on
 // hand of warehouses 1 to 3 and beside each what is still free to sell. The warehouse
@@ -45,8 +45,8 @@ private:
     struct GridPair {
         QLabel *actualTitle;
         QLabel *sellTitle;
-        TFooterGrid *actual;
-        TFooterGrid *sell;
+        FooterGrid *actual;
+        FooterGrid *sell;
         QStandardItemModel *actualRows;
         QStandardItemModel *sellRows;
     };
@@ -61,7 +61,7 @@ private:
     void loadStock(int prodId);
     void clearStock();
     static void fill(QStandardItemModel *model, const QList<StockQuery::StockRow> &rows);
-    static void setFooter(TFooterGrid *grid, const StockQuery::GradeQty &totals);
+    static void setFooter(FooterGrid *grid, const StockQuery::GradeQty &totals);
     void pairRows(int store, int actualRow);
     bool hasRoleC() const;
 
@@ -72,7 +72,7 @@ private:
     QLineEdit *edPiece;
     QLineEdit *edM2;
     QLineEdit *edKg;
-    TLookupCombo *lcProdKind;
+    LookupCombo *lcProdKind;
     QLabel *lbTitle;
     QPushButton *btnQry;
     QPushButton *btnConvert;

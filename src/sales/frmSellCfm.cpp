@@ -90,11 +90,11 @@ TfrmSellCfm::TfrmSellCfm(QWidget *parent)
     chkFrom->setObjectName(QStringLiteral("chkFrom"));
     chkFrom->setChecked(true);
     chkFrom->setEnabled(false); // the date range always applies
-    dtpFrom = new TDatePicker(gbBottom);
+    dtpFrom = new DatePicker(gbBottom);
     dtpFrom->setObjectName(QStringLiteral("dtpFrom"));
     Label1 = new QLabel(QStringLiteral("到"), gbBottom);
     Label1->setObjectName(QStringLiteral("Label1"));
-    dtpTo = new TDatePicker(gbBottom);
+    dtpTo = new DatePicker(gbBottom);
     dtpTo->setObjectName(QStringLiteral("dtpTo"));
     chkBillNo = new QCheckBox(QStringLiteral("单据号："), gbBottom);
     chkBillNo->setObjectName(QStringLiteral("chkBillNo"));
@@ -103,11 +103,11 @@ TfrmSellCfm::TfrmSellCfm(QWidget *parent)
     edBillNo->setMaxLength(10);
     chkDep = new QCheckBox(QStringLiteral("客户："), gbBottom);
     chkDep->setObjectName(QStringLiteral("chkDep"));
-    lcDep = new TLookupCombo(gbBottom);
+    lcDep = new LookupCombo(gbBottom);
     lcDep->setObjectName(QStringLiteral("lcDep"));
     chkStore = new QCheckBox(QStringLiteral("仓库："), gbBottom);
     chkStore->setObjectName(QStringLiteral("chkStore"));
-    lcStore = new TLookupCombo(gbBottom);
+    lcStore = new LookupCombo(gbBottom);
     lcStore->setObjectName(QStringLiteral("lcStore"));
     rbUndo = new QRadioButton(QStringLiteral("未发货"), gbBottom);
     rbUndo->setObjectName(QStringLiteral("rbUndo"));
@@ -151,7 +151,7 @@ TfrmSellCfm::TfrmSellCfm(QWidget *parent)
     m_billGrid->verticalHeader()->hide();
     // Column widths from the first rows: a month holds thousands of bills.
     m_billGrid->horizontalHeader()->setResizeContentsPrecision(50);
-    wwDBGrid1 = new TBillGrid(split);
+    wwDBGrid1 = new BillGrid(split);
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid1->setToolTip(QStringLiteral("Ins:增加记录  Ctrl-Del:删除记录"));
     wwDBGrid1->setFooterVisible(false);

@@ -10,9 +10,9 @@ class QPushButton;
 class QRadioButton;
 class QStandardItemModel;
 class QTableView;
-class TBillGrid;
-class TDatePicker;
-class TLookupCombo;
+class BillGrid;
+class DatePicker;
+class LookupCombo;
 
 // "销售单出库确认": the warehouse lists saved sales bills, corrects colour, size and
 // shown quantity of their lines, confirms that the goods have left and undoes that.
@@ -55,21 +55,21 @@ private:
     void postLines();
 
     QCheckBox *chkFrom;
-    TDatePicker *dtpFrom;
+    DatePicker *dtpFrom;
     QLabel *Label1;
-    TDatePicker *dtpTo;
+    DatePicker *dtpTo;
     QCheckBox *chkBillNo;
     QLineEdit *edBillNo;
     QCheckBox *chkDep;
-    TLookupCombo *lcDep;
+    LookupCombo *lcDep;
     QCheckBox *chkStore;
-    TLookupCombo *lcStore;
+    LookupCombo *lcStore;
     QRadioButton *rbUndo;
     QRadioButton *rbDone;
     QPushButton *btnQuery;
     QLabel *lbCnt;
     QTableView *m_billGrid;
-    TBillGrid *wwDBGrid1;
+    BillGrid *wwDBGrid1;
     QPushButton *btnCfm;
     QPushButton *btnUnCfm;
 

@@ -7,7 +7,7 @@ using namespace SellBillPrint;
 TqrpBillOrder::TqrpBillOrder(const QSqlDatabase &bills, const QSqlDatabase &names, const QString &billNo,
                              const TCompany &company)
 {
-    m_bill = read(bills, names, QStringLiteral("BILLORDER"), billNo);
+    m_bill = PrintedBill::read(bills, names, QStringLiteral("BILLORDER"), billNo);
     const PrintedBill &b = *m_bill;
     const auto &t = b.totals;
     BandReport &r = m_report;

@@ -7,7 +7,7 @@ using namespace SellBillPrint;
 TqrpBillSell::TqrpBillSell(const QSqlDatabase &bills, const QSqlDatabase &names, const QString &billNo,
                            const TCompany &company)
 {
-    m_bill = read(bills, names, QStringLiteral("BILLSELL"), billNo);
+    m_bill = PrintedBill::read(bills, names, QStringLiteral("BILLSELL"), billNo);
     const PrintedBill &b = *m_bill;
     const auto &t = b.totals;
     BandReport &r = m_report;

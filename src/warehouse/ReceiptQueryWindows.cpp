@@ -4,7 +4,7 @@
 
 namespace ReceiptQueryWindows {
 
-void colourAccountedRows(TBillQryModel *model)
+void colourAccountedRows(BillQryModel *model)
 {
     model->setRowColours([model](int row) -> QPair<QColor, QColor> {
         if (model->value(row, QStringLiteral("BILLSTATE")).toInt() == 20)

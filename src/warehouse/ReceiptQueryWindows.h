@@ -6,8 +6,8 @@
 #include <QColor>
 #include <QPair>
 
-class TBillQryModel;
-class TLookupCombo;
+class BillQryModel;
+class LookupCombo;
 class QWidget;
 
 // What the two receipt lists share: reading the ticked common conditions and showing
@@ -21,7 +21,7 @@ inline void take(std::optional<QVariant> &into, const QCheckBox *check, const QV
         into = value;
 }
 
-void colourAccountedRows(TBillQryModel *model);
+void colourAccountedRows(BillQryModel *model);
 
 // A drop-down check box with its caption and object name.
 QCheckBox *check(QWidget *parent, const char *name, const char *caption, bool ticked = false);

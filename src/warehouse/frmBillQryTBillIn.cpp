@@ -56,7 +56,7 @@ TfrmBillQryTBillIn::TfrmBillQryTBillIn(QWidget *parent) : TfrmPrtBillQry(QString
     connect(btnApp2, &QPushButton::clicked, this, [this] { Guarded([this] { btnApp2Click(); }); });
 
     nOrderByInvCode->setVisible(false); // one row per receipt: no product to sort by
-    using K = TBillQryModel::Kind;
+    using K = BillQryModel::Kind;
     setColumns({{QStringLiteral("BILLDATE"), QStringLiteral("单据日期"), K::Date},
                 {QStringLiteral("BILLNO"), QStringLiteral("单据号")},
                 {QStringLiteral("BillStateNm"), QStringLiteral("单据状态")},
@@ -99,7 +99,7 @@ void TfrmBillQryTBillIn::runQuery()
 void TfrmBillQryTBillIn::GenSumamt()
 {
     const QVariantList t = totals(QStringLiteral("SUM(SELLAMT), SUM(PACKAMT), SUM(CntAmt)"));
-    auto num = [&t](int i) { return TBillQryModel::formatNumber(t.value(i).toDouble(), QStringLiteral("0.00")); };
+    auto num = [&t](int i) { return BillQryModel::formatNumber(t.value(i).toDouble(), QStringLiteral("0.00")); };
     setFooter(QStringLiteral("SELLAMT"), num(0));
     setFooter(QStringLiteral("PACKAMT"), num(1));
     setFooter(QStringLiteral("CntAmt"), num(2));

@@ -36,7 +36,7 @@ TfrmBillQryTBillIn2::TfrmBillQryTBillIn2(QWidget *parent) : TfrmPrtBillQry2(QStr
 
     auto combo = [this](const char *name, const QString &sql, const QString &key, const QString &shown,
                         const QList<QPair<QString, QString>> &columns) {
-        auto *c = new TLookupCombo(gbBottom);
+        auto *c = new LookupCombo(gbBottom);
         c->setObjectName(QString::fromLatin1(name));
         c->setList(serverList(sql), key, shown, columns);
         return c;
@@ -63,7 +63,7 @@ TfrmBillQryTBillIn2::TfrmBillQryTBillIn2(QWidget *parent) : TfrmPrtBillQry2(QStr
     addCondition(chkBill, {chkApp});
     setConditionsPerRow(4);
 
-    using K = TBillQryModel::Kind;
+    using K = BillQryModel::Kind;
     setColumns({{QStringLiteral("BILLNO"), QStringLiteral("单据号")},
                 {QStringLiteral("BILLDATE"), QStringLiteral("单据日期"), K::Date},
                 {QStringLiteral("BillStateNm"), QStringLiteral("单据状态")},
@@ -116,8 +116,8 @@ void TfrmBillQryTBillIn2::GenSumamt()
 {
     const QVariantList t = totals(QStringLiteral("COUNT(*), SUM(Amt), SUM(QTY)"));
     setFooter(QStringLiteral("BILLDATE"), QStringLiteral("记录数：") + QString::number(t.value(0).toInt()));
-    setFooter(QStringLiteral("Amt"), TBillQryModel::formatNumber(t.value(1).toDouble(), QStringLiteral("0.00")));
-    setFooter(QStringLiteral("QTY"), TBillQryModel::formatNumber(t.value(2).toDouble(), QStringLiteral("0.00")));
+    setFooter(QStringLiteral("Amt"), BillQryModel::formatNumber(t.value(1).toDouble(), QStringLiteral("0.00")));
+    setFooter(QStringLiteral("QTY"), BillQryModel::formatNumber(t.value(2).toDouble(), QStringLiteral("0.00")));
 }
 
 void TfrmBillQryTBillIn2::openBill(const QString &billNo)

@@ -13,15 +13,15 @@ public:
     static TfrmBillQryTBillIn2 *open();
 
     QCheckBox *chkSupp = nullptr;
-    TLookupCombo *lcSupp = nullptr;
+    LookupCombo *lcSupp = nullptr;
     QCheckBox *chkBill = nullptr;
     QCheckBox *chkApp = nullptr;
     QCheckBox *chkApp1 = nullptr;
-    TLookupCombo *lcApp = nullptr;
+    LookupCombo *lcApp = nullptr;
     QCheckBox *chkProdKind = nullptr;
-    TLookupCombo *lcProdKind = nullptr;
+    LookupCombo *lcProdKind = nullptr;
     QCheckBox *chkProdCls = nullptr;
-    TLookupCombo *lcProdCls = nullptr;
+    LookupCombo *lcProdCls = nullptr;
 
 protected:
     void runQuery() override;

@@ -42,9 +42,9 @@ TfrmTBillIn::TfrmTBillIn(QWidget *parent)
     lbFormTitle->setText(QStringLiteral("产品入仓单"));
     lbDep->setText(QStringLiteral("存放地点："));
 
-    auto combo = [this](QLabel *&label, TLookupCombo *&box, const char *caption, const char *name) {
+    auto combo = [this](QLabel *&label, LookupCombo *&box, const char *caption, const char *name) {
         label = new QLabel(QString::fromUtf8(caption), pnlHeader);
-        box = new TLookupCombo(pnlHeader);
+        box = new LookupCombo(pnlHeader);
         box->setObjectName(QString::fromLatin1(name));
         box->setMinimumWidth(150);
     };
@@ -126,7 +126,7 @@ QVariant TfrmTBillIn::productField(const QVariant &prodId, const QString &field)
     return ListLookup::value(DM().lists()->list(kProducts), QStringLiteral("ID"), prodId, field);
 }
 
-TBillGrid::Editor TfrmTBillIn::lineEditor(QWidget *parent, const QString &field, int row)
+BillGrid::Editor TfrmTBillIn::lineEditor(QWidget *parent, const QString &field, int row)
 {
     const QString f = field.toUpper();
     if (f == QLatin1String("INVNO"))

@@ -48,16 +48,16 @@ protected:
     bool allowsNegative(const QString &field) const override;
 
 private:
-    TBillGrid::Editor lineEditor(QWidget *parent, const QString &field, int row);
+    BillGrid::Editor lineEditor(QWidget *parent, const QString &field, int row);
     void lcColorNoEnter(int row);
     void showHeaderColour();
     void afterConfirmation(const QString &billNo);
     QVariant productField(const QVariant &prodId, const QString &field) const;
 
     QLabel *lbSupp;
-    TLookupCombo *lcSupp;
+    LookupCombo *lcSupp;
     QLabel *lbTranSp;
-    TLookupCombo *lcTranSp;
+    LookupCombo *lcTranSp;
     QLabel *lbApp;
     QLineEdit *edtApp;
     QCheckBox *chkNoPackAmt;

@@ -9,7 +9,7 @@
 #include "FooterGrid.h"
 #include "MsgBoxSpy.h"
 #include "Passwords.h"
-#include "SellBillPrint.h"
+#include "PrintedBill.h"
 #include "Sql.h"
 #include "StaffLogin.h"
 #include "StockQuery.h"
@@ -332,7 +332,7 @@ void TestDemo::queriesShowTheCompany()
 
     // A shipped sales bill as it is printed.
     const QString no = Sql::scalar(server, QStringLiteral("SELECT MAX(BILLNO) FROM BILLSELLP WHERE BILLSTATE = 30")).toString();
-    const std::unique_ptr<PrintedBill> bill = SellBillPrint::read(server, m_f->db.local(), QStringLiteral("BILLSELL"), no);
+    const std::unique_ptr<PrintedBill> bill = PrintedBill::read(server, m_f->db.local(), QStringLiteral("BILLSELL"), no);
     QCOMPARE(bill->billNo.trimmed(), no.trimmed());
     QVERIFY(!bill->customer.isEmpty());
     QVERIFY(bill->lines.rowCount() > 0);

@@ -38,7 +38,7 @@ T *child(QWidget *w, const char *name)
 }
 
 // Picks the record with that key in a drop-down as a click in its list would.
-void pick(TLookupCombo *c, const QVariant &key)
+void pick(LookupCombo *c, const QVariant &key)
 {
     c->setCurrentIndex(c->rowOfKey(key));
     emit c->activated(c->currentIndex());
@@ -58,7 +58,7 @@ void typeText(QWidget *w, const QString &text)
     QApplication::sendEvent(w, &e);
 }
 
-QStringList listed(TLookupCombo *c)
+QStringList listed(LookupCombo *c)
 {
     QStringList out;
     for (int i = 0; i < c->count(); ++i)
@@ -123,21 +123,21 @@ void TestFinWindows::newReceiptIsSaved()
     QVERIFY(!child<QLineEdit>(w, "edAmt")->isEnabled()); // no record yet
     QTest::mouseClick(child<QPushButton>(w, "btnInsert"), Qt::LeftButton);
     QCOMPARE(child<QLineEdit>(w, "edBillNo")->text(), QStringLiteral("1001"));
-    QCOMPARE(child<TLookupCombo>(w, "lcStf")->currentText(), QStringLiteral("出纳"));
-    QTRY_COMPARE(QApplication::focusWidget(), child<TLookupCombo>(w, "lcCus"));
+    QCOMPARE(child<LookupCombo>(w, "lcStf")->currentText(), QStringLiteral("出纳"));
+    QTRY_COMPARE(QApplication::focusWidget(), child<LookupCombo>(w, "lcCus"));
 
-    pick(child<TLookupCombo>(w, "lcCus"), 2);
+    pick(child<LookupCombo>(w, "lcCus"), 2);
     QTest::mouseClick(child<QRadioButton>(w, "rbAllowance"), Qt::LeftButton);
     auto *amt = child<QLineEdit>(w, "edAmt");
     amt->setFocus();
     QTest::keyClicks(amt, QStringLiteral("1200.50"));
     // Enter moves on to the next field.
     QTest::keyClick(amt, Qt::Key_Return);
-    QTRY_COMPARE(QApplication::focusWidget(), child<TLookupCombo>(w, "lcPayMthd"));
-    pick(child<TLookupCombo>(w, "lcPayMthd"), QStringLiteral("支票"));
-    pick(child<TLookupCombo>(w, "lcBank"), 1);
-    enter(child<TLookupCombo>(w, "lcAccNo"));
-    pick(child<TLookupCombo>(w, "lcAccNo"), QStringLiteral("6222-002"));
+    QTRY_COMPARE(QApplication::focusWidget(), child<LookupCombo>(w, "lcPayMthd"));
+    pick(child<LookupCombo>(w, "lcPayMthd"), QStringLiteral("支票"));
+    pick(child<LookupCombo>(w, "lcBank"), 1);
+    enter(child<LookupCombo>(w, "lcAccNo"));
+    pick(child<LookupCombo>(w, "lcAccNo"), QStringLiteral("6222-002"));
     typeText(child<QLineEdit>(w, "edDspt"), QStringLiteral("十一月货款"));
     auto *grid = child<QTableWidget>(w, "dbgPay");
     grid->item(0, 4)->setText(QStringLiteral("2001"));
@@ -149,7 +149,7 @@ void TestFinWindows::newReceiptIsSaved()
     QTest::mouseClick(child<QPushButton>(w, "btnSave"), Qt::LeftButton);
     QCOMPARE(f->spy->messages.size(), 1);
     QCOMPARE(f->spy->messages.at(0).text, QStringLiteral("单据核对无误吗？"));
-    QCOMPARE(w->state(), TfrmMoneyBill::State::Browse);
+    QCOMPARE(w->state(), MoneyBillForm::State::Browse);
     QTRY_COMPARE(QApplication::focusWidget(), child<QPushButton>(w, "btnInsert"));
     QSqlQuery q = Sql::exec(f->db.server(), QStringLiteral("SELECT BILLNO, BILLER, CUSID, BILLKD, AMT, PAYMTHD, BANKID, ACCNO, DSPT, BILLSELLNO, BILLDATE FROM BILLPAY"));
     QVERIFY(q.next());
@@ -194,7 +194,7 @@ void TestFinWindows::saveStopsAtMissingValues()
     TfrmBillPay *w = OpenBillPay(QString());
     QTest::mouseClick(child<QPushButton>(w, "btnInsert"), Qt::LeftButton);
     if (withCustomer)
-        pick(child<TLookupCombo>(w, "lcCus"), 1);
+        pick(child<LookupCombo>(w, "lcCus"), 1);
     if (withAmount)
         QTest::keyClicks(child<QLineEdit>(w, "edAmt"), QStringLiteral("10"));
     child<QPushButton>(w, "btnSave")->setFocus();
@@ -206,7 +206,7 @@ void TestFinWindows::saveStopsAtMissingValues()
         QCOMPARE(f->spy->messages.at(1).text, message);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
     }
-    QCOMPARE(w->state(), TfrmMoneyBill::State::Insert);
+    QCOMPARE(w->state(), MoneyBillForm::State::Insert);
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM BILLPAY")).toInt(), 0);
 }
 
@@ -214,11 +214,11 @@ void TestFinWindows::cancelAsksWhileEditing()
 {
     TfrmBillPay *w = OpenBillPay(QString());
     QTest::mouseClick(child<QPushButton>(w, "btnInsert"), Qt::LeftButton);
-    pick(child<TLookupCombo>(w, "lcCus"), 1);
+    pick(child<LookupCombo>(w, "lcCus"), 1);
     f->spy->answer(mrCancel);
     QTest::mouseClick(child<QPushButton>(w, "btnClose"), Qt::LeftButton);
     QCOMPARE(f->spy->lastText(), QStringLiteral("取消当前的输入吗？"));
-    QCOMPARE(w->state(), TfrmMoneyBill::State::Insert);
+    QCOMPARE(w->state(), MoneyBillForm::State::Insert);
     QVERIFY(MdiHost::FindMDIChild(QStringLiteral("frmBillPay")));
 
     f->spy->answer(mrOk);
@@ -243,14 +243,14 @@ void TestFinWindows::loadedReceiptIsChangedInPlace()
     f->receipt("1002", "2026-11-04 09:00:00", 1, 200);
     TfrmBillPay *w = OpenBillPay(QStringLiteral("1001"));
     QCOMPARE(child<QLineEdit>(w, "edBillNo")->text(), QStringLiteral("1001"));
-    QCOMPARE(child<TDatePicker>(w, "dtpBillDate")->date(), QDate(2026, 11, 3));
-    QCOMPARE(child<TLookupCombo>(w, "lcCus")->currentText(), QStringLiteral("华美建材"));
+    QCOMPARE(child<DatePicker>(w, "dtpBillDate")->date(), QDate(2026, 11, 3));
+    QCOMPARE(child<LookupCombo>(w, "lcCus")->currentText(), QStringLiteral("华美建材"));
     auto *amt = child<QLineEdit>(w, "edAmt");
     QCOMPARE(amt->text(), QStringLiteral("100.00"));
     amt->selectAll();
     QTest::keyClicks(amt, QStringLiteral("150"));
-    child<TDatePicker>(w, "dtpBillDate")->setDate(QDate(2026, 11, 5));
-    QCOMPARE(w->state(), TfrmMoneyBill::State::Edit);
+    child<DatePicker>(w, "dtpBillDate")->setDate(QDate(2026, 11, 5));
+    QCOMPARE(w->state(), MoneyBillForm::State::Edit);
     f->spy->answer(mrOk);
     QTest::mouseClick(child<QPushButton>(w, "btnSave"), Qt::LeftButton);
     QCOMPARE(f->scalar(QStringLiteral("SELECT AMT FROM BILLPAY WHERE BILLNO = '1001'")).toDouble(), 150.0);
@@ -274,7 +274,7 @@ void TestFinWindows::numberTakenMeanwhileIsRenumbered()
     QCOMPARE(child<QLineEdit>(w, "edBillNo")->text(), QStringLiteral("1001"));
     // Another workstation saves its receipt 1001 first.
     f->receipt("1001", "2026-11-03 09:00:00", 2, 70);
-    pick(child<TLookupCombo>(w, "lcCus"), 1);
+    pick(child<LookupCombo>(w, "lcCus"), 1);
     QTest::keyClicks(child<QLineEdit>(w, "edAmt"), QStringLiteral("30"));
     f->spy->answer(mrOk);
     QTest::mouseClick(child<QPushButton>(w, "btnSave"), Qt::LeftButton);
@@ -288,8 +288,8 @@ void TestFinWindows::accountListFollowsTheBank()
 {
     TfrmBillPay *w = OpenBillPay(QString());
     QTest::mouseClick(child<QPushButton>(w, "btnInsert"), Qt::LeftButton);
-    auto *bank = child<TLookupCombo>(w, "lcBank");
-    auto *acc = child<TLookupCombo>(w, "lcAccNo");
+    auto *bank = child<LookupCombo>(w, "lcBank");
+    auto *acc = child<LookupCombo>(w, "lcAccNo");
     pick(bank, 1);
     enter(acc);
     QCOMPARE(listed(acc), (QStringList{QStringLiteral("6222-001"), QStringLiteral("6222-002")}));
@@ -305,8 +305,8 @@ void TestFinWindows::paymentKeepsAccountsUntilBankIsEntered()
     QCOMPARE(w->windowTitle(), QStringLiteral("付款单录入"));
     QTest::mouseClick(child<QPushButton>(w, "btnInsert"), Qt::LeftButton);
     QCOMPARE(child<QLineEdit>(w, "edBillNo")->text(), QStringLiteral("1001"));
-    auto *bank = child<TLookupCombo>(w, "lcBank");
-    auto *acc = child<TLookupCombo>(w, "lcAccNo");
+    auto *bank = child<LookupCombo>(w, "lcBank");
+    auto *acc = child<LookupCombo>(w, "lcAccNo");
     pick(bank, 1);
     enter(bank);
     QCOMPARE(listed(acc), QStringList{QStringLiteral("S-6222")});
@@ -320,7 +320,7 @@ void TestFinWindows::paymentKeepsAccountsUntilBankIsEntered()
     f->spy->answer(mrOk);
     QTest::mouseClick(child<QPushButton>(w, "btnSave"), Qt::LeftButton);
     QCOMPARE(f->spy->lastText(), QStringLiteral("供应商资料未录入！"));
-    pick(child<TLookupCombo>(w, "lcCus"), 2);
+    pick(child<LookupCombo>(w, "lcCus"), 2);
     QTest::keyClicks(child<QLineEdit>(w, "edAmt"), QStringLiteral("880"));
     pick(acc, QStringLiteral("S-9559"));
     f->spy->answer(mrOk);
@@ -347,14 +347,14 @@ void TestFinWindows::customerStatementWindow()
 
     auto *w = OpenBillQryPay();
     QCOMPARE(w->windowTitle(), QStringLiteral("收款单查询"));
-    QCOMPARE(child<TDatePicker>(w, "dtpFrom")->date(), today.addDays(-10));
-    QCOMPARE(child<TDatePicker>(w, "dtpTo")->date(), today);
-    auto *cus = child<TLookupCombo>(w, "lcCus");
+    QCOMPARE(child<DatePicker>(w, "dtpFrom")->date(), today.addDays(-10));
+    QCOMPARE(child<DatePicker>(w, "dtpTo")->date(), today);
+    auto *cus = child<LookupCombo>(w, "lcCus");
     pick(cus, 1);
     QCOMPARE(cus->currentText(), QStringLiteral("C01 华美建材"));
     QTest::mouseClick(child<QPushButton>(w, "btnQuery"), Qt::LeftButton);
 
-    auto *grid = child<TFooterGrid>(w, "dbgBill");
+    auto *grid = child<FooterGrid>(w, "dbgBill");
     QAbstractItemModel *m = grid->model();
     QCOMPARE(m->rowCount(), 6);
     auto text = [&](int r, int c) { return m->index(r, c).data().toString(); };
@@ -427,12 +427,12 @@ void TestFinWindows::statementNeedsAParty()
 {
     QFETCH(bool, supplier);
     QFETCH(QString, message);
-    TfrmMoneyQry *w = supplier ? static_cast<TfrmMoneyQry *>(OpenBillQryPayOut()) : OpenBillQryPay();
+    MoneyQueryForm *w = supplier ? static_cast<MoneyQueryForm *>(OpenBillQryPayOut()) : OpenBillQryPay();
     QTest::mouseClick(child<QPushButton>(w, "btnQuery"), Qt::LeftButton);
     QCOMPARE(f->spy->messages.size(), 1);
     QCOMPARE(f->spy->messages.at(0).kind, int(mbError));
     QCOMPARE(f->spy->lastText(), message);
-    QTRY_COMPARE(QApplication::focusWidget(), w->findChild<TLookupCombo *>(QString::fromLatin1(supplier ? "lcSup" : "lcCus")));
+    QTRY_COMPARE(QApplication::focusWidget(), w->findChild<LookupCombo *>(QString::fromLatin1(supplier ? "lcSup" : "lcCus")));
     QCOMPARE(w->statementModel()->rowCount(), 0);
 }
 
@@ -444,18 +444,18 @@ void TestFinWindows::supplierStatementWindow()
     f->payment("1001", (d + " 10:00:00").constData(), 1, 1500);
     auto *w = OpenBillQryPayOut();
     QCOMPARE(w->windowTitle(), QStringLiteral("付款单查询"));
-    pick(child<TLookupCombo>(w, "lcSup"), 1);
+    pick(child<LookupCombo>(w, "lcSup"), 1);
     QTest::mouseClick(child<QPushButton>(w, "btnQuery"), Qt::LeftButton);
-    QAbstractItemModel *m = child<TFooterGrid>(w, "dbgBill")->model();
+    QAbstractItemModel *m = child<FooterGrid>(w, "dbgBill")->model();
     QCOMPARE(m->rowCount(), 3);
     QCOMPARE(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("未付金额"));
     QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("04-01-01"));
     QCOMPARE(m->index(1, 2).data().toString(), QStringLiteral("入仓"));
     QCOMPARE(m->index(2, 5).data().toString(), QStringLiteral("-500.00"));
-    QCOMPARE(child<TFooterGrid>(w, "dbgBill")->footerText(4), QStringLiteral("1500.00"));
+    QCOMPARE(child<FooterGrid>(w, "dbgBill")->footerText(4), QStringLiteral("1500.00"));
     SaveScreenshot(w->window(), QStringLiteral("finance-supplier-statement"));
 
-    child<TFooterGrid>(w, "dbgBill")->setCurrentIndex(m->index(2, 0));
+    child<FooterGrid>(w, "dbgBill")->setCurrentIndex(m->index(2, 0));
     QTest::mouseClick(child<QPushButton>(w, "btnOpen"), Qt::LeftButton);
     auto *pay = qobject_cast<TfrmTBillPayOut *>(MdiHost::FindMDIChild(QStringLiteral("frmTBillPayOut")));
     QVERIFY(pay);

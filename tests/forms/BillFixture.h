@@ -21,10 +21,10 @@
 // The smallest customer bill: sales-bill tables, numbered like a server bill (or a
 // local one when bound to the local file). It replaces nothing else, so every default
 // step of the framework is what runs.
-class TfrmTestBill : public TfrmPrtBillCus
+class TestBillForm : public TfrmPrtBillCus
 {
 public:
-    TfrmTestBill() : TfrmPrtBillCus(QStringLiteral("frmTestBill"), QStringLiteral("BILLSELL"))
+    TestBillForm() : TfrmPrtBillCus(QStringLiteral("frmTestBill"), QStringLiteral("BILLSELL"))
     {
         lbFormTitle->setText(QStringLiteral("测试单"));
     }
@@ -48,7 +48,7 @@ struct BillFixture {
     TestDatabase db;
     TDM dm;
     std::shared_ptr<MsgBoxSpy> spy = MsgBoxSpy::install();
-    std::unique_ptr<TfrmTestBill> w;
+    std::unique_ptr<TestBillForm> w;
 
     explicit BillFixture(const QString &role = QStringLiteral("ABCDEF"))
     {
@@ -63,7 +63,7 @@ struct BillFixture {
         const TStaff s = TestStaff::add(db.server(), 1, QStringLiteral("001"), QStringLiteral("张三"), role);
         TestStaff::add(db.local(), 1, QStringLiteral("001"), QStringLiteral("张三"), role);
         TestStaff::login(dm, s, s);
-        w = std::make_unique<TfrmTestBill>();
+        w = std::make_unique<TestBillForm>();
         w->resize(1100, 520);
         w->show();
         w->activateWindow();
@@ -73,7 +73,7 @@ struct BillFixture {
 
     template <typename T> T *child(const char *name) const { return w->findChild<T *>(QString::fromLatin1(name)); }
     void click(const char *button) const { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
-    TBillGrid *grid() const { return w->dbgBill(); }
+    BillGrid *grid() const { return w->dbgBill(); }
     BillLines *lines() const { return w->qryChild(); }
     QVariant scalar(const QString &sql, Sql::Bindings b = {}) const { return Sql::scalar(db.server(), sql, b); }
     void run(const QString &sql, Sql::Bindings b = {}) const { Sql::run(db.server(), sql, b); }
@@ -84,7 +84,7 @@ struct BillFixture {
         grid()->goTo(row, field);
         QWidget *ed = grid()->openEditor();
         QVERIFY2(ed, qPrintable(QStringLiteral("no editor for ") + field));
-        if (auto *combo = qobject_cast<TLookupCombo *>(ed)) {
+        if (auto *combo = qobject_cast<LookupCombo *>(ed)) {
             if (combo->isEditable()) {
                 combo->lineEdit()->selectAll();
                 QTest::keyClicks(combo->lineEdit(), text);

@@ -96,7 +96,7 @@ private slots:
             QCOMPARE(f.spy->lastText(), QStringLiteral("30天前的单据不允许修改，只能冲单。"));
             // A new bill cannot be back-dated that far either.
             f.click("btnInsert");
-            f.child<TDatePicker>("dtpBillDate")->setDate(date.date());
+            f.child<DatePicker>("dtpBillDate")->setDate(date.date());
             f.click("btnOK");
             QCOMPARE(f.spy->lastText(), QStringLiteral("为了不影响以往的报表和统计数据，不能录入30天前的单据。"));
             QVERIFY(!f.w->Browsing);
@@ -275,12 +275,12 @@ private slots:
         f.storeBill(f.db.server(), QStringLiteral("804"), now.addDays(-1), 10);
         f.run(QStringLiteral("UPDATE BILLSELLC SET PRICE = 9.5 WHERE BILLNO IN ('801', '803')"));
         f.click("btnInsert");
-        f.child<TLookupCombo>("lcDep")->setKeyValue(1);
+        f.child<LookupCombo>("lcDep")->setKeyValue(1);
         f.grid()->setFocus();
         QTest::keyClick(f.grid(), Qt::Key_Insert);
         f.type(0, QStringLiteral("InvNo"), QStringLiteral("P600"));
         f.grid()->goTo(0, QStringLiteral("PRICE"));
-        auto *lc = qobject_cast<TLookupCombo *>(f.grid()->openEditor());
+        auto *lc = qobject_cast<LookupCombo *>(f.grid()->openEditor());
         QVERIFY(lc);
         QCOMPARE(lc->objectName(), QStringLiteral("lcPrice"));
         // 10 last paid a day ago, 9.5 two days ago; the 40-day-old sale is too old.
@@ -301,7 +301,7 @@ private slots:
         QTest::keyClick(f.grid(), Qt::Key_Insert);
         f.type(0, QStringLiteral("InvNo"), QStringLiteral("P600"));
         f.grid()->goTo(0, QStringLiteral("COLORNO"));
-        auto *colors = qobject_cast<TLookupCombo *>(f.grid()->openEditor());
+        auto *colors = qobject_cast<LookupCombo *>(f.grid()->openEditor());
         QVERIFY(colors && !colors->isEditable());
         QCOMPARE(colors->count(), 2);
         QCOMPARE(colors->itemText(1), QStringLiteral("B7"));
@@ -334,7 +334,7 @@ private slots:
         BillFixture f;
         f.storeBill(f.db.server(), QStringLiteral("700"), QDateTime::currentDateTime(), 10, 2);
         f.w->OpenBill(QStringLiteral("700"));
-        TBillGrid *g = f.grid();
+        BillGrid *g = f.grid();
         const int amt = g->columnOf(QStringLiteral("Amt"));
         const int before = g->footerCellRect(amt).left();
         g->setColumnWidth(g->columnOf(QStringLiteral("InvName")), g->columnWidth(g->columnOf(QStringLiteral("InvName"))) + 50);
@@ -421,7 +421,7 @@ private slots:
     {
         BillFixture f;
         f.click("btnInsert");
-        f.child<TLookupCombo>("lcDep")->setKeyValue(1);
+        f.child<LookupCombo>("lcDep")->setKeyValue(1);
         f.addLine(QStringLiteral("P600"), QStringLiteral("12"));
         f.addLine(QStringLiteral("P800"), QStringLiteral("3.5"));
         f.w->btnSumClick();

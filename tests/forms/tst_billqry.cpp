@@ -31,9 +31,9 @@ class BillList : public TfrmPrtBillQry
 public:
     BillList() : TfrmPrtBillQry(QStringLiteral("frmTestBills"))
     {
-        setColumns({{QStringLiteral("BILLDATE"), QStringLiteral("单据日期"), TBillQryModel::Kind::Date},
+        setColumns({{QStringLiteral("BILLDATE"), QStringLiteral("单据日期"), BillQryModel::Kind::Date},
                     {QStringLiteral("BILLNO"), QStringLiteral("单据号")},
-                    {QStringLiteral("SELLAMT"), QStringLiteral("金额"), TBillQryModel::Kind::Number, QStringLiteral("0.00")}});
+                    {QStringLiteral("SELLAMT"), QStringLiteral("金额"), BillQryModel::Kind::Number, QStringLiteral("0.00")}});
     }
     using TfrmPrtBillQry::sortClause;
 
@@ -299,8 +299,8 @@ void TestBillQry::resultModel()
     QAbstractItemModelTester tester(w->qryBill, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(w->qryBill->displayText(0, w->qryBill->fieldIndex(QStringLiteral("Amt"))), QStringLiteral("20.00"));
     QCOMPARE(w->qryBill->displayText(0, w->qryBill->fieldIndex(QStringLiteral("QTY"))), QStringLiteral("2"));
-    QCOMPARE(TBillQryModel::formatNumber(4.5, QStringLiteral("0.##")), QStringLiteral("4.5"));
-    QCOMPARE(TBillQryModel::formatNumber(-0.001, QStringLiteral("0.00")), QStringLiteral("0.00"));
+    QCOMPARE(BillQryModel::formatNumber(4.5, QStringLiteral("0.##")), QStringLiteral("4.5"));
+    QCOMPARE(BillQryModel::formatNumber(-0.001, QStringLiteral("0.00")), QStringLiteral("0.00"));
     w->btnQuery->click();
 }
 

@@ -122,7 +122,7 @@ void HostileRun::typeIntoFields(const QStringList &values)
     }
 }
 
-void HostileRun::typeIntoGrid(TBillGrid *grid, const QStringList &fields, const std::function<bool()> &newLine,
+void HostileRun::typeIntoGrid(BillGrid *grid, const QStringList &fields, const std::function<bool()> &newLine,
                               int linesPerSave, const QStringList &values)
 {
     for (const QString &field : fields) {
@@ -203,9 +203,9 @@ static QWidget *openCellEditor(QAbstractItemView *grid)
     return editor;
 }
 
-void HostileRun::typeIntoDictGrid(TDictGrid *grid, const QStringList &values)
+void HostileRun::typeIntoDictGrid(DictGrid *grid, const QStringList &values)
 {
-    TDictModel *model = grid->dictModel();
+    DictModel *model = grid->dictModel();
     for (int col = 0; col < model->columnCount(); ++col) {
         begin();
         if (grid->isColumnHidden(col) || model->rowCount() == 0 ||

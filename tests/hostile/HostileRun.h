@@ -11,8 +11,8 @@
 
 class MsgBoxSpy;
 class QWidget;
-class TBillGrid;
-class TDictGrid;
+class BillGrid;
+class DictGrid;
 
 // Types a corpus into every field of one window, each value followed by the window's own
 // action, and collects what went wrong: a message carrying the driver's text (the value
@@ -40,10 +40,10 @@ public:
     // Every editable column of a bill's line grid, one value per line: newLine() adds a
     // line the save accepts (false when the bill is full); the bill is saved after
     // linesPerSave accepted lines, so that every accepted value reaches the database.
-    void typeIntoGrid(TBillGrid *grid, const QStringList &fields, const std::function<bool()> &newLine,
+    void typeIntoGrid(BillGrid *grid, const QStringList &fields, const std::function<bool()> &newLine,
                       int linesPerSave, const QStringList &values);
     // Every editable column of a dictionary grid, on its first row.
-    void typeIntoDictGrid(TDictGrid *grid, const QStringList &values);
+    void typeIntoDictGrid(DictGrid *grid, const QStringList &values);
 
     qint64 typed = 0;
     QStringList faults;

@@ -54,10 +54,10 @@ void TestHostileDicts::dictionary()
     w->resize(1000, 600);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    auto *grid = w->findChild<TDictGrid *>(QStringLiteral("dbgResult"));
+    auto *grid = w->findChild<DictGrid *>(QStringLiteral("dbgResult"));
     auto *modify = w->findChild<QPushButton *>(QStringLiteral("btnModify"));
     QVERIFY(grid && modify);
-    TDictModel *model = grid->dictModel();
+    DictModel *model = grid->dictModel();
 
     HostileRun run(item, w.get(), {db.server()}, spy);
     run.mayChange = {model->tableName().toUpper()};

@@ -57,7 +57,7 @@ void fillHeader(QWidget *w)
 // A line the save accepts (product 1), left under edit; false when the bill is full.
 bool addLine(TfrmPrtBillInp *bill)
 {
-    TBillGrid *g = bill->dbgBill();
+    BillGrid *g = bill->dbgBill();
     if (bill->qryChild()->rowCount() >= bill->maxLines() - 1 || !g->addLine())
         return false;
     BillLines *l = bill->qryChild();
@@ -125,7 +125,7 @@ void TestHostileWindows::billWindow()
             fillHeader(w);
             for (const QString &pair : header) {
                 QWidget *field = w->findChild<QWidget *>(pair.section(u'=', 0, 0));
-                if (auto *lookup = qobject_cast<TLookupCombo *>(field)) {
+                if (auto *lookup = qobject_cast<LookupCombo *>(field)) {
                     lookup->setKeyValue(pair.section(u'=', 1).toInt()); // an ID picked from the list
                     emit lookup->activated(lookup->currentIndex());
                 } else if (field) {

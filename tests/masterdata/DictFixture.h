@@ -55,7 +55,7 @@ T *child(QWidget *w, const char *name)
     return w->findChild<T *>(QString::fromLatin1(name));
 }
 
-inline TDictGrid *gridOf(QWidget *w, const char *name = "dbgResult") { return child<TDictGrid>(w, name); }
+inline DictGrid *gridOf(QWidget *w, const char *name = "dbgResult") { return child<DictGrid>(w, name); }
 
 inline QString countText(QWidget *w) { return child<QLabel>(w, "lbCount")->text(); }
 
@@ -68,7 +68,7 @@ inline void search(QWidget *w, const QString &keyword, bool exact)
 }
 
 // The cell editor the grid has open.
-inline QWidget *openEditor(TDictGrid *g, int row, int column)
+inline QWidget *openEditor(DictGrid *g, int row, int column)
 {
     g->setFocus();
     g->goToRow(row, column);
@@ -81,7 +81,7 @@ inline QWidget *openEditor(TDictGrid *g, int row, int column)
 }
 
 // Types into a cell as the operator does and confirms the cell with Enter.
-inline void typeCell(TDictGrid *g, int row, int column, const QString &text)
+inline void typeCell(DictGrid *g, int row, int column, const QString &text)
 {
     auto *ed = qobject_cast<QLineEdit *>(openEditor(g, row, column));
     QVERIFY2(ed, "no cell editor");
@@ -97,13 +97,13 @@ inline void typeCell(TDictGrid *g, int row, int column, const QString &text)
     QCoreApplication::processEvents();
 }
 
-inline void typeCell(TDictGrid *g, int row, const QString &field, const QString &text)
+inline void typeCell(DictGrid *g, int row, const QString &field, const QString &text)
 {
     typeCell(g, row, g->dictModel()->columnOf(field), text);
 }
 
 // Chooses the drop-down entry whose ID is given.
-inline void chooseCell(TDictGrid *g, int row, const QString &field, const QVariant &id)
+inline void chooseCell(DictGrid *g, int row, const QString &field, const QVariant &id)
 {
     auto *cb = qobject_cast<QComboBox *>(openEditor(g, row, g->dictModel()->columnOf(field)));
     QVERIFY2(cb, "no drop-down");

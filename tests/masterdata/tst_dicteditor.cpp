@@ -47,7 +47,7 @@ void addCustomers(const DictFixture &f)
               {{"ID", ++id}, {"NO", r.section(u'|', 0, 0)}, {"NAME", r.section(u'|', 1)}});
 }
 
-QToolButton *navButton(QWidget *w, const char *name) { return child<TDBNavigator>(w, "nav")->button(QString::fromLatin1(name)); }
+QToolButton *navButton(QWidget *w, const char *name) { return child<DBNavigator>(w, "nav")->button(QString::fromLatin1(name)); }
 
 } // namespace
 
@@ -140,7 +140,7 @@ void TestDictEditor::f2SwitchesBetweenStates()
     DictFixture f;
     addCustomers(f);
     auto w = f.open(QStringLiteral("nCustomer"));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     QVERIFY(!g->dictModel()->flags(g->dictModel()->index(0, 2)).testFlag(Qt::ItemIsEditable));
     QVERIFY(child<QWidget>(w.get(), "nav")->isHidden());
 
@@ -165,7 +165,7 @@ void TestDictEditor::insertedRowsNumberFromOne()
 {
     DictFixture f;
     auto w = f.open(QStringLiteral("nDept"));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     QTest::keyClick(g, Qt::Key_F2);
     QTest::keyClick(g, Qt::Key_Insert);
     QCOMPARE(w->currentValue(QStringLiteral("ID")).toInt(), 1);
@@ -187,7 +187,7 @@ void TestDictEditor::collidingInsertTakesNextFreeId()
     DictFixture f;
     addCustomers(f);
     auto w = f.open(QStringLiteral("nCustomer"));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     QTest::keyClick(g, Qt::Key_Insert);
     QCOMPARE(w->currentValue(QStringLiteral("ID")).toInt(), 5);
@@ -209,7 +209,7 @@ void TestDictEditor::refusedInsertStaysForCorrection()
     DictFixture f;
     f.run(QStringLiteral("INSERT INTO PRSNO (PRSNO, WORKSHOP) VALUES ('P1', 'W1'), ('P3', 'W3')"));
     auto w = f.open(QStringLiteral("N4"));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     g->goToRow(1);
     QTest::keyClick(g, Qt::Key_Insert);
@@ -247,7 +247,7 @@ void TestDictEditor::requiredColumnLeftEmptyIsRefusedInWords()
     QFETCH(QString, workshop);
     DictFixture f;
     auto w = f.open(QStringLiteral("N4"));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     QTest::keyClick(g, Qt::Key_Insert);
     const int row = g->currentRowIndex();
@@ -294,7 +294,7 @@ void TestDictEditor::typedTextIsCheckedByColumn()
     DictFixture f;
     f.run(QStringLiteral("INSERT INTO %1 (ID, NUMCODE, %2) VALUES (1, 'X', 7)").arg(table, field == "NUMCODE" ? "NAME" : field));
     auto w = f.open(item);
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     typeCell(g, 0, field, typed);
     QTest::mouseClick(navButton(w.get(), "nbPost"), Qt::LeftButton);
@@ -333,7 +333,7 @@ void TestDictEditor::duplicateCodeRefused()
     f.run(QStringLiteral("INSERT INTO %1 (ID, NUMCODE, NAME) VALUES (1, 'C01', '甲'), (2, 'C02', '乙')").arg(table));
     auto count = [&] { return f.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(); };
     auto w = f.open(item);
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     QTest::keyClick(g, Qt::Key_Insert);
     const int row = g->currentRowIndex();
@@ -369,7 +369,7 @@ void TestDictEditor::pastedTextIsCutWithMessage()
     DictFixture f;
     addCustomers(f);
     auto w = f.open(QStringLiteral("nCustomer"));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     const int row = g->dictModel()->findRow(QStringLiteral("ID"), 1);
     auto *ed = qobject_cast<QLineEdit *>(openEditor(g, row, g->dictModel()->columnOf(QStringLiteral("NAME"))));
@@ -400,7 +400,7 @@ void TestDictEditor::cancelGivesUpCurrentRowOnly()
     DictFixture f;
     addCustomers(f);
     auto w = f.open(QStringLiteral("nCustomer"));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     typeCell(g, 0, QStringLiteral("CONTACT"), QStringLiteral("王经理"));
     QTest::keyClick(g, Qt::Key_Down);
@@ -433,7 +433,7 @@ void TestDictEditor::pendingRowIsWrittenBeforeLeaving()
     QFETCH(QString, how);
     DictFixture f;
     auto w = f.open(QStringLiteral("nTranSport"));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     QTest::keyClick(g, Qt::Key_Insert);
     typeCell(g, 0, QStringLiteral("NAME"), QStringLiteral("顺达车队"));
@@ -452,7 +452,7 @@ void TestDictEditor::deleteAsksFirst()
     DictFixture f;
     addCustomers(f);
     auto w = f.open(QStringLiteral("nCustomer"));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     g->goToRow(1);
     f.spy->answer(mrCancel);

@@ -104,7 +104,7 @@ void TestDictWindows::editSwitchByRole()
     QCOMPARE(w->isEditing(), allowed);
     QCOMPARE(child<QPushButton>(w.get(), "btnModify")->isChecked(), allowed);
     QCOMPARE(child<QPushButton>(w.get(), "btnOK")->isHidden(), allowed);
-    if (TDictGrid *accounts = gridOf(w.get(), "dbgAccount"))
+    if (DictGrid *accounts = gridOf(w.get(), "dbgAccount"))
         QCOMPARE(accounts->isEditing(), allowed);
     if (allowed) {
         QVERIFY(f.spy->messages.isEmpty());
@@ -119,7 +119,7 @@ void TestDictWindows::newStaffMember()
 {
     DictFixture f(QStringLiteral("E"));
     auto w = f.open(QStringLiteral("nStaff"));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     QTest::keyClick(g, Qt::Key_Insert);
     const int row = g->currentRowIndex();
@@ -153,7 +153,7 @@ void TestDictWindows::staffRoleOnlyByAdministrator()
     DictFixture f(role);
     TestStaff::add(f.db.server(), 2, QStringLiteral("002"), QStringLiteral("李四"), QStringLiteral("D"));
     auto w = f.open(QStringLiteral("nStaff"));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     typeCell(g, 1, QStringLiteral("TEL"), QStringLiteral("13800000000"));
     typeCell(g, 1, QStringLiteral("ROLE"), QStringLiteral("ABCDE"));
@@ -207,7 +207,7 @@ void TestDictWindows::pinyinFollowsName()
     if (table != QLatin1String("STAFF")) // staff 1 is the operator
         f.run(QStringLiteral("INSERT INTO %1 (ID, NAME, PYCODE) VALUES (1, '旧名', 'jm')").arg(table));
     auto w = f.open(item);
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     const int row = g->dictModel()->findRow(QStringLiteral("ID"), 1);
     typeCell(g, row, QStringLiteral("NAME"), name);
@@ -243,7 +243,7 @@ void TestDictWindows::dropDownColumns()
     else if (table != QLatin1String("STAFF"))
         f.run(QStringLiteral("INSERT INTO %1 (ID) VALUES (1)").arg(table));
     auto w = f.open(item);
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     const int row = g->dictModel()->findRow(keyField, table == QLatin1String("PRSNO") ? QVariant(QStringLiteral("1")) : QVariant(1));
     chooseCell(g, row, field, 7);
@@ -259,7 +259,7 @@ void TestDictWindows::newRowDefaultsAndOrder()
     f.run(QStringLiteral("DELETE FROM SYSPARAM"));
     f.run(QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, NAME, ISWAS) VALUES (3, 'A', 'c', 1), (1, 'C', 'a', 0), (2, 'B', 'b', 1)"));
     auto params = f.open(QStringLiteral("nSysParam"));
-    TDictModel *pm = gridOf(params.get())->dictModel();
+    DictModel *pm = gridOf(params.get())->dictModel();
     QCOMPARE(pm->value(0, QStringLiteral("ID")).toInt(), 1);
     QCOMPARE(pm->value(2, QStringLiteral("ID")).toInt(), 3);
     QCOMPARE(pm->index(0, pm->columnOf(QStringLiteral("ISWAS"))).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
@@ -267,7 +267,7 @@ void TestDictWindows::newRowDefaultsAndOrder()
     params->close();
 
     auto w = f.open(QStringLiteral("nWorkKind"));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     pressModify(w.get());
     QTest::keyClick(g, Qt::Key_Insert);
     typeCell(g, 0, QStringLiteral("NAME"), QStringLiteral("压机工"));
@@ -281,8 +281,8 @@ void TestDictWindows::bankAccountsFollowTheBank()
     f.run(QStringLiteral("INSERT INTO BANKS (ID, NUMCODE, NAME) VALUES (1, 'B1', '工商银行'), (2, 'B2', '农业银行')"));
     f.run(QStringLiteral("INSERT INTO CUSACC (CUSID, BANKID, ACCNO) VALUES (5, 1, '1001'), (NULL, 2, '2002'), (NULL, 2, '2009')"));
     auto w = f.open(QStringLiteral("nBanks"));
-    TDictGrid *banks = gridOf(w.get());
-    TDictGrid *accounts = gridOf(w.get(), "dbgAccount");
+    DictGrid *banks = gridOf(w.get());
+    DictGrid *accounts = gridOf(w.get(), "dbgAccount");
     QCOMPARE(accounts->dictModel()->rowCount(), 1);
     banks->goToRow(1);
     QCOMPARE(accounts->dictModel()->rowCount(), 2);
@@ -315,7 +315,7 @@ void TestDictWindows::productListOpensStockWindow()
     DictFixture f;
     f.run(QStringLiteral("INSERT INTO PRODUCT (ID, NUMCODE, NAME) VALUES (1, 'P1', '抛光砖'), (2, 'P2', '仿古砖')"));
     auto w = f.open(QStringLiteral("nProduct"));
-    TDictGrid *g = gridOf(w.get());
+    DictGrid *g = gridOf(w.get());
     QVERIFY(!child<QPushButton>(w.get(), "btnModify")->isEnabled());
     QCOMPARE(child<QLabel>(w.get(), "lbStatus")->text(), QStringLiteral("回车/鼠标双击：进入编辑界面"));
     QTest::keyClick(g, Qt::Key_F2);

@@ -31,7 +31,7 @@ struct OrderWindow : SaleFixture {
         QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
         QCoreApplication::processEvents();
     }
-    TBillGrid *grid() const { return w->dbgBill(); }
+    BillGrid *grid() const { return w->dbgBill(); }
     BillLines *lines() const { return w->qryChild(); }
     QString state() const { return child<QLabel>("dbtState")->text(); }
     void type(int row, const QString &field, const QString &text) const
@@ -39,7 +39,7 @@ struct OrderWindow : SaleFixture {
         grid()->goTo(row, field);
         QWidget *ed = grid()->openEditor();
         QVERIFY2(ed, qPrintable("no editor for " + field));
-        if (auto *combo = qobject_cast<TLookupCombo *>(ed)) {
+        if (auto *combo = qobject_cast<LookupCombo *>(ed)) {
             combo->lineEdit()->selectAll();
             combo->lineEdit()->insert(text);
             QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
@@ -88,10 +88,10 @@ void TestOrderBillWindow::newOrderFourLinesAndDeposit()
     OrderWindow f;
     f.click("btnInsert");
     QVERIFY(!f.w->Browsing);
-    QCOMPARE(f.child<TLookupCombo>("lcAmter")->currentText(), QString("李四"));
-    QVERIFY(!f.child<TLookupCombo>("lcDep")->keyValue().isValid());
-    f.child<TLookupCombo>("lcDep")->setKeyValue(2);
-    f.child<TLookupCombo>("lcStore")->setKeyValue(1);
+    QCOMPARE(f.child<LookupCombo>("lcAmter")->currentText(), QString("李四"));
+    QVERIFY(!f.child<LookupCombo>("lcDep")->keyValue().isValid());
+    f.child<LookupCombo>("lcDep")->setKeyValue(2);
+    f.child<LookupCombo>("lcStore")->setKeyValue(1);
     for (int i = 0; i < 4; ++i)
         f.addLine("P002", "2");
     QCOMPARE(f.local("SELECT COUNT(*) FROM BILLORDERC").toInt(), 4);
@@ -153,8 +153,8 @@ void TestOrderBillWindow::lineRemarkTakesTenCharacters()
 {
     OrderWindow f;
     f.click("btnInsert");
-    f.child<TLookupCombo>("lcDep")->setKeyValue(2);
-    f.child<TLookupCombo>("lcStore")->setKeyValue(1);
+    f.child<LookupCombo>("lcDep")->setKeyValue(2);
+    f.child<LookupCombo>("lcStore")->setKeyValue(1);
     f.addLine("P002", "2");
     QCOMPARE(f.lines()->rowCount(), 1);
     f.type(0, "DSPT", "ABCDEFGHIJKLMNO");

@@ -172,7 +172,7 @@ private slots:
         f.storeSale(QStringLiteral("1005"), 10);
         auto w = openCfm();
         QVERIFY(w->selectBill(QStringLiteral("1005")));
-        TBillGrid *lines = child<TBillGrid>(w.get(), "wwDBGrid1");
+        BillGrid *lines = child<BillGrid>(w.get(), "wwDBGrid1");
         lines->goTo(0, QStringLiteral("COLORNO"));
         auto *ed = qobject_cast<QLineEdit *>(lines->openEditor());
         QVERIFY(ed);
@@ -271,20 +271,20 @@ private slots:
         QCOMPARE(child<QLineEdit>(&w, "edtDspt")->text(), QStringLiteral("破损"));
         QCOMPARE(f.scalar(QStringLiteral("SELECT DSPT FROM BILLPRODOUTP WHERE BILLNO = :N"), {{QStringLiteral("N"), no}}).toString(),
                  QStringLiteral("破损"));
-        auto *reason = child<TLookupCombo>(&w, "lcDep");
+        auto *reason = child<LookupCombo>(&w, "lcDep");
         reason->setCurrentIndex(reason->findText(QStringLiteral("样板")));
         QCOMPARE(child<QLineEdit>(&w, "edtDspt")->text(), QStringLiteral("样板"));
-        child<TLookupCombo>(&w, "lcStore")->setKeyValue(1);
+        child<LookupCombo>(&w, "lcStore")->setKeyValue(1);
 
         // 8 pieces of a 4-piece box are 2 boxes.
-        TBillGrid *g = w.dbgBill();
+        BillGrid *g = w.dbgBill();
         g->setFocus();
         QTest::keyClick(g, Qt::Key_Insert);
         auto type = [&](const QString &field, const QString &text) {
             g->goTo(0, field);
             QWidget *ed = g->openEditor();
             QVERIFY(ed);
-            if (auto *c = qobject_cast<TLookupCombo *>(ed)) {
+            if (auto *c = qobject_cast<LookupCombo *>(ed)) {
                 if (c->isEditable()) {
                     c->lineEdit()->selectAll();
                     QTest::keyClicks(c->lineEdit(), text);

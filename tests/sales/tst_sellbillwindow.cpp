@@ -34,7 +34,7 @@ struct SellWindow : SaleFixture {
         QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
         QCoreApplication::processEvents();
     }
-    TBillGrid *grid() const { return w->dbgBill(); }
+    BillGrid *grid() const { return w->dbgBill(); }
     BillLines *lines() const { return w->qryChild(); }
     QString state() const { return child<QLabel>("dbtState")->text(); }
 
@@ -44,7 +44,7 @@ struct SellWindow : SaleFixture {
         grid()->goTo(row, field);
         QWidget *ed = grid()->openEditor();
         QVERIFY2(ed, qPrintable("no editor for " + field));
-        if (auto *combo = qobject_cast<TLookupCombo *>(ed)) {
+        if (auto *combo = qobject_cast<LookupCombo *>(ed)) {
             if (combo->isEditable()) {
                 combo->lineEdit()->selectAll();
                 // Chinese text arrives through the input method, not as key clicks.
@@ -112,15 +112,15 @@ void TestSellBillWindow::newBillEnteredLocallyAndSavedToTheServer()
     f.click("btnInsert");
     QVERIFY(!f.w->Browsing);
     QVERIFY(!f.child<QLineEdit>("edBillNo")->isVisible());
-    QCOMPARE(f.child<TLookupCombo>("lcDep")->keyValue().toInt(), 1);
-    QCOMPARE(f.child<TLookupCombo>("lcStore")->keyValue().toInt(), 1);
+    QCOMPARE(f.child<LookupCombo>("lcDep")->keyValue().toInt(), 1);
+    QCOMPARE(f.child<LookupCombo>("lcStore")->keyValue().toInt(), 1);
     QVERIFY(!f.child<QCheckBox>("chkDiscount")->isChecked());
     QVERIFY(!f.child<QCheckBox>("chkIsAcnt")->isChecked());
     QCOMPARE(f.state(), QString("状态：编辑态"));
     QCOMPARE(f.local("SELECT COUNT(*) FROM BILLSELLP WHERE BILLSTATE = 0").toInt(), 1);
 
-    f.child<TLookupCombo>("lcDep")->setKeyValue(2);
-    QCOMPARE(f.child<TLookupCombo>("lcDep")->currentText(), QString("陶然建材　Tel:0757-8888"));
+    f.child<LookupCombo>("lcDep")->setKeyValue(2);
+    QCOMPARE(f.child<LookupCombo>("lcDep")->currentText(), QString("陶然建材　Tel:0757-8888"));
     // The product sold by the piece: its unit and the piece price follow the choice.
     QVERIFY(f.addLine("P001", "7"));
     QCOMPARE(f.lines()->value(0, "SHOWUNIT").toString(), QString("片"));
@@ -260,7 +260,7 @@ void TestSellBillWindow::importOrders()
     QVERIFY(!f.w->Browsing);
     QCOMPARE(f.lines()->rowCount(), 1);
     QCOMPARE(f.lines()->value(0, "QTY").toDouble(), 2.0);
-    QCOMPARE(f.child<TLookupCombo>("lcDep")->keyValue().toInt(), 2);
+    QCOMPARE(f.child<LookupCombo>("lcDep")->keyValue().toInt(), 2);
     QCOMPARE(f.child<QLineEdit>("edDspt")->text(), QString("此销售单的订货单号为：2001"));
     QCOMPARE(f.server("SELECT BILLSTATE FROM BILLORDERP").toInt(), 20);
     f.click("btnOK");
@@ -313,8 +313,8 @@ void TestSellBillWindow::lineRemarkTakesTenCharacters()
 {
     SellWindow f;
     f.click("btnInsert");
-    f.child<TLookupCombo>("lcDep")->setKeyValue(2);
-    f.child<TLookupCombo>("lcStore")->setKeyValue(1);
+    f.child<LookupCombo>("lcDep")->setKeyValue(2);
+    f.child<LookupCombo>("lcStore")->setKeyValue(1);
     f.addLine("P002", "2");
     QCOMPARE(f.lines()->rowCount(), 1);
     f.type(0, "DSPT", "ABCDEFGHIJKLMNO");

@@ -60,7 +60,7 @@ void type(QLineEdit *e, const QString &text)
 
 QStringList rows(QWidget *w, const QString &grid)
 {
-    auto *g = child<TFooterGrid>(w, grid);
+    auto *g = child<FooterGrid>(w, grid);
     QStringList out;
     for (int r = 0; r < g->model()->rowCount(); ++r) {
         QStringList cells;
@@ -73,7 +73,7 @@ QStringList rows(QWidget *w, const QString &grid)
 
 QString footer(QWidget *w, const QString &grid)
 {
-    auto *g = child<TFooterGrid>(w, grid);
+    auto *g = child<FooterGrid>(w, grid);
     return QStringList({g->footerText(2), g->footerText(3), g->footerText(4)}).join(u' ');
 }
 
@@ -135,8 +135,8 @@ void TestStockWindow::sixGridsAndFooters()
     QVERIFY(labelled);
 
     // Moving in a stock grid moves the sellable grid of that warehouse to the same goods.
-    auto *stock = child<TFooterGrid>(&w, "dbgStock");
-    auto *sell = child<TFooterGrid>(&w, "dbgSellStock");
+    auto *stock = child<FooterGrid>(&w, "dbgStock");
+    auto *sell = child<FooterGrid>(&w, "dbgSellStock");
     stock->setCurrentIndex(stock->model()->index(1, 0));
     QCOMPARE(sell->currentIndex().row(), 1);
     stock->setCurrentIndex(stock->model()->index(0, 0));
@@ -249,7 +249,7 @@ void TestStockWindow::newProductSavedWithMisc()
     QCOMPARE(f.spy->lastText(), QStringLiteral("产品分类未录入！"));
     QCOMPARE(f.scalar("SELECT COUNT(*) FROM PRODUCT").toInt(), 2);
 
-    auto *kind = child<TLookupCombo>(&w, "lcProdKind");
+    auto *kind = child<LookupCombo>(&w, "lcProdKind");
     kind->setKeyValue(2);
     QTest::keyClick(&w, Qt::Key_F3);
     QVERIFY(w.browsing());

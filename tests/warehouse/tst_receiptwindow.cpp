@@ -63,7 +63,7 @@ struct Fixture {
     // A line as the operator leaves it: product, grade, quantity and price, then posted.
     bool addLine(int prod, double qty, double price, const QString &color = QStringLiteral("A1")) const
     {
-        TBillGrid *g = w->dbgBill();
+        BillGrid *g = w->dbgBill();
         if (!g->addLine())
             return false;
         BillLines *l = w->qryChild();
@@ -99,8 +99,8 @@ void TestReceiptWindow::newReceiptLinesAndConfirmations()
     QVERIFY(!f.w->Browsing);
     const QString no = f.w->billNo();
     QCOMPARE(no, QStringLiteral("1001"));
-    QCOMPARE(f.child<TLookupCombo>("lcDep")->keyValue().toInt(), 1);
-    QCOMPARE(f.child<TLookupCombo>("lcSupp")->currentText(), QStringLiteral("佛山一厂"));
+    QCOMPARE(f.child<LookupCombo>("lcDep")->keyValue().toInt(), 1);
+    QCOMPARE(f.child<LookupCombo>("lcSupp")->currentText(), QStringLiteral("佛山一厂"));
     QVERIFY(!f.child<QCheckBox>("chkNoPackAmt")->isChecked());
     QCOMPARE(f.scalar("SELECT BILLSTATE FROM TBILLINP").toInt(), 0);
     QCOMPARE(f.scalar("SELECT PACKAMT FROM TBILLINP").toDouble(), 0.0001);
@@ -125,7 +125,7 @@ void TestReceiptWindow::newReceiptLinesAndConfirmations()
     QCOMPARE(f.w->totals().Amount, 356.0);
     QCOMPARE(f.w->totals().PackFee, 4.2);
 
-    f.child<TLookupCombo>("lcSupp")->setKeyValue(2);
+    f.child<LookupCombo>("lcSupp")->setKeyValue(2);
     f.child<QLineEdit>("edDspt")->setText("夜班到货");
     f.click("btnBiller");
     QVERIFY(f.w->Browsing);
@@ -188,11 +188,11 @@ void TestReceiptWindow::keeperConfirmRefusals()
 
     f.click("btnModify");
     QVERIFY(!f.w->Browsing);
-    f.child<TLookupCombo>("lcSupp")->setKeyValue(QVariant());
+    f.child<LookupCombo>("lcSupp")->setKeyValue(QVariant());
     QVERIFY(f.addLine(1, 1, 10));
     f.click("btnBiller");
     QCOMPARE(f.spy->lastText(), QStringLiteral("未录入供应商！"));
-    f.child<TLookupCombo>("lcSupp")->setKeyValue(1);
+    f.child<LookupCombo>("lcSupp")->setKeyValue(1);
 
     const QDateTime close = QDateTime::currentDateTime().addSecs(3600);
     f.dm.LastCloseDate = close;

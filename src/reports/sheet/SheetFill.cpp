@@ -1,5 +1,6 @@
 #include "SheetFill.h"
 
+#include "GbkText.h"
 #include "Rows.h"
 #include "Sheet.h"
 
@@ -18,14 +19,6 @@ int rowHeight(const F1BookInputs &in)
 int headingRow(const F1BookInputs &in)
 {
     return in.StartRow > 0 ? in.StartRow : in.SubTitle2.isEmpty() ? 4 : 5;
-}
-
-int gbkLength(const QString &text)
-{
-    int n = 0;
-    for (QChar ch : text)
-        n += ch.unicode() < 0x80 ? 1 : ch.isLowSurrogate() ? 0 : 2;
-    return n;
 }
 
 int estimateSeconds(qint64 rows, qint64 fields)

@@ -45,7 +45,6 @@ constexpr const char *PageFooter = "打印时间：&D &T  第&P页/共&N页";
 int fontHeight(int fontSize);                 // pixels at 96 dpi: 16 for 12 points
 int rowHeight(const F1BookInputs &in);
 int headingRow(const F1BookInputs &in);
-int gbkLength(const QString &text);           // bytes of the text in the GBK code page
 
 // Seconds a fill of rows x fields takes, from this sheet's measured speed (with room for
 // slower machines); the viewer asks before a fill of 31 seconds or more.

@@ -1,4 +1,4 @@
-#include "frmMoneyBill.h"
+#include "MoneyBillForm.h"
 
 #include "DataModule.h"
 #include "DatePicker.h"
@@ -20,7 +20,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
-TfrmMoneyBill::TfrmMoneyBill(PayBillStore::Kind kind, const MoneyBillTexts &texts, QWidget *parent)
+MoneyBillForm::MoneyBillForm(PayBillStore::Kind kind, const MoneyBillTexts &texts, QWidget *parent)
     : TfrmPrtMDIChild(texts.formName, parent), m_store(kind), m_texts(texts)
 {
     setWindowTitle(texts.caption);
@@ -28,21 +28,21 @@ TfrmMoneyBill::TfrmMoneyBill(PayBillStore::Kind kind, const MoneyBillTexts &text
 
 namespace {
 
-TLookupCombo *lookup(QWidget *parent, const char *name)
+LookupCombo *lookup(QWidget *parent, const char *name)
 {
-    auto *c = new TLookupCombo(parent);
+    auto *c = new LookupCombo(parent);
     c->setObjectName(QString::fromLatin1(name));
     return c;
 }
 
 } // namespace
 
-void TfrmMoneyBill::buildForm()
+void MoneyBillForm::buildForm()
 {
     edBillNo = new QLineEdit(this);
     edBillNo->setObjectName(QStringLiteral("edBillNo"));
     edBillNo->setReadOnly(true); // numbers are given, never typed
-    dtpBillDate = new TDatePicker(this);
+    dtpBillDate = new DatePicker(this);
     dtpBillDate->setObjectName(QStringLiteral("dtpBillDate"));
     lcStf = lookup(this, "lcStf");
     lcCus = lookup(this, "lcCus");
@@ -139,7 +139,7 @@ void TfrmMoneyBill::buildForm()
     });
     // Only the operator's choice counts: a shared list that is re-read (and so clears
     // the combo's choice for a moment) must not change the record.
-    auto keyInto = [this](TLookupCombo *c, QVariant PayBill::*member) {
+    auto keyInto = [this](LookupCombo *c, QVariant PayBill::*member) {
         connect(c, qOverload<int>(&QComboBox::activated), this, [this, c, member](int) {
             if (m_showing)
                 return;
@@ -172,8 +172,8 @@ void TfrmMoneyBill::buildForm()
         m_bill.dspt = t;
         edited();
     });
-    connect(lcBank, &TLookupCombo::entered, this, [this] { reloadAccounts(); });
-    connect(lcAccNo, &TLookupCombo::entered, this, [this] {
+    connect(lcBank, &LookupCombo::entered, this, [this] { reloadAccounts(); });
+    connect(lcAccNo, &LookupCombo::entered, this, [this] {
         if (reloadAccountsOnAccountEnter())
             reloadAccounts();
     });
@@ -187,7 +187,7 @@ void TfrmMoneyBill::buildForm()
     setFieldsEnabled(false);
 }
 
-bool TfrmMoneyBill::eventFilter(QObject *watched, QEvent *event)
+bool MoneyBillForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -199,7 +199,7 @@ bool TfrmMoneyBill::eventFilter(QObject *watched, QEvent *event)
     return TfrmPrtMDIChild::eventFilter(watched, event);
 }
 
-void TfrmMoneyBill::showEvent(QShowEvent *event)
+void MoneyBillForm::showEvent(QShowEvent *event)
 {
     TfrmPrtMDIChild::showEvent(event);
     // The payment methods are a fixed list; make sure it is there even before a refresh.
@@ -210,7 +210,7 @@ void TfrmMoneyBill::showEvent(QShowEvent *event)
         });
 }
 
-void TfrmMoneyBill::setFieldsEnabled(bool on)
+void MoneyBillForm::setFieldsEnabled(bool on)
 {
     for (QWidget *w : {static_cast<QWidget *>(dtpBillDate), static_cast<QWidget *>(lcStf), static_cast<QWidget *>(lcCus),
                        static_cast<QWidget *>(edAmt), static_cast<QWidget *>(lcPayMthd), static_cast<QWidget *>(lcBank),
@@ -219,7 +219,7 @@ void TfrmMoneyBill::setFieldsEnabled(bool on)
     btnSave->setEnabled(on);
 }
 
-void TfrmMoneyBill::edited()
+void MoneyBillForm::edited()
 {
     if (m_showing)
         return;
@@ -228,7 +228,7 @@ void TfrmMoneyBill::edited()
     showExtra();
 }
 
-void TfrmMoneyBill::reloadAccounts()
+void MoneyBillForm::reloadAccounts()
 {
     Guarded([&] {
         const QList<BankAccount> list = m_store.accountsAtBank(DM().dbMain(), m_bill.bankId);
@@ -242,7 +242,7 @@ void TfrmMoneyBill::reloadAccounts()
     });
 }
 
-void TfrmMoneyBill::showRecord()
+void MoneyBillForm::showRecord()
 {
     m_showing = true;
     const bool has = m_state != State::None;
@@ -260,7 +260,7 @@ void TfrmMoneyBill::showRecord()
     m_showing = false;
 }
 
-void TfrmMoneyBill::OpenBill(const QString &billNo)
+void MoneyBillForm::OpenBill(const QString &billNo)
 {
     m_bill = PayBill{};
     m_state = State::None;
@@ -278,7 +278,7 @@ void TfrmMoneyBill::OpenBill(const QString &billNo)
         reloadAccounts();
 }
 
-bool TfrmMoneyBill::post()
+bool MoneyBillForm::post()
 {
     const PayBillStore::Missing missing = PayBillStore::missing(m_bill);
     if (missing != PayBillStore::Missing::None) {
@@ -302,7 +302,7 @@ bool TfrmMoneyBill::post()
     });
 }
 
-void TfrmMoneyBill::btnInsertClick()
+void MoneyBillForm::btnInsertClick()
 {
     // A record still being entered is saved first, with its checks.
     if ((m_state == State::Insert || m_state == State::Edit) && !post())
@@ -321,7 +321,7 @@ void TfrmMoneyBill::btnInsertClick()
     });
 }
 
-void TfrmMoneyBill::btnSaveClick()
+void MoneyBillForm::btnSaveClick()
 {
     if (m_state == State::None)
         return;
@@ -331,7 +331,7 @@ void TfrmMoneyBill::btnSaveClick()
         btnInsert->setFocus();
 }
 
-void TfrmMoneyBill::btnCloseClick()
+void MoneyBillForm::btnCloseClick()
 {
     if (m_state == State::Insert || m_state == State::Edit) {
         if (MsgBox(mbOkCancel, QStringLiteral("取消当前的输入吗？")) != mrOk)

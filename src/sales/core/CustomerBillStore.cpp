@@ -1,4 +1,4 @@
-#include "SellBillBase.h"
+#include "CustomerBillStore.h"
 
 #include "BillNumbers.h"
 #include "DataModule.h"

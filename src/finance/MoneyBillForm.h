@@ -12,8 +12,8 @@ class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
 class QTableWidget;
-class TDatePicker;
-class TLookupCombo;
+class DatePicker;
+class LookupCombo;
 
 // The texts and choices that make a money bill window a receipt or a payment window.
 struct MoneyBillTexts {
@@ -28,7 +28,7 @@ struct MoneyBillTexts {
 // The entry window of one money bill (receipt or payment), bound to one record: new,
 // save and cancel, the bank and account drop-downs. The record is kept in a buffer that
 // the fields edit; nothing reaches the database before "save".
-class TfrmMoneyBill : public TfrmPrtMDIChild
+class MoneyBillForm : public TfrmPrtMDIChild
 {
     Q_OBJECT
 public:
@@ -46,7 +46,7 @@ public:
     void btnCloseClick();
 
 protected:
-    TfrmMoneyBill(PayBillStore::Kind kind, const MoneyBillTexts &texts, QWidget *parent);
+    MoneyBillForm(PayBillStore::Kind kind, const MoneyBillTexts &texts, QWidget *parent);
 
     // Builds the controls; derived windows add theirs (kind group, grid) around them.
     void buildForm();
@@ -74,13 +74,13 @@ protected:
     bool m_showing = false;
 
     QLineEdit *edBillNo = nullptr;
-    TDatePicker *dtpBillDate = nullptr;
-    TLookupCombo *lcStf = nullptr;
-    TLookupCombo *lcCus = nullptr;
+    DatePicker *dtpBillDate = nullptr;
+    LookupCombo *lcStf = nullptr;
+    LookupCombo *lcCus = nullptr;
     QLineEdit *edAmt = nullptr;
-    TLookupCombo *lcPayMthd = nullptr;
-    TLookupCombo *lcBank = nullptr;
-    TLookupCombo *lcAccNo = nullptr;
+    LookupCombo *lcPayMthd = nullptr;
+    LookupCombo *lcBank = nullptr;
+    LookupCombo *lcAccNo = nullptr;
     QLineEdit *edDspt = nullptr;
     QPushButton *btnInsert = nullptr;
     QPushButton *btnSave = nullptr;

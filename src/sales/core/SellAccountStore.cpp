@@ -1,7 +1,7 @@
 #include "SellAccountStore.h"
 
 #include "Dialect.h"
-#include "SheetFill.h"
+#include "GbkText.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -104,7 +104,7 @@ SellAccountStore::Outcome SellAccountStore::CorrectRealAmt(const QString &billNo
         const double discount = b->discount * amount / b->sellAmt;
         const QString remark = b->remark.trimmed();
         const QString note = QString::fromUtf8(AmountNote);
-        if (!remark.contains(note) && SheetFill::gbkLength(remark) <= NoteRoom)
+        if (!remark.contains(note) && gbkLength(remark) <= NoteRoom)
             Sql::run(m_db, SqlAmountWithNote,
                      {{QStringLiteral(":SELLAMT"), amount}, {QStringLiteral(":DISCONT"), discount},
                       {QStringLiteral(":NOTE"), note}, {QStringLiteral(":BILLNO"), billNo}});

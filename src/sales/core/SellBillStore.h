@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SellBillBase.h"
+#include "CustomerBillStore.h"
 
 // What the operator set on the header of a sales bill before "完成".
 struct SellHeaderInput {

@@ -1,4 +1,4 @@
-#include "frmMoneyQry.h"
+#include "MoneyQueryForm.h"
 
 #include "DataModule.h"
 #include "DbError.h"
@@ -19,16 +19,16 @@
 #include <QSqlQueryModel>
 #include <QVBoxLayout>
 
-TfrmMoneyQry::TfrmMoneyQry(const MoneyQryTexts &texts, QWidget *parent)
+MoneyQueryForm::MoneyQueryForm(const MoneyQueryTexts &texts, QWidget *parent)
     : TfrmPrtMDIChild(texts.formName, parent), m_texts(texts)
 {
     setWindowTitle(texts.caption);
 
-    dtpFrom = new TDatePicker(this);
+    dtpFrom = new DatePicker(this);
     dtpFrom->setObjectName(QStringLiteral("dtpFrom"));
-    dtpTo = new TDatePicker(this);
+    dtpTo = new DatePicker(this);
     dtpTo->setObjectName(QStringLiteral("dtpTo"));
-    lcParty = new TLookupCombo(this);
+    lcParty = new LookupCombo(this);
     lcParty->setObjectName(texts.partyName);
     lcParty->setMinimumContentsLength(16);
     btnQuery = new QPushButton(texts.btnQuery, this);
@@ -72,7 +72,7 @@ TfrmMoneyQry::TfrmMoneyQry(const MoneyQryTexts &texts, QWidget *parent)
         {texts.acntStfNameField, QStringLiteral("入帐人")},
         {QStringLiteral("DSPT"), QStringLiteral("摘要")}};
     m_model = new StatementModel(cols, this);
-    dbgBill = new TFooterGrid(this);
+    dbgBill = new FooterGrid(this);
     dbgBill->setObjectName(QStringLiteral("dbgBill"));
     dbgBill->setModel(m_model);
     dbgBill->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -110,7 +110,7 @@ TfrmMoneyQry::TfrmMoneyQry(const MoneyQryTexts &texts, QWidget *parent)
     connect(dbgBill, &QAbstractItemView::doubleClicked, this, [this] { btnOpenClick(); });
 }
 
-void TfrmMoneyQry::showEvent(QShowEvent *event)
+void MoneyQueryForm::showEvent(QShowEvent *event)
 {
     TfrmPrtMDIChild::showEvent(event);
     if (!m_shown) {
@@ -122,7 +122,7 @@ void TfrmMoneyQry::showEvent(QShowEvent *event)
     }
 }
 
-void TfrmMoneyQry::btnQueryClick()
+void MoneyQueryForm::btnQueryClick()
 {
     const QVariant party = lcParty->keyValue();
     if (!party.isValid() || party.isNull()) {
@@ -143,7 +143,7 @@ void TfrmMoneyQry::btnQueryClick()
     dbgBill->setUpdatesEnabled(true);
 }
 
-void TfrmMoneyQry::btnOpenClick()
+void MoneyQueryForm::btnOpenClick()
 {
     const QModelIndex current = dbgBill->currentIndex();
     if (!current.isValid())
@@ -156,7 +156,7 @@ void TfrmMoneyQry::btnOpenClick()
     Guarded([&] { openRow(kind, billNo); });
 }
 
-void TfrmMoneyQry::btnPrintClick()
+void MoneyQueryForm::btnPrintClick()
 {
     auto *viewer = new TfrmF1Book(this);
     // The viewer reads the rows until it is gone; it frees itself when closed.

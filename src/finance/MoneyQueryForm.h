@@ -8,12 +8,12 @@
 class QLabel;
 class QPushButton;
 class QSqlQueryModel;
-class TDatePicker;
-class TFooterGrid;
-class TLookupCombo;
+class DatePicker;
+class FooterGrid;
+class LookupCombo;
 
 // What makes a statement window the customer's or the supplier's.
-struct MoneyQryTexts {
+struct MoneyQueryTexts {
     QString formName, caption, title;
     QString partyName, lbParty, noParty;
     QString btnQuery, btnPrint, btnOpen;
@@ -26,7 +26,7 @@ struct MoneyQryTexts {
 
 // A statement window: a party and a date range, the statement with its running
 // balance and footer sums, opening the bill of a row, printing through the viewer.
-class TfrmMoneyQry : public TfrmPrtMDIChild
+class MoneyQueryForm : public TfrmPrtMDIChild
 {
     Q_OBJECT
 public:
@@ -37,7 +37,7 @@ public:
     StatementModel *statementModel() const { return m_model; }
 
 protected:
-    TfrmMoneyQry(const MoneyQryTexts &texts, QWidget *parent);
+    MoneyQueryForm(const MoneyQueryTexts &texts, QWidget *parent);
 
     virtual Statement compute(int partyId, const QDate &from, const QDate &to) const = 0;
     // Opens the bill of a statement row by its kind text and number.
@@ -45,15 +45,15 @@ protected:
 
     void showEvent(QShowEvent *event) override;
 
-    MoneyQryTexts m_texts;
-    TDatePicker *dtpFrom = nullptr;
-    TDatePicker *dtpTo = nullptr;
-    TLookupCombo *lcParty = nullptr;
+    MoneyQueryTexts m_texts;
+    DatePicker *dtpFrom = nullptr;
+    DatePicker *dtpTo = nullptr;
+    LookupCombo *lcParty = nullptr;
     QPushButton *btnQuery = nullptr;
     QPushButton *btnPrint = nullptr;
     QPushButton *btnOpen = nullptr;
     QLabel *lbQryTitle = nullptr;
-    TFooterGrid *dbgBill = nullptr;
+    FooterGrid *dbgBill = nullptr;
     StatementModel *m_model = nullptr;
     QSqlQueryModel *m_parties = nullptr;
 
