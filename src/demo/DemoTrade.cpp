@@ -290,8 +290,10 @@ void DemoTrade::afterSaleSaved(const QString &no, bool unpaid)
         schedule(m_rnd.between(0, 1), Step::VoidSale, no, d);
         return;
     }
-    // On the last day a few bills are still being corrected: reopened, not saved again.
-    if (r < 0.3 && m_dayIndex == m_due.size() - 1) {
+    // On the last day a few bills are still being corrected: reopened, not saved again;
+    // the first of the day always, so the company shows one.
+    if (m_dayIndex == m_due.size() - 1 && (r < 0.3 || !m_reopenedToday)) {
+        m_reopenedToday = true;
         schedule(0, Step::ReopenSale, no, d);
         return;
     }

@@ -128,6 +128,7 @@ private:
     QHash<QString, SaleState> m_sales;
     QList<std::pair<QString, int>> m_onAccount;   // recent sales on account: number, customer
     QSet<QString> m_noPackFee;                    // receipts delivered without loading fee
+    bool m_reopenedToday = false;                 // a sale of the last day left reopened
     std::map<LotKey, double> m_free;              // ordered: the same seed picks the same lots
     QHash<int, const DemoProduct *> m_productById;
     QHash<QString, QList<Taken>> m_receiptLines;  // counted once the keeper confirms
