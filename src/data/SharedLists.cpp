@@ -69,6 +69,16 @@ QString SharedLists::gradeName(int grade)
     }
 }
 
+QString SharedLists::gradePriceColumn(int grade)
+{
+    switch (grade) {
+    case 10: return QStringLiteral("FIRSTPRICE");
+    case 20: return QStringLiteral("SECONDPRICE");
+    case 30: return QStringLiteral("THIRDPRICE");
+    default: return {};
+    }
+}
+
 SharedLists::SharedLists(QObject *parent) : QObject(parent)
 {
     const Source S = Source::Server;

@@ -37,6 +37,9 @@ public:
 
     // Grade name for 10, 20, 30; empty otherwise.
     static QString gradeName(int grade);
+    // The product column holding the price of a grade (FIRSTPRICE, SECONDPRICE,
+    // THIRDPRICE); empty for another grade.
+    static QString gradePriceColumn(int grade);
 
 private:
     struct Entry {

@@ -223,14 +223,10 @@ void TfrmPrtBillCus::qryChildPRODCLSChange(int row)
     const QVariant id = l->value(row, QStringLiteral("INVID"));
     if (id.isNull())
         return;
-    const char *priceField = nullptr;
-    switch (l->value(row, QStringLiteral("PRODCLS")).toInt()) {
-    case 10: priceField = "FIRSTPRICE"; break;
-    case 20: priceField = "SECONDPRICE"; break;
-    case 30: priceField = "THIRDPRICE"; break;
-    default: return;
-    }
-    l->setValue(row, QStringLiteral("PRICE"), productField(id, QString::fromLatin1(priceField)));
+    const QString priceField = SharedLists::gradePriceColumn(l->value(row, QStringLiteral("PRODCLS")).toInt());
+    if (priceField.isEmpty())
+        return;
+    l->setValue(row, QStringLiteral("PRICE"), productField(id, priceField));
 }
 
 void TfrmPrtBillCus::btnSumClick()

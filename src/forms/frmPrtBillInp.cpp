@@ -2,6 +2,8 @@
 
 #include "BillGrid.h"
 #include "BillNumbers.h"
+#include "BillStates.h"
+#include "CellChecks.h"
 #include "DataModule.h"
 #include "DatePicker.h"
 #include "DbError.h"
@@ -405,11 +407,7 @@ void TfrmPrtBillInp::qryParentNewRecord()
 
 QString TfrmPrtBillInp::billStateName(int state) const
 {
-    switch (state) {
-    case 0: return QStringLiteral("编辑态");
-    case 10: return QStringLiteral("浏览态");
-    default: return {};
-    }
+    return BillStates::name(kEntryStateNames, state);
 }
 
 void TfrmPrtBillInp::qryParentCalcFields(BillRecord &h)
@@ -765,29 +763,12 @@ QString TfrmPrtBillInp::qryChildCheckValue(int row, const QString &field, QVaria
                                         QStringLiteral("SHOWPRICE"), QStringLiteral("WEIGHT"), QStringLiteral("PACKFEE")};
     QString refusal;
     if (numbers.contains(field.toUpper())) {
-        bool ok = false;
-        const double d = value.toString().trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(d))
-            refusal = QStringLiteral("%1必须是数字！").arg(title);
-        else if (std::fabs(d) >= 1e9)
-            refusal = QStringLiteral("%1数值太大！").arg(title);
-        else if (d < 0 && !allowsNegative(field))
-            refusal = QStringLiteral("%1不能是负数！").arg(title);
-        else
-            value = d;
+        refusal = CellChecks::number(value, title, allowsNegative(field));
     } else if (const Schema::Column *c = lineColumn(field);
                c && (c->type == Schema::Type::SmallInt || c->type == Schema::Type::Integer)) {
         // Whole-number columns (grades, item IDs) take only what the column holds, so a
         // typed number never reaches the engine out of its range.
-        bool ok = false;
-        const qlonglong n = value.toString().trimmed().toLongLong(&ok);
-        const qlonglong limit = c->type == Schema::Type::SmallInt ? 32767 : 2147483647;
-        if (!ok)
-            refusal = QStringLiteral("%1必须是整数！").arg(title);
-        else if (n > limit || n < -limit)
-            refusal = QStringLiteral("%1数值太大！").arg(title);
-        else
-            value = n;
+        refusal = CellChecks::wholeNumber(value, title, c->type == Schema::Type::SmallInt ? 32767 : 2147483647);
     } else if (value.typeId() == QMetaType::QString) {
         const QString t = value.toString().trimmed();
         const Schema::Table *tab = Schema::find(m_lines->table());

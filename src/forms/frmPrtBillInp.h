@@ -171,7 +171,7 @@ protected:
     QLabel *lbBillDate;
     DatePicker *dtpBillDate;
     QLabel *lbDep;
-    LookupCombo *lcDep;
+    LookupCombo *lcDep; // the header's main choice; each derived bill says what it holds
     BillGrid *m_grid;
     QWidget *pnlBottom;
     QHBoxLayout *bottomLayout;

@@ -49,7 +49,7 @@ public:
     QLabel *lbTo = nullptr;
     DatePicker *dtpTo = nullptr;
     QCheckBox *chkDep = nullptr;
-    LookupCombo *lcDep = nullptr;
+    LookupCombo *lcDep = nullptr; // each derived list says what it chooses
     QCheckBox *chkStf = nullptr;
     LookupCombo *lcStf = nullptr;
     QCheckBox *chkInv = nullptr;

@@ -8,6 +8,7 @@ class QStandardItemModel;
 // What the sales and order windows share beyond the customer-bill framework: lines
 // entered in a unit of the clerk's choice and converted to boxes when posted, the unit
 // drop-down, bills kept in the local file until saved, and the store that changes them.
+// The inherited lcDep is the bill's customer here (CUSID).
 class SellBillForm : public TfrmPrtBillCus
 {
     Q_OBJECT

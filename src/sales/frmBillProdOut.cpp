@@ -235,14 +235,10 @@ void TfrmBillProdOut::qryChildPRODCLSChange(int row)
     const QVariant id = l->value(row, QStringLiteral("INVID"));
     if (id.isNull())
         return;
-    const char *priceField = nullptr;
-    switch (l->value(row, QStringLiteral("PRODCLS")).toInt()) {
-    case 10: priceField = "FIRSTPRICE"; break;
-    case 20: priceField = "SECONDPRICE"; break;
-    case 30: priceField = "THIRDPRICE"; break;
-    default: return;
-    }
-    const double boxPrice = productField(id, QString::fromLatin1(priceField)).toDouble();
+    const QString priceField = SharedLists::gradePriceColumn(l->value(row, QStringLiteral("PRODCLS")).toInt());
+    if (priceField.isEmpty())
+        return;
+    const double boxPrice = productField(id, priceField).toDouble();
     const double p2b = productField(id, QStringLiteral("PIECE2BOX")).toDouble();
     l->setValue(row, QStringLiteral("SHOWPRICE"),
                 SellBillRules::shownPrice(l->value(row, QStringLiteral("SHOWUNIT")).toString().trimmed(), boxPrice, p2b));

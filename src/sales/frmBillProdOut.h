@@ -5,6 +5,7 @@
 // "成品仓库存调整单": outbound movements entered by hand (breakage, exchanges,
 // downgrades, samples) with their reason; also shows the outbound bills the warehouse's
 // confirmation wrote, which cannot be changed here.
+// The inherited lcDep is the adjustment's reason here (its name is written into DSPT).
 class TfrmBillProdOut : public TfrmPrtBillCus
 {
     Q_OBJECT

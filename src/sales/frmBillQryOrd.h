@@ -5,6 +5,7 @@
 #include <functional>
 
 // The order bill list ("订货单查询"): one row per order, in date order.
+// The inherited lcDep/chkDep choose the customer here.
 class TfrmBillQryOrd : public TfrmPrtBillQry
 {
     Q_OBJECT

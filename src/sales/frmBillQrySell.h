@@ -9,6 +9,7 @@ class QLineEdit;
 // The sales bill list ("销售单查询"): one row per bill with the amount receivable from its
 // lines. It is also the cashier's desk: the received amount is corrected here and a
 // shipped, paid bill is entered into the accounts or withdrawn from them.
+// The inherited lcDep/chkDep choose the customer here.
 class TfrmBillQrySell : public TfrmPrtBillQry
 {
     Q_OBJECT

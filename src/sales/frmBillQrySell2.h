@@ -6,6 +6,7 @@ class QLineEdit;
 
 // The sales line list ("销售明细查询"): one row per sales bill line, with the entry into
 // the accounts (button or F2) for the bill of the current line.
+// The inherited lcDep/chkDep choose the customer here.
 class TfrmBillQrySell2 : public TfrmPrtBillQry2
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "frmSellCfm.h"
 
 #include "BillGrid.h"
+#include "CellChecks.h"
 #include "DataModule.h"
 #include "DatePicker.h"
 #include "Dialect.h"
@@ -10,6 +11,7 @@
 #include "MdiHost.h"
 #include "MsgBox.h"
 #include "OutboundStore.h"
+#include "SellBillState.h"
 #include "SharedLists.h"
 #include "Sql.h"
 
@@ -56,16 +58,6 @@ QString dateText(const QVariant &v, int length)
     if (v.typeId() == QMetaType::QString)
         return v.toString().left(length);
     return v.toDateTime().toString(length == 10 ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm"));
-}
-
-QString stateName(int state)
-{
-    switch (state) {
-    case 0: return QStringLiteral("编辑态");
-    case 10: return QStringLiteral("未发货");
-    case 30: return QStringLiteral("已发货");
-    default: return {};
-    }
 }
 
 } // namespace
@@ -264,7 +256,7 @@ void TfrmSellCfm::btnQueryClick()
         row[col(QStringLiteral("PAYSTATE"))]->setCheckState(q.value(0).toInt() == 1 ? Qt::Checked : Qt::Unchecked);
         row[col(QStringLiteral("BILLDATE"))]->setText(dateText(q.value(1), 16));
         row[col(QStringLiteral("BILLNO"))]->setText(q.value(2).toString().trimmed());
-        row[col(QStringLiteral("BillStateNm"))]->setText(stateName(state));
+        row[col(QStringLiteral("BillStateNm"))]->setText(sellBillStateName(state));
         row[col(QStringLiteral("CusNm"))]->setText(ListLookup::value(customers, QStringLiteral("ID"), q.value(4), QStringLiteral("NAME")).toString());
         row[col(QStringLiteral("StoreNm"))]->setText(ListLookup::value(stores, QStringLiteral("ID"), q.value(5), QStringLiteral("NAME")).toString());
         row[col(QStringLiteral("BillerName"))]->setText(ListLookup::value(staff, QStringLiteral("ID"), q.value(6), QStringLiteral("NAME")).toString());
@@ -358,14 +350,7 @@ QString TfrmSellCfm::lineCheckValue(int row, const QString &field, QVariant &val
 {
     QString refusal;
     if (field.compare(QStringLiteral("SHOWQTY"), Qt::CaseInsensitive) == 0) {
-        bool ok = false;
-        const double d = value.toString().trimmed().toDouble(&ok);
-        if (value.isNull() || !ok)
-            refusal = QStringLiteral("数量必须是数字！");
-        else if (std::abs(d) >= 1e9)
-            refusal = QStringLiteral("数量数值太大！");
-        else
-            value = d;
+        refusal = CellChecks::number(value, QStringLiteral("数量"));
     } else if (!value.isNull() && value.toString().trimmed().size() > 10) {
         refusal = QStringLiteral("色号、尺码不能超过10个字！");
     } else if (!value.isNull()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SellBillPrint.h"
+#include "PrintedBillForm.h"
 
 #include "Types.h"
 

@@ -1,13 +1,14 @@
 #include "ReceiptQueryWindows.h"
 
 #include "BillQryModel.h"
+#include "ReceiptState.h"
 
 namespace ReceiptQueryWindows {
 
 void colourAccountedRows(BillQryModel *model)
 {
     model->setRowColours([model](int row) -> QPair<QColor, QColor> {
-        if (model->value(row, QStringLiteral("BILLSTATE")).toInt() == 20)
+        if (model->value(row, QStringLiteral("BILLSTATE")).toInt() == BillStates::code(ReceiptState::FinanceConfirmed))
             return {QColor(Qt::blue), QColor()};
         return {QColor(), QColor()};
     });

@@ -5,6 +5,7 @@
 // The receipt list ("入仓单查询"): one row per receipt with its goods amount and loading
 // fee; finance enters a keeper-confirmed receipt into the accounts here and takes it
 // out again.
+// The inherited lcDep/chkDep choose the store here.
 class TfrmBillQryTBillIn : public TfrmPrtBillQry
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 
 // The receipt line list ("入仓(明细)单查询"): one row per received line, filtered also by
 // product, kind, grade and the finance clerk.
+// The inherited lcDep/chkDep choose the store here.
 class TfrmBillQryTBillIn2 : public TfrmPrtBillQry2
 {
     Q_OBJECT

@@ -12,6 +12,7 @@ class RowList;
 // The warehouse receipt: finished goods received from a supplier into a store, by
 // product, grade, colour and size, with a loading fee per line. It leaves the edit
 // state only through the warehouse keeper's confirmation (10) and finance's (20).
+// The inherited lcDep is the store the goods go into here (STOREID).
 class TfrmTBillIn : public TfrmPrtBillInp
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
-// Services that need no database: capitals, pinyin initials, message boxes.
+// Services that need no database: capitals, pinyin initials, message boxes, grid cell checks.
 #include "Capitals.h"
+#include "CellChecks.h"
 #include "MsgBox.h"
 #include "MsgBoxSpy.h"
 #include "Pinyin.h"
@@ -21,6 +22,8 @@ private slots:
     void pinyin();
     void pinyinOfGbkBytes();
     void msgBoxKindsAndCaptions();
+    void cellChecks_data();
+    void cellChecks();
 };
 
 void TestServices::capitals_data()
@@ -132,6 +135,44 @@ void TestServices::msgBoxKindsAndCaptions()
     QCOMPARE(MsgBoxCaption(3), QStringLiteral("问题"));
     QCOMPARE(MsgBoxCaption(4), QStringLiteral("问题"));
     SetMsgBoxPresenter(nullptr);
+}
+
+// A typed cell either becomes the number the column stores or is refused with the text
+// every grid shows.
+void TestServices::cellChecks_data()
+{
+    QTest::addColumn<QVariant>("typed");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("negativeAllowed");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QVariant>("stored");
+    const QVariant none;
+    QTest::newRow("number") << QVariant(" 12.5 ") << false << true << "" << QVariant(12.5);
+    QTest::newRow("negative allowed") << QVariant("-3") << false << true << "" << QVariant(-3.0);
+    QTest::newRow("negative refused") << QVariant("-3") << false << false << "数量不能是负数！" << none;
+    QTest::newRow("text") << QVariant("3箱") << false << true << "数量必须是数字！" << none;
+    QTest::newRow("empty") << QVariant() << false << true << "数量必须是数字！" << none;
+    QTest::newRow("not finite") << QVariant("inf") << false << true << "数量必须是数字！" << none;
+    QTest::newRow("too large") << QVariant("1e9") << false << true << "数量数值太大！" << none;
+    QTest::newRow("just below the limit") << QVariant("999999999.99") << false << true << "" << QVariant(999999999.99);
+    QTest::newRow("whole") << QVariant("20") << true << true << "" << QVariant(qlonglong(20));
+    QTest::newRow("whole with decimals") << QVariant("2.5") << true << true << "数量必须是整数！" << none;
+    QTest::newRow("whole past the column") << QVariant("40000") << true << true << "数量数值太大！" << none;
+}
+
+void TestServices::cellChecks()
+{
+    QFETCH(QVariant, typed);
+    QFETCH(bool, whole);
+    QFETCH(bool, negativeAllowed);
+    QFETCH(QString, refusal);
+    QFETCH(QVariant, stored);
+    const QString title = QStringLiteral("数量");
+    QVariant value = typed;
+    QCOMPARE(whole ? CellChecks::wholeNumber(value, title, 32767) : CellChecks::number(value, title, negativeAllowed),
+             refusal);
+    // A refused value stays as typed, so the cell still shows what the operator wrote.
+    QCOMPARE(value, refusal.isEmpty() ? stored : typed);
 }
 
 QTEST_GUILESS_MAIN(TestServices)

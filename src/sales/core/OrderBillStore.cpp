@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "Dialect.h"
+#include "OrderBillState.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -43,13 +44,7 @@ QSqlDatabase OrderBillStore::productDb() const
 
 QString OrderBillStore::stateName(int state)
 {
-    switch (state) {
-    case 0: return QStringLiteral("编辑态");
-    case 10: return QStringLiteral("浏览态");
-    case 20: return QStringLiteral("已开销售单");
-    case 50: return QStringLiteral("已作废");
-    default: return {};
-    }
+    return orderBillStateName(state);
 }
 
 QString OrderBillStore::NewBill()
@@ -89,9 +84,9 @@ BillOutcome OrderBillStore::Save(BillPlace place, const QString &billNo, const O
 
     const QSqlDatabase d = db(place);
     RunInTransaction(d, [&] {
-        const int state = lineCount(place, billNo) > 0 ? 10 : 0;
+        const OrderBillState state = lineCount(place, billNo) > 0 ? OrderBillState::Saved : OrderBillState::Editing;
         Sql::run(d, kUpdateOnSave,
-                 {{"STATE", state},
+                 {{"STATE", BillStates::code(state)},
                   {"CUSID", in.cusId},
                   {"SELLER", in.seller},
                   {"STOREID", in.storeId},
@@ -117,7 +112,7 @@ BillOutcome OrderBillStore::CheckModify(BillPlace place, const QString &billNo) 
     if (h.monDate.isValid())
         return BillOutcome::refused(kMonthClosed);
     // Reopening a voided order would count it again beside its negated copy.
-    if (h.state == 50)
+    if (h.state == BillStates::code(OrderBillState::Void))
         return BillOutcome::refused(QStringLiteral("已作废的订货单不允许修改。"));
     BillOutcome out = checkModifyCommon(h);
     out.place = place;

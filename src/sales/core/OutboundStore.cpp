@@ -3,6 +3,7 @@
 #include "BillNumbers.h"
 #include "CloseDates.h"
 #include "Dialect.h"
+#include "SellBillState.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -51,7 +52,7 @@ QString OutboundStore::ConfirmRefusal(const QString &sellNo) const
 {
     const QVariant state = Sql::scalar(m_db, QStringLiteral("SELECT BILLSTATE FROM BILLSELLP WHERE BILLNO = :BILLNO"),
                                        {{QStringLiteral("BILLNO"), sellNo.trimmed()}});
-    if (!state.isValid() || state.toInt() != 10)
+    if (!state.isValid() || state.toInt() != BillStates::code(SellBillState::NotShipped))
         return kNotUnshipped;
     return closedMonthRefusal(m_db, sellNo.trimmed());
 }

@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "SellBillState.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -62,13 +63,7 @@ QSqlDatabase SellBillStore::productDb() const
 
 QString SellBillStore::stateName(int state)
 {
-    switch (state) {
-    case 0: return QStringLiteral("编辑态");
-    case 10: return QStringLiteral("未发货");
-    case 30: return QStringLiteral("已发货");
-    case 60: return QStringLiteral("已作废");
-    default: return {};
-    }
+    return sellBillStateName(state);
 }
 
 QString SellBillStore::NewBill()
@@ -152,7 +147,7 @@ BillOutcome SellBillStore::CheckModify(BillPlace place, const QString &billNo) c
     const BillHead h = head(place, billNo);
     if (!h.exists)
         return BillOutcome::refused(QStringLiteral("单据不存在：") + billNo);
-    if (h.state >= 30)
+    if (h.state >= BillStates::code(SellBillState::Shipped))
         return BillOutcome::refused(QStringLiteral("已经发货或已作废的销售单不允许修改，只能冲单."));
     if (h.monDate.isValid())
         return BillOutcome::refused(kMonthClosed);

@@ -1,6 +1,7 @@
 #include "ReceiptQueries.h"
 
 #include "Dialect.h"
+#include "ReceiptState.h"
 
 namespace ReceiptQueries {
 
@@ -88,7 +89,7 @@ Statement LineConditions(const Conditions &c)
 
 QString StateNameSql(const QString &column)
 {
-    return QStringLiteral("CASE %1 WHEN 0 THEN '编辑态' WHEN 10 THEN '仓管确认' WHEN 20 THEN '财务确认' ELSE '' END").arg(column);
+    return receiptStateSql(column);
 }
 
 Statement ReceiptList(const Conditions &c)

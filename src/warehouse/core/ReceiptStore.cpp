@@ -48,12 +48,7 @@ bool isBlank(const QVariant &v)
 
 QString ReceiptStore::StateText(int state)
 {
-    switch (state) {
-    case Editing: return QStringLiteral("编辑态");
-    case KeeperConfirmed: return QStringLiteral("仓管确认");
-    case FinanceConfirmed: return QStringLiteral("财务确认");
-    default: return {};
-    }
+    return receiptStateName(state);
 }
 
 QString ReceiptStore::CheckLinePrice(const QVariant &price)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReceiptState.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -13,7 +15,10 @@ class ReceiptStore
 public:
     explicit ReceiptStore(const QSqlDatabase &db) : m_db(db) {}
 
-    enum State { Editing = 0, KeeperConfirmed = 10, FinanceConfirmed = 20 };
+    // Stored codes of the receipt's states, as the store compares them.
+    static constexpr int Editing = BillStates::code(ReceiptState::Editing);
+    static constexpr int KeeperConfirmed = BillStates::code(ReceiptState::KeeperConfirmed);
+    static constexpr int FinanceConfirmed = BillStates::code(ReceiptState::FinanceConfirmed);
 
     // What a refusal concerns, so that the window can put the focus there.
     enum class Field { None, Store, Supplier };

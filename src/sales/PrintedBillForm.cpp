@@ -1,4 +1,4 @@
-#include "SellBillPrint.h"
+#include "PrintedBillForm.h"
 
 #include <cmath>
 
