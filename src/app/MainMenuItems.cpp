@@ -31,6 +31,7 @@ const QList<MainMenu> &mainMenus()
           item("nBillProdCls", "成品仓入库分级", "C", kNoRight, true),
           item("nSellCfm", "成品仓出库确认", "C", kNoRight), item("nBillProdOut", "成品仓库存调整", "C", kNoRight),
           item("nBillProdPos", "货位调拨", "", {}, true), separator(), item("NBillIn", "产品入仓单", "CF", kNoEntry),
+          item("nBillQryTBillIn", "入仓单查询", "BC", kNoRight),
           item("nBillQryProdIn", "产品入库查询", "C", kNoRight, true),
           item("nBillQryProdIn2", "产品入库明细查询", "C", kNoRight),
           item("nBillQryProdOut", "成品出库查询", "C", kNoRight), separator(), item("N13", "盘点查询", "HC", kNoH),

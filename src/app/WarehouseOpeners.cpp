@@ -14,7 +14,8 @@ void WireWarehouseOpeners(TfrmMain &main)
     main.setOpener(QStringLiteral("nProdDtl"), [&main] { ShowStockQuery(0, &main); });
     // The navigation bar's "入仓单" (actTBillIn) follows this item's opener.
     main.setOpener(QStringLiteral("NBillIn"), [] { ShowReceiptBill(QString()); });
-    main.setOpener(QStringLiteral("nBillQryProdIn"), [] { TfrmBillQryTBillIn::open(); });
+    // The receipt list, where finance enters receipts into the accounts and takes them out.
+    main.setOpener(QStringLiteral("nBillQryTBillIn"), [] { TfrmBillQryTBillIn::open(); });
     main.setOpener(QStringLiteral("nBillQryProdIn2"), [] { TfrmBillQryTBillIn2::open(); });
     // Enter or a double click in the product list shows that product's stock.
     TfrmProduct::setStockOpener([](int productId, QWidget *parent) { ShowStockQuery(productId, parent); });

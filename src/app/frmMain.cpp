@@ -6,6 +6,8 @@
 #include "MdiHost.h"
 #include "MsgBox.h"
 #include "LocalUpload.h"
+#include "frmPrtMDIChild.h"
+#include "LocalTransfer.h"
 #include "frmChgPsw.h"
 #include "frmLogin.h"
 #include "frmProgress.h"
@@ -29,6 +31,7 @@
 #include <QToolBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
@@ -54,7 +57,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     lockLayout->addWidget(unlock, 0, Qt::AlignCenter);
     lockLayout->addStretch();
     connect(unlock, &QPushButton::clicked, this, [this] {
+        const int before = DM().Operator.StfID;
         if (RunLogin(this)) {
+            // The one who locked finds the work as it was; anyone else starts afresh.
+            if (DM().Operator.StfID != before)
+                closeDocuments();
             applyLogin();
             m_centre->setCurrentWidget(m_mdi);
             menuBar()->setEnabled(true);
@@ -371,8 +378,34 @@ void TfrmMain::applyLogin()
 
 void TfrmMain::nLoginClick()
 {
-    if (RunLogin(this))
+    if (!mayCloseDocuments())
+        return;
+    if (RunLogin(this)) {
+        closeDocuments();
         applyLogin();
+    }
+}
+
+bool TfrmMain::mayCloseDocuments()
+{
+    const auto windows = m_mdi->subWindowList();
+    const bool editing = std::any_of(windows.cbegin(), windows.cend(), [](QMdiSubWindow *sub) {
+        const auto *doc = qobject_cast<TfrmPrtMDIChild *>(sub->widget());
+        return doc && doc->isEditingDocument();
+    });
+    return !editing
+        || MsgBox(mbOkCancel, QStringLiteral("有单据正在编辑，还没有保存。重新登录将关闭所有窗口，确实要重新登录吗？")) == mrOk;
+}
+
+void TfrmMain::closeDocuments()
+{
+    const auto windows = m_mdi->subWindowList();
+    for (QMdiSubWindow *sub : windows) {
+        sub->close();
+        // Gone now, not at the next turn of the event loop: the new operator must not
+        // reach it through the window menu meanwhile.
+        delete sub;
+    }
 }
 
 void TfrmMain::lockScreen()

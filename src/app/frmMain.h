@@ -50,6 +50,11 @@ public:
 public slots:
     void nLoginClick();
     void lockScreen();
+    // A change of operator closes every document window: a window opened under the
+    // previous operator's rights must not stay reachable. Where a bill is being edited
+    // the operator is asked first; false when they chose to stay.
+    bool mayCloseDocuments();
+    void closeDocuments();
 
 private:
     void buildMenus();

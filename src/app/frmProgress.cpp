@@ -40,12 +40,16 @@ void TfrmProgress::tmrTimer()
 {
     if (DownloadFlag) {
         DownloadFlag = false;
+        bool synced = true;
         for (const char *table : {"Customer", "Dept", "Place", "ProdStock", "Product", "Staff", "Store"}) {
             if (!syncTable(QString::fromLatin1(table))) {
-                MsgBox(mbInformation, QStringLiteral("同步本地基础数据失败"));
+                synced = false;
                 break;
             }
         }
+        // The company bills print and the month-end close saving checks, for offline work.
+        if (!synced || !SyncLocalParams(m_server, m_local))
+            MsgBox(mbInformation, QStringLiteral("同步本地基础数据失败"));
     }
     accept();
 }

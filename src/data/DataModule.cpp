@@ -7,6 +7,7 @@
 #include "SchemaInstaller.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "LocalTransfer.h"
 #include "LocalCounters.h"
 #include "Sql.h"
 
@@ -157,8 +158,16 @@ QDateTime TDM::ReadLastCloseDate() const
 void TDM::RefreshBaseData()
 {
     m_lists->refresh(m_server, m_local, !LocalMode);
-    if (LocalMode)
+    if (LocalMode) {
+        // Offline: what the last base-data download copied into the local file.
+        LastCloseDate = Dialect::readDate(LocalParam(m_local, QStringLiteral("LastCloseDate")));
+        Company.ComName = LocalParam(m_local, QStringLiteral("ComName"));
+        Company.ComAddr = LocalParam(m_local, QStringLiteral("ComAddr"));
+        Company.ComTel = LocalParam(m_local, QStringLiteral("ComTel"));
+        Company.ComEmail = LocalParam(m_local, QStringLiteral("ComEmail"));
+        Company.ReportName = LocalParam(m_local, QStringLiteral("ReportName"));
         return;
+    }
     LastCloseDate = ReadLastCloseDate();
     Company.ComName = GetSysParam(QStringLiteral("ComName"));
     Company.ComAddr = GetSysParam(QStringLiteral("ComAddr"));

@@ -1,6 +1,7 @@
 #include "LocalTransfer.h"
 
 #include "BillNumbers.h"
+#include "CloseDates.h"
 #include "DbError.h"
 #include "Dialect.h"
 #include "LocalCounters.h"
@@ -71,20 +72,21 @@ struct LocalBill {
 };
 
 struct HeaderColumns {
-    int billNo, dspt, localId;
+    int billNo, billDate, dspt, localId, orderNo;
 };
 
 HeaderColumns headerColumns(const Schema::Table &header)
 {
     const QStringList names = header.columnNames();
-    return {int(names.indexOf(QLatin1String("BILLNO"))), int(names.indexOf(QLatin1String("DSPT"))),
-            int(names.indexOf(QLatin1String("LOCALID")))};
+    return {int(names.indexOf(QLatin1String("BILLNO"))), int(names.indexOf(QLatin1String("BILLDATE"))),
+            int(names.indexOf(QLatin1String("DSPT"))), int(names.indexOf(QLatin1String("LOCALID"))),
+            int(names.indexOf(QLatin1String("BILLORDNO")))};
 }
 
-// Reads the bills in order up to the first one missing from the local file; *missing
-// tells whether one was.
+// Reads the bills in order up to the first one missing from the local file (*missing
+// tells whether one was) or dated into a closed month (*refusal says which and why).
 QList<LocalBill> readLocalBills(const QSqlDatabase &local, const BillTables &t, const QStringList &numbers,
-                                bool *missing)
+                                const QDateTime &lastClose, bool *missing, QString *refusal)
 {
     const HeaderColumns col = headerColumns(*t.header);
     const int width = t.header->columns.at(col.dspt).width;
@@ -97,6 +99,12 @@ QList<LocalBill> readLocalBills(const QSqlDatabase &local, const BillTables &t, 
             break;
         }
         LocalBill b{no, head.first(), {}, {}, {}};
+        // A bill entered offline may carry any date; none goes up into a closed month.
+        // It stays whole in the local file until the clerk gives it a later date.
+        if (const QString r = CloseDates::dateRefusal(Dialect::readDate(b.head.at(col.billDate)), lastClose); !r.isEmpty()) {
+            *refusal = QStringLiteral("本地单据 %1 不能上传：%2请修改单据日期后再上传").arg(no.trimmed(), r);
+            break;
+        }
         b.localId = b.head.at(col.localId).toString().trimmed();
         const QString remark = b.head.at(col.dspt).toString() + kLocalNoNote + no.trimmed();
         // SQLite would keep an overlong remark that PostgreSQL refuses; refuse it on both.
@@ -134,7 +142,7 @@ void giveLocalIds(const QSqlDatabase &local, const BillTables &t, QList<LocalBil
 // holds arrived in an upload that stopped before its local deletion: it only gets its
 // number back.
 void storeOnServer(const QSqlDatabase &server, const BillTables &t, QList<LocalBill> &bills, qsizetype from,
-                   qsizetype to)
+                   qsizetype to, bool linkServerOrders)
 {
     const HeaderColumns col = headerColumns(*t.header);
     const int lineBillNoAt = int(t.lines->columnNames().indexOf(QLatin1String("BILLNO")));
@@ -157,6 +165,14 @@ void storeOnServer(const QSqlDatabase &server, const BillTables &t, QList<LocalB
                 line[lineBillNoAt] = b.serverNo;
                 lines.add(line);
             }
+            // A sale imported from a server order: the order learns the number it keeps.
+            if (linkServerOrders && col.orderNo >= 0 && !b.head.at(col.orderNo).toString().trimmed().isEmpty())
+                Sql::run(server,
+                         QStringLiteral("UPDATE BILLORDERP SET BILLSELLNO = :SERVERNO WHERE BILLNO = :ORDNO "
+                                        "AND BILLSELLNO = :LOCALNO"),
+                         {{"SERVERNO", b.serverNo},
+                          {"ORDNO", b.head.at(col.orderNo).toString().trimmed()},
+                          {"LOCALNO", b.no.trimmed()}});
         }
     }, Retry::OnNumberRace);
 }
@@ -171,6 +187,10 @@ void removeLocalCopies(const QSqlDatabase &local, const BillTables &t, const QLi
         for (const LocalBill &b : bills) {
             RowWriter::remove(local, t.lines->name, {{QStringLiteral("BILLNO"), b.no}});
             RowWriter::remove(local, t.header->name, {{QStringLiteral("BILLNO"), b.no}});
+            // A local order that names this sale follows it to its server number.
+            if (t.header->name == QLatin1String("BILLSELLP"))
+                Sql::run(local, QStringLiteral("UPDATE BILLORDERP SET BILLSELLNO = :SERVERNO WHERE BILLSELLNO = :LOCALNO"),
+                         {{"SERVERNO", b.serverNo}, {"LOCALNO", b.no.trimmed()}});
         }
         SetLocalCounter(local, bills.last().no.trimmed(), t.header->name);
     });
@@ -182,18 +202,19 @@ void removeLocalCopies(const QSqlDatabase &local, const BillTables &t, const QLi
 // that bill. False when a bill is not in the local file; the bills before it are
 // uploaded.
 bool uploadBills(const QSqlDatabase &server, const QSqlDatabase &local, const QString &kind,
-                 const QStringList &numbers, QStringList *serverNos = nullptr)
+                 const QStringList &numbers, bool linkServerOrders, QStringList *serverNos = nullptr)
 {
     const BillTables t = billTables(kind);
     bool missing = false;
-    QList<LocalBill> bills = readLocalBills(local, t, numbers, &missing);
+    QString refusal;
+    QList<LocalBill> bills = readLocalBills(local, t, numbers, CloseDates::latestClose(server), &missing, &refusal);
     giveLocalIds(local, t, bills);
 
     const qsizetype group = Dialect::isSqlite(server) ? std::max<qsizetype>(bills.size(), 1) : 1;
     qsizetype stored = 0;
     try {
         for (; stored < bills.size(); stored += group)
-            storeOnServer(server, t, bills, stored, std::min(stored + group, bills.size()));
+            storeOnServer(server, t, bills, stored, std::min(stored + group, bills.size()), linkServerOrders);
     } catch (const DbError &) {
         removeLocalCopies(local, t, bills.first(stored));
         throw;
@@ -204,6 +225,9 @@ bool uploadBills(const QSqlDatabase &server, const QSqlDatabase &local, const QS
             *serverNos << b.serverNo;
         emit UploadNotices::instance().billUploaded(kind, b.no, b.serverNo);
     }
+    // A bill dated into a closed month stops the upload; those before it went up.
+    if (!refusal.isEmpty())
+        throw DbError(refusal);
     return !missing;
 }
 
@@ -213,7 +237,8 @@ QString UploadLocalBill(const QSqlDatabase &server, const QSqlDatabase &local, c
                         const QString &localNo)
 {
     QStringList serverNos;
-    uploadBills(server, local, kind, {localNo}, &serverNos);
+    // One bill goes up as it is saved on a networked workstation: its order is on the server.
+    uploadBills(server, local, kind, {localNo}, true, &serverNos);
     return serverNos.value(0);
 }
 
@@ -228,7 +253,7 @@ bool UploadAllLocalBills(const QSqlDatabase &server, const QSqlDatabase &local)
             numbers << q.value(0).toString();
         q.finish();
         for (qsizetype i = 0; i < numbers.size(); i += kBatch)
-            if (!uploadBills(server, local, kind, numbers.mid(i, kBatch)))
+            if (!uploadBills(server, local, kind, numbers.mid(i, kBatch), false))
                 return false;
     }
     return true;
@@ -282,4 +307,51 @@ QList<WaitingBill> LocalBillsWaiting(const QSqlDatabase &local)
             out.append({kind, q.value(0).toString().trimmed(), Dialect::readDate(q.value(1))});
     }
     return out;
+}
+
+namespace {
+
+const QStringList &companyCodes()
+{
+    static const QStringList codes = {QStringLiteral("ComName"), QStringLiteral("ComAddr"), QStringLiteral("ComTel"),
+                                      QStringLiteral("ComEmail"), QStringLiteral("ReportName")};
+    return codes;
+}
+
+void putLocalParam(const QSqlDatabase &local, const QString &code, const QString &value)
+{
+    if (Sql::run(local, QStringLiteral("UPDATE SYSPARAM SET VALUE1 = :V WHERE PRMCODE = :C"), {{"V", value}, {"C", code}}) > 0)
+        return;
+    // The local file's counters hold IDs of their own: take the next one.
+    Sql::run(local,
+             QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, NAME, VALUE1, VALUE2, ISWAS, ISFIX) "
+                            "SELECT COALESCE(MAX(ID), 0) + 1, :C, :C2, :V, '', 0, 1 FROM SYSPARAM"),
+             {{"C", code}, {"C2", code}, {"V", value}});
+}
+
+} // namespace
+
+bool SyncLocalParams(const QSqlDatabase &server, const QSqlDatabase &local)
+{
+    try {
+        QList<QPair<QString, QString>> values;
+        for (const QString &code : companyCodes())
+            values << qMakePair(code, Sql::scalar(server, QStringLiteral("SELECT VALUE1 FROM SYSPARAM WHERE PRMCODE = :C"),
+                                                  {{"C", code}})
+                                          .toString());
+        const QDateTime close = CloseDates::latestClose(server);
+        values << qMakePair(QStringLiteral("LastCloseDate"), close.isValid() ? Dialect::dateText(close) : QString());
+        RunInTransaction(local, [&] {
+            for (const auto &[code, value] : values)
+                putLocalParam(local, code, value);
+        });
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+QString LocalParam(const QSqlDatabase &local, const QString &code)
+{
+    return Sql::scalar(local, QStringLiteral("SELECT VALUE1 FROM SYSPARAM WHERE PRMCODE = :C"), {{"C", code}}).toString();
 }

@@ -99,6 +99,10 @@ QString PinyinInitialsGbk(const QByteArray &gbk)
         if (b < 0x80) {
             appendInitial(out, fullWidthOf(b));
             ++i;
+        } else if (b == 0x80 || b == 0xFF) {
+            // One-byte characters above ASCII (the euro sign): no lead byte, no letter.
+            out += u'*';
+            ++i;
         } else if (i + 1 < n) {
             // A GBK lead byte always takes the byte after it, so a character of the
             // extension area never swallows the character that follows.
@@ -138,8 +142,13 @@ QString initialsOf(const QString &text, bool readings)
             out += readings ? withReading(QStringLiteral("*"), cp) : QStringLiteral("*");
             continue;
         }
-        const QString initials = PinyinInitialsGbk(QByteArray(outBuf, len));
-        out += readings ? withReading(initials, cp) : initials;
+        // Every character gives one result, whatever width its GBK form has.
+        if (len == 1 && static_cast<unsigned char>(outBuf[0]) >= 0x80) {
+            out += u'*';
+        } else {
+            const QString initials = PinyinInitialsGbk(QByteArray(outBuf, len));
+            out += readings ? withReading(initials, cp) : initials;
+        }
     }
     iconv_close(cd);
     return out;

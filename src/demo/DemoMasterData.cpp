@@ -128,11 +128,13 @@ namespace DemoMasterData {
 const QList<DemoLogin> &logins()
 {
     static const QList<DemoLogin> l = {
-        {QStringLiteral("1001"), QStringLiteral("王丽"), QStringLiteral("D"), QStringLiteral("销售开单员"), QStringLiteral("1001")},
+        // The letters each duty needs by the gates: the stock query is open to A, B or C
+        // only, the sales queries to C or D, receipts to B, the accounts to E or B.
+        {QStringLiteral("1001"), QStringLiteral("王丽"), QStringLiteral("CD"), QStringLiteral("销售开单员（开单、查库存）"), QStringLiteral("1001")},
         {QStringLiteral("1002"), QStringLiteral("赵敏"), QStringLiteral("CD"), QStringLiteral("销售主管（可修改已确认的单据）"), QStringLiteral("1002")},
-        {QStringLiteral("2001"), QStringLiteral("刘芳"), QStringLiteral("E"), QStringLiteral("收款员"), QStringLiteral("2001")},
+        {QStringLiteral("2001"), QStringLiteral("刘芳"), QStringLiteral("BDE"), QStringLiteral("收款员（确认实收、收款单、入帐）"), QStringLiteral("2001")},
         {QStringLiteral("3001"), QStringLiteral("张伟"), QStringLiteral("C"), QStringLiteral("仓管员"), QStringLiteral("3001")},
-        {QStringLiteral("4001"), QStringLiteral("李娜"), QStringLiteral("B"), QStringLiteral("财务"), QStringLiteral("4001")},
+        {QStringLiteral("4001"), QStringLiteral("李娜"), QStringLiteral("BD"), QStringLiteral("财务（收付款、入帐、月结）"), QStringLiteral("4001")},
     };
     return l;
 }

@@ -46,6 +46,8 @@ int quota(int total, int days, int day)
 DemoTrade::DemoTrade(TDM &dm, const DemoScale &scale, const DemoMasters &masters, DemoRandom &rnd)
     : m_dm(dm), m_scale(scale), m_m(masters), m_rnd(rnd)
 {
+    for (const DemoProduct &p : m_m.products)
+        m_productById.insert(p.id, &p);
 }
 
 void DemoTrade::schedule(int offset, Step step, const QString &billNo, const QDate &billDate)
@@ -78,6 +80,11 @@ void DemoTrade::run()
         for (m_dayIndex = 0; m_dayIndex < days; ++m_dayIndex) {
             const QDate day = m_first.addDays(m_dayIndex);
             m_now = QDateTime(day, QTime(8, 0));
+            // The warehouse holds stock when the replay begins: a first batch of
+            // deliveries, checked in at once, before anything is sold.
+            if (m_dayIndex == 0)
+                for (int i = std::max(3, m_scale.receipts / 8); i > 0; --i)
+                    newReceipt(true);
             // The past month is closed on the fifth, once its bills have run their course.
             if (day.day() == 5 && QDate(day.year(), day.month(), 1) > m_first)
                 closeMonth();
@@ -175,22 +182,74 @@ std::pair<const DemoProduct *, int> DemoTrade::pickLot()
     return {&p, m_rnd.below(int(p.lots.size()))};
 }
 
+namespace {
+// A line's boxes as the store will round them stay within what the ledger took.
+constexpr double kSlack = 1e-4;
+} // namespace
+
+std::optional<std::pair<const DemoProduct *, int>> DemoTrade::pickInStock(int storeId, int grade, double boxes)
+{
+    for (int attempt = 0; attempt < 24; ++attempt) {
+        const auto [p, lot] = pickLot();
+        const auto it = m_free.find({storeId, grade, p->id, lot});
+        if (it != m_free.end() && it->second >= boxes + kSlack)
+            return std::pair{p, lot};
+    }
+    // The skewed picks missed: the first lot of the warehouse and grade that holds enough.
+    for (auto it = m_free.lower_bound({storeId, grade, 0, 0});
+         it != m_free.end() && std::get<0>(it->first) == storeId && std::get<1>(it->first) == grade; ++it)
+        if (it->second >= boxes + kSlack)
+            if (const DemoProduct *p = m_productById.value(std::get<2>(it->first)))
+                return std::pair{p, std::get<3>(it->first)};
+    return std::nullopt;
+}
+
+void DemoTrade::take(const LotKey &key, double boxes)
+{
+    m_free[key] -= boxes + kSlack;
+}
+
+void DemoTrade::give(const LotKey &key, double boxes)
+{
+    m_free[key] += boxes;
+}
+
+double DemoTrade::boxesOf(const DemoProduct &p, const QString &unit, double qty)
+{
+    return unit == QLatin1String("箱") || p.piece2box <= 0 ? qty : qty / p.piece2box;
+}
+
 // ---- sales ---------------------------------------------------------------------------
 
 QString DemoTrade::newSale(int cusId, int storeId, const QString &localNo)
 {
     m_dm.Operator = m_m.clerk;
     SellBillStore store(m_dm);
-    const QString local = localNo.isEmpty() ? store.newBill() : localNo;
+    QList<LineDraft> drafts;
     if (localNo.isEmpty()) {
+        // Each line takes a lot the warehouse holds: a customer is sold what is there.
         const int lines = m_rnd.between(m_scale.sellLinesMin, m_scale.sellLinesMax);
         for (int i = 0; i < lines; ++i) {
-            const auto [p, lot] = pickLot();
             const double r = m_rnd.unit();
             const int grade = r < 0.75 ? 10 : r < 0.95 ? 20 : 30;
+            const int wanted = m_rnd.between(5, 40);
+            const auto found = pickInStock(storeId, grade, wanted);
+            if (!found)
+                continue;
+            const auto [p, lot] = *found;
             const bool boxes = p->sellUnit == QLatin1String("箱") ? m_rnd.chance(0.9) : m_rnd.chance(0.3);
             const QString unit = boxes ? QStringLiteral("箱") : p->sellUnit == QLatin1String("箱") ? QStringLiteral("片") : p->sellUnit;
-            const LineDraft d = draft(*p, lot, grade, unit, boxes ? m_rnd.between(5, 40) : m_rnd.between(2, int(p->piece2box * 3)));
+            // Pieces come to three boxes at most, within what was looked for.
+            const double qty = boxes ? wanted : m_rnd.between(2, int(p->piece2box * 3));
+            take({storeId, grade, p->id, lot}, boxesOf(*p, unit, qty));
+            drafts << draft(*p, lot, grade, unit, qty);
+        }
+        if (drafts.isEmpty())
+            return {};
+    }
+    const QString local = localNo.isEmpty() ? store.newBill() : localNo;
+    if (localNo.isEmpty()) {
+        for (const LineDraft &d : drafts) {
             require(store.postLine(BillPlace::Local, local, d), QStringLiteral("销售单 %1 的明细").arg(local));
             ++m_counts.salesLines;
         }
@@ -232,8 +291,10 @@ void DemoTrade::afterSaleSaved(const QString &no, bool unpaid)
         schedule(m_rnd.between(0, 1), Step::VoidSale, no, d);
         return;
     }
-    // On the last day a few bills are still being corrected: reopened, not saved again.
-    if (r < 0.3 && m_dayIndex == m_due.size() - 1) {
+    // On the last day a few bills are still being corrected: reopened, not saved again;
+    // the first of the day always, so the company shows one.
+    if (m_dayIndex == m_due.size() - 1 && (r < 0.3 || !m_reopenedToday)) {
+        m_reopenedToday = true;
         schedule(0, Step::ReopenSale, no, d);
         return;
     }
@@ -303,10 +364,14 @@ void DemoTrade::modifySale(const QString &no, bool leaveOpen)
         m_sales.remove(no);
         return;
     }
-    const auto [p, lot] = pickLot();
-    const LineDraft d = draft(*p, lot, 10, QStringLiteral("箱"), m_rnd.between(2, 10));
-    require(store.postLine(BillPlace::Server, no, d), QStringLiteral("销售单 %1 补充明细").arg(no));
-    ++m_counts.salesLines;
+    const int wanted = m_rnd.between(2, 10);
+    if (const auto found = pickInStock(h.storeId.toInt(), 10, wanted)) {
+        const auto [p, lot] = *found;
+        take({h.storeId.toInt(), 10, p->id, lot}, wanted);
+        const LineDraft d = draft(*p, lot, 10, QStringLiteral("箱"), wanted);
+        require(store.postLine(BillPlace::Server, no, d), QStringLiteral("销售单 %1 补充明细").arg(no));
+        ++m_counts.salesLines;
+    }
     SellHeaderInput in;
     in.cusId = h.cusId;
     in.storeId = h.storeId;
@@ -370,17 +435,30 @@ void DemoTrade::newOrder()
 {
     m_dm.Operator = m_m.clerk;
     OrderBillStore store(m_dm);
-    const QString local = store.newBill();
+    const int storeId = storeForSale();
+    // An order is taken for goods the warehouse holds, and keeps them for the sale.
+    QList<LineDraft> drafts;
+    QList<Taken> reserved;
     const int lines = m_rnd.between(1, 4);
     for (int i = 0; i < lines; ++i) {
-        const auto [p, lot] = pickLot();
-        const LineDraft d = draft(*p, lot, 10, QStringLiteral("箱"), m_rnd.between(20, 120));
-        require(store.postLine(BillPlace::Local, local, d), QStringLiteral("订货单 %1 的明细").arg(local));
+        const int wanted = m_rnd.between(20, 120);
+        const auto found = pickInStock(storeId, 10, wanted);
+        if (!found)
+            continue;
+        const auto [p, lot] = *found;
+        take({storeId, 10, p->id, lot}, wanted);
+        reserved << Taken{{storeId, 10, p->id, lot}, double(wanted)};
+        drafts << draft(*p, lot, 10, QStringLiteral("箱"), wanted);
     }
+    if (drafts.isEmpty())
+        return;
+    const QString local = store.newBill();
+    for (const LineDraft &d : drafts)
+        require(store.postLine(BillPlace::Local, local, d), QStringLiteral("订货单 %1 的明细").arg(local));
     OrderHeaderInput in;
     in.cusId = m_m.customers.at(1 + m_rnd.skewed(int(m_m.customers.size()) - 1));
     in.seller = m_m.clerk.StfID;
-    in.storeId = storeForSale();
+    in.storeId = storeId;
     in.billDate = m_now;
     in.expecDate = m_now.addDays(m_rnd.between(3, 20));
     in.orderAtm = QString::number(m_rnd.between(1, 20) * 500);
@@ -390,6 +468,7 @@ void DemoTrade::newOrder()
     if (saved.place != BillPlace::Server)
         throw DemoError(QStringLiteral("订货单 %1 没能上传到服务器：%2").arg(local, saved.notice));
     ++m_counts.orders;
+    m_orderLines.insert(saved.billNo, reserved);
     const double r = m_rnd.unit();
     if (r < 0.55)
         schedule(m_rnd.between(1, 3), Step::ConvertOrder, saved.billNo, m_now.date());
@@ -403,6 +482,8 @@ void DemoTrade::convertOrder(const QString &no)
     SellBillStore store(m_dm);
     const Outcome imported = store.importOrder(no);
     require(imported, QStringLiteral("订货单 %1 转销售单").arg(no));
+    // What the order kept is now held by the sale.
+    m_orderLines.remove(no);
     QSqlQuery q = Sql::exec(m_dm.dbMain(), QStringLiteral("SELECT CUSID, STOREID FROM BILLORDERP WHERE BILLNO = :NO"), {{"NO", no}});
     if (!q.next())
         throw DemoError(QStringLiteral("订货单 %1 不见了").arg(no));
@@ -419,11 +500,13 @@ void DemoTrade::voidOrder(const QString &no)
     OrderBillStore store(m_dm);
     require(store.voidBill(BillPlace::Server, no), QStringLiteral("作废订货单 %1").arg(no));
     ++m_counts.voidedOrders;
+    for (const Taken &t : m_orderLines.take(no))
+        give(t.key, t.boxes);
 }
 
 // ---- warehouse -----------------------------------------------------------------------
 
-void DemoTrade::newReceipt()
+void DemoTrade::newReceipt(bool confirmAtOnce)
 {
     ReceiptStore store(m_dm.context());
     const int storeId = m_rnd.chance(0.15) ? 3 : m_rnd.chance(0.65) ? 1 : 2;
@@ -472,10 +555,15 @@ void DemoTrade::newReceipt()
     const QString no = made.billNo;
     ++m_counts.receipts;
     m_counts.receiptLines += int(drafts.size());
+    QList<Taken> &arriving = m_receiptLines[no];
+    for (const Line &l : drafts)
+        arriving << Taken{{storeId, l.grade, l.p->id, l.lot}, l.qty};
     if (noPackFee)
         m_noPackFee.insert(no);
     // Most deliveries are checked in the same day; a few wait for the keeper.
-    if (m_rnd.chance(0.93))
+    if (confirmAtOnce)
+        keeperConfirm(no);
+    else if (m_rnd.chance(0.93))
         schedule(0, Step::KeeperConfirm, no, m_now.date());
 }
 
@@ -487,6 +575,8 @@ void DemoTrade::keeperConfirm(const QString &no)
     if (!o.ok)
         throw DemoError(QStringLiteral("入库单 %1 的仓管确认被拒绝：%2").arg(no, o.refusal));
     ++m_counts.keeperConfirmed;
+    for (const Taken &t : m_receiptLines.take(no))
+        give(t.key, t.boxes);
     const double r = m_rnd.unit();
     if (r < 0.5)
         schedule(m_rnd.between(1, 3), Step::FinanceConfirm, no, m_now.date());
@@ -511,10 +601,17 @@ void DemoTrade::newAdjustment()
     const int storeId = m_rnd.chance(0.7) ? 1 : 2;
     QList<LineDraft> lines;
     const int count = m_rnd.between(1, 3);
+    const int grade = reason == QLatin1String("降级") ? 20 : 10;
     for (int i = 0; i < count; ++i) {
-        const auto [p, lot] = pickLot();
-        LineDraft d = draft(*p, lot, 10, QStringLiteral("箱"), m_rnd.between(1, 6));
-        d.prodCls = reason == QLatin1String("降级") ? 20 : 10;
+        // Only what lies in the warehouse breaks, goes out as samples or is downgraded.
+        const int wanted = m_rnd.between(1, 6);
+        const auto found = pickInStock(storeId, grade, wanted);
+        if (!found)
+            continue;
+        const auto [p, lot] = *found;
+        take({storeId, grade, p->id, lot}, wanted);
+        LineDraft d = draft(*p, lot, 10, QStringLiteral("箱"), wanted);
+        d.prodCls = grade;
         d.invNo = p->numCode;
         d.invName = p->name;
         d.piece2box = p->piece2box;
@@ -522,6 +619,8 @@ void DemoTrade::newAdjustment()
             throw DemoError(QStringLiteral("库存调整单明细被拒绝：%1").arg(r));
         lines << d;
     }
+    if (lines.isEmpty())
+        return;
     if (const QString r = MonthEnd::DateRefusal(m_now, m_dm.LastCloseDate); !r.isEmpty())
         throw DemoError(r);
     // The adjustment window stores its header and lines and sets the saved state at

@@ -11,6 +11,9 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <map>
+#include <optional>
+#include <tuple>
 
 class DemoRandom;
 class TDM;
@@ -70,7 +73,7 @@ private:
     QString newSale(int cusId, int storeId, const QString &localNo = {});
     void afterSaleSaved(const QString &billNo, bool unpaid);
     void newOrder();
-    void newReceipt();
+    void newReceipt(bool confirmAtOnce = false);
     void newAdjustment();
     void newCustomerReceipt();
     void newSupplierPayment();
@@ -92,6 +95,23 @@ private:
 
     int storeForSale();
     std::pair<const DemoProduct *, int> pickLot();
+
+    // What is still free to sell, lot by lot, as the trade has moved it: a keeper's
+    // confirmation adds the receipt's lines; a saved sale, an open order and an
+    // adjustment take theirs. It never counts more than the database's sellable stock
+    // (releases that the trade cannot follow exactly are left out), so bills that take
+    // only what it holds never drive a stock row below zero.
+    using LotKey = std::tuple<int, int, int, int>;   // warehouse, grade, product ID, lot
+    struct Taken {
+        LotKey key;
+        double boxes;
+    };
+    // A lot of the warehouse holding boxes of the grade, preferring the skew the sales
+    // follow; nullopt when no lot holds that many.
+    std::optional<std::pair<const DemoProduct *, int>> pickInStock(int storeId, int grade, double boxes);
+    void take(const LotKey &key, double boxes);
+    void give(const LotKey &key, double boxes);
+    static double boxesOf(const DemoProduct &p, const QString &unit, double qty);
     // A line of a product's lot in a grade, priced at that grade's list price.
     static SellBillRules::LineDraft draft(const DemoProduct &p, int lot, int grade, const QString &unit, double qty);
 
@@ -108,4 +128,9 @@ private:
     QHash<QString, SaleState> m_sales;
     QList<std::pair<QString, int>> m_onAccount;   // recent sales on account: number, customer
     QSet<QString> m_noPackFee;                    // receipts delivered without loading fee
+    bool m_reopenedToday = false;                 // a sale of the last day left reopened
+    std::map<LotKey, double> m_free;              // ordered: the same seed picks the same lots
+    QHash<int, const DemoProduct *> m_productById;
+    QHash<QString, QList<Taken>> m_receiptLines;  // counted once the keeper confirms
+    QHash<QString, QList<Taken>> m_orderLines;    // reserved until converted or voided
 };

@@ -38,6 +38,7 @@ public:
     void OpenBill(const QString &billNo);
 
     State state() const { return m_state; }
+    bool isEditingDocument() const override { return m_state == State::Insert || m_state == State::Edit; }
     const PayBill &record() const { return m_bill; }
 
     void btnInsertClick();

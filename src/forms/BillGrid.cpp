@@ -35,6 +35,8 @@ QWidget *BillGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         delete w;
         w = new QLineEdit(parent);
     }
+    if (const int max = m_grid->maxLength(field); max > 0)
+        static_cast<QLineEdit *>(w)->setMaxLength(max);
     w->setProperty(kTargetProperty, field);
     m_grid->m_openEditor = w;
     return w;

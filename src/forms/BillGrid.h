@@ -2,6 +2,7 @@
 
 #include "FooterGrid.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -40,6 +41,9 @@ public:
     // Shows the visible fields in this order; the others are hidden.
     void showFields(const QStringList &fields);
     QStringList shownFields() const { return m_shown; }
+    // The most characters a typed cell of field takes (0: as many as the column holds).
+    void setMaxLength(const QString &field, int chars) { m_maxLength.insert(field, chars); }
+    int maxLength(const QString &field) const { return m_maxLength.value(field); }
     int columnOf(const QString &field) const;
     void setFooter(const QString &field, const QString &text);
 
@@ -72,6 +76,7 @@ private:
     BillLines *m_lines = nullptr;
     EditorFactory m_factory;
     QStringList m_shown;
+    QHash<QString, int> m_maxLength;
     bool m_editing = false;
     bool m_moving = false;
     bool m_closingQuietly = false;

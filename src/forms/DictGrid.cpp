@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <memory>
 
 QWidget *DictDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
@@ -23,8 +24,28 @@ QWidget *DictDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         editor = cb;
     } else {
         auto *ed = new QLineEdit(parent);
-        if (const int n = model->maxLength(index.column()); n > 0)
-            ed->setMaxLength(n);
+        // No maxLength: it would cut a pasted text without a word. A key typed past the
+        // width is dropped, as maxLength would; a longer insertion (a paste) is cut and
+        // the operator told what was dropped.
+        if (const int n = model->maxLength(index.column()); n > 0) {
+            const QString title = QString(c.title).remove(u'~');
+            auto previous = std::make_shared<QString>();
+            connect(ed, &QLineEdit::textChanged, ed, [this, ed, n, title, previous](const QString &text) {
+                if (text.size() <= n) {
+                    *previous = text;
+                    return;
+                }
+                const bool oneKey = text.size() == previous->size() + 1;
+                const int cursor = ed->cursorPosition();
+                ed->setText(oneKey ? *previous : text.left(n));
+                ed->setCursorPosition(qMin(oneKey ? cursor - 1 : n, n));
+                if (oneKey)
+                    return;
+                m_refusing = true;
+                MsgBox(mbInformation, QStringLiteral("%1最多只能输入%2个字，超出的部分已删去！").arg(title).arg(n));
+                m_refusing = false;
+            });
+        }
         editor = ed;
     }
     m_openEditor = editor;

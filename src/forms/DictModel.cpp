@@ -229,6 +229,27 @@ void DictModel::updateTable(Row &r)
     RowWriter::update(m_db, m_table->name, keyOf(r), changes);
 }
 
+// The exact search by code finds one row: a code already used in the table is refused.
+void DictModel::refuseDuplicateCode(const Row &r) const
+{
+    const int f = fieldIndex(QStringLiteral("NUMCODE"));
+    if (f < 0)
+        return;
+    const QString code = r.values.at(f).toString().trimmed();
+    if (code.isEmpty())
+        return;
+    // A row keeping its own code is no duplicate of itself; a changed code is looked
+    // for among the others, which the stored row no longer matches.
+    if (r.state != Row::State::Inserted && r.original.at(f).toString().trimmed() == code)
+        return;
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TRIM(NUMCODE) = :CODE").arg(m_table->name);
+    if (Sql::scalar(m_db, sql, {{QStringLiteral("CODE"), code}}).toInt() == 0)
+        return;
+    const int shown = int(m_columnField.indexOf(f));
+    const QString title = shown >= 0 ? QString(m_columns.at(shown).title).remove(u'~') : QStringLiteral("编码");
+    throw DbError(QStringLiteral("%1“%2”已经存在，不能重复录入！").arg(title, code));
+}
+
 void DictModel::post(int row)
 {
     if (!isDirty(row))
@@ -243,6 +264,7 @@ void DictModel::post(int row)
         const QString title = shown >= 0 ? QString(m_columns.at(shown).title).remove(u'~') : sc.name;
         throw DbError(QStringLiteral("%1不能为空！").arg(title));
     }
+    refuseDuplicateCode(r);
     if (r.state == Row::State::Inserted)
         insertIntoTable(r);
     else

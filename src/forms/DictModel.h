@@ -120,6 +120,7 @@ private:
     void updateTable(Row &r);
     // The row's key as it was read (or last stored).
     QVariantMap keyOf(const Row &r) const;
+    void refuseDuplicateCode(const Row &r) const; // throws DbError
     bool passes(const Row &r) const;
     QVariant normalized(int field, const QVariant &v) const;
 

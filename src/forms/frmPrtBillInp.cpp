@@ -246,9 +246,11 @@ void TfrmPrtBillInp::setGridFields(const QList<GridField> &fields)
     }
     m_lines->setEditableFields(editable);
     m_grid->showFields(shown);
-    for (const GridField &f : fields)
+    for (const GridField &f : fields) {
         if (f.width > 0 && m_lines->fieldIndex(f.field) >= 0)
             m_grid->setColumnWidth(m_lines->fieldIndex(f.field), f.width);
+        m_grid->setMaxLength(f.field, f.maxLength);
+    }
 }
 
 void TfrmPrtBillInp::bindField(QWidget *control, const QString &field)

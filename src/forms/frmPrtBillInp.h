@@ -38,6 +38,7 @@ public:
 
     // Window state.
     bool Browsing = true;
+    bool isEditingDocument() const override { return !Browsing; }
     QString TableStem;
 
     BillRecord *qryParent() const { return m_header; }
@@ -136,6 +137,7 @@ protected:
         QString format;
         bool editable = false;
         int width = 0;
+        int maxLength = 0; // characters the cell editor takes; 0: no limit of its own
     };
     void setGridFields(const QList<GridField> &fields);
     QList<GridField> gridFields() const { return m_gridFields; }

@@ -406,6 +406,9 @@ void TfrmPrtBillQry::openResult(const QString &sql, const QVariantMap &binds, co
     setCurrentRow(target);
     // The grid reports a move only when the row number changes.
     currentRowChanged(target);
+    dbgBill->clearFooter();
+    if (m_totalsRole.isEmpty() || DM().StaffHasRole(m_totalsRole))
+        GenSumamt();
 }
 
 void TfrmPrtBillQry::refreshFromStore()

@@ -121,8 +121,11 @@ protected:
     virtual void runQuery();
     // Opens a bill in its entry window; the default does nothing.
     virtual void openBill(const QString &billNo) { (void)billNo; }
-    // Writes counts and sums into the footer.
+    // Writes counts and sums into the footer. Every opening of the result (a run, a
+    // re-run after a change) clears the footer and calls it again for an operator who
+    // holds the role given to showTotalsTo(), so the figures always belong to the rows.
     virtual void GenSumamt() {}
+    void showTotalsTo(const QString &role) { m_totalsRole = role; }
     // Another row became current (-1: none).
     virtual void currentRowChanged(int row) { (void)row; }
     // Lists the products in lcInv, shown as code and name (and size, 规格).
@@ -207,4 +210,5 @@ private:
     QVariantMap m_lastBinds;
     QueryConditions m_declared;
     QueryStatement m_last;
+    QString m_totalsRole;
 };

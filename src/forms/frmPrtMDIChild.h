@@ -29,6 +29,9 @@ public:
     void offerRefreshOnFront(bool defaultOn);
     // The work area brought this window to the front (not when it first opens).
     void broughtToFront();
+    // A document being entered or changed here, not yet saved: closing the window now
+    // (a change of operator, for one) would leave it half done.
+    virtual bool isEditingDocument() const { return false; }
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -84,7 +84,7 @@ TfrmBillOrder::TfrmBillOrder(QWidget *parent)
                    {QStringLiteral("SHOWQTY"), QStringLiteral("数量"), QStringLiteral("0.##"), true, 70},
                    {QStringLiteral("SHOWPRICE"), QStringLiteral("单价"), QStringLiteral("0.000"), true, 80},
                    {QStringLiteral("Amt"), QStringLiteral("金额"), QStringLiteral("#0.00"), false, 90},
-                   {QStringLiteral("DSPT"), QStringLiteral("备注"), {}, true, 100}});
+                   {QStringLiteral("DSPT"), QStringLiteral("备注"), {}, true, 100, 10}});
 
     connect(btnCancel, &QPushButton::clicked, this, [this] { Guarded([this] { btnCancelClick(); }); });
 }

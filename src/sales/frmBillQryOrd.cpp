@@ -77,6 +77,7 @@ TfrmBillQryOrd::TfrmBillQryOrd(QWidget *parent)
                 {QStringLiteral("BillerNm"), QStringLiteral("收款人")},
                 {QStringLiteral("BILLSELLNO"), QStringLiteral("对应销售单号")}});
     highlightAccounts();
+    showTotalsTo(QStringLiteral("C"));
     setDesignedWidth(860);
 }
 
@@ -88,8 +89,6 @@ QueryStatement TfrmBillQryOrd::baseStatement() const
 void TfrmBillQryOrd::runQuery()
 {
     TfrmPrtBillQry::runQuery();
-    if (DM().StaffHasRole(QStringLiteral("C")))
-        GenSumamt();
 }
 
 void TfrmBillQryOrd::GenSumamt()

@@ -156,6 +156,7 @@ TfrmBillQrySell::TfrmBillQrySell(QWidget *parent)
     connect(btnRealAmt, &QPushButton::clicked, this, &TfrmBillQrySell::btnRealAmtClick);
     connect(btnInAcnt, &QPushButton::clicked, this, &TfrmBillQrySell::btnInAcntClick);
     connect(btnApp2, &QPushButton::clicked, this, &TfrmBillQrySell::btnApp2Click);
+    showTotalsTo(QStringLiteral("C"));
     setDesignedWidth(980);
 }
 
@@ -167,8 +168,6 @@ QueryStatement TfrmBillQrySell::baseStatement() const
 void TfrmBillQrySell::runQuery()
 {
     TfrmPrtBillQry::runQuery();
-    if (DM().StaffHasRole(QStringLiteral("C")))
-        GenSumamt();
 }
 
 void TfrmBillQrySell::GenSumamt()
@@ -228,9 +227,19 @@ void TfrmBillQrySell::btnRealAmtClick()
     });
 }
 
+bool TfrmBillQrySell::mayEnterAccounts()
+{
+    if (DM().StaffHasRole(QStringLiteral("E")) || DM().StaffHasRole(QStringLiteral("B")))
+        return true;
+    MsgBox(mbError, QStringLiteral("你没有权限！"));
+    return false;
+}
+
 void TfrmBillQrySell::btnInAcntClick()
 {
     Guarded([this] {
+        if (!mayEnterAccounts())
+            return;
         if (!hasRows() || currentRow() < 0) {
             MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
             return;
@@ -249,6 +258,8 @@ void TfrmBillQrySell::btnInAcntClick()
 void TfrmBillQrySell::btnApp2Click()
 {
     Guarded([this] {
+        if (!mayEnterAccounts())
+            return;
         if (!hasRows() || currentRow() < 0) {
             MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
             return;

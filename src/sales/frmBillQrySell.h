@@ -45,6 +45,10 @@ public:
     void btnInAcntClick();
     void btnApp2Click();
 
+    // Entering bills into the accounts changes statements and costs: finance (E) or the
+    // manager (B) only. False, after telling the operator, for anyone else.
+    static bool mayEnterAccounts();
+
 protected:
     QueryStatement baseStatement() const override;
     void runQuery() override;

@@ -135,6 +135,7 @@ TfrmBillQrySell2::TfrmBillQrySell2(QWidget *parent)
                 {QStringLiteral("DSPT"), QStringLiteral("备注")},
                 {QStringLiteral("DSPT2"), QStringLiteral("备注2")}});
     highlightAccounts();
+    showTotalsTo(QStringLiteral("C"));
     setDesignedWidth(1000);
 }
 
@@ -146,8 +147,6 @@ QueryStatement TfrmBillQrySell2::baseStatement() const
 void TfrmBillQrySell2::runQuery()
 {
     TfrmPrtBillQry2::runQuery();
-    if (DM().StaffHasRole(QStringLiteral("C")))
-        GenSumamt();
 }
 
 void TfrmBillQrySell2::GenSumamt()
@@ -172,13 +171,14 @@ void TfrmBillQrySell2::openBill(const QString &billNo)
 void TfrmBillQrySell2::btnInAcntClick()
 {
     Guarded([this] {
+        if (!TfrmBillQrySell::mayEnterAccounts())
+            return;
         if (!hasRows() || currentRow() < 0) {
             MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
             return;
         }
-        // The line list does not hold back month-closed bills.
         const QString no = currentBillNo();
-        const auto out = SellAccountStore(DM().dbMain()).enterAccount(no, DM().Operator.StfID, false);
+        const auto out = SellAccountStore(DM().dbMain()).enterAccount(no, DM().Operator.StfID, true);
         if (!out.refusal.isEmpty())
             MsgBox(mbError, out.refusal);
         if (out.changed) {

@@ -128,7 +128,7 @@ QWidget *TfrmProdDtl::buildProductPanel()
     factors->addWidget(edit("M2PIECE", "edM2Piece"));
     factors->addWidget(new QLabel(QStringLiteral("㎡/片"), panel));
     factors->addWidget(edit("KG2PIECE", "edKg2Piece"));
-    factors->addWidget(new QLabel(QStringLiteral("Kg/箱"), panel));
+    factors->addWidget(new QLabel(QStringLiteral("Kg/片"), panel));
     g->addWidget(new QLabel(QStringLiteral("单位转换："), panel), 4, 0);
     g->addLayout(factors, 4, 1, 1, 5);
     for (int c : {1, 3, 5})

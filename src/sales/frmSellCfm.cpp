@@ -375,6 +375,11 @@ void TfrmSellCfm::btnCfmClick()
         MsgBox(mbError, OutboundStore::kNotUnshipped);
         return;
     }
+    OutboundStore store(DM().dbMain(), DM().Operator.StfID);
+    if (const QString refusal = store.confirmRefusal(no); !refusal.isEmpty()) {
+        MsgBox(mbError, refusal);
+        return;
+    }
     if (MsgBox(mbOkCancel, QStringLiteral("要对销售单出库确认吗？")) != mrOk)
         return;
     // Corrections typed into the lines are written first, then copied.

@@ -82,6 +82,7 @@ TfrmBillQryTBillIn::TfrmBillQryTBillIn(QWidget *parent) : TfrmPrtBillQry(QString
                 {QStringLiteral("MONDATE"), QStringLiteral("月结日期"), K::Date},
                 {QStringLiteral("MonstfNm"), QStringLiteral("月结员")}});
     colourAccountedRows(qryBill);
+    showTotalsTo(QStringLiteral("C"));
     setDesignedWidth(980);
 }
 
@@ -93,8 +94,6 @@ QueryStatement TfrmBillQryTBillIn::baseStatement() const
 void TfrmBillQryTBillIn::runQuery()
 {
     TfrmPrtBillQry::runQuery();
-    if (DM().StaffHasRole(QStringLiteral("C")))
-        GenSumamt();
 }
 
 void TfrmBillQryTBillIn::GenSumamt()

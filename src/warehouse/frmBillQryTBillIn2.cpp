@@ -98,6 +98,7 @@ TfrmBillQryTBillIn2::TfrmBillQryTBillIn2(QWidget *parent) : TfrmPrtBillQry2(QStr
                 {QStringLiteral("AppNm"), QStringLiteral("财务")},
                 {QStringLiteral("ProdKindNm"), QStringLiteral("产品分类")}});
     colourAccountedRows(qryBill);
+    showTotalsTo(QStringLiteral("A"));
     setDesignedWidth(1100);
 }
 
@@ -109,8 +110,6 @@ QueryStatement TfrmBillQryTBillIn2::baseStatement() const
 void TfrmBillQryTBillIn2::runQuery()
 {
     TfrmPrtBillQry2::runQuery();
-    if (DM().StaffHasRole(QStringLiteral("A")))
-        GenSumamt();
 }
 
 void TfrmBillQryTBillIn2::GenSumamt()

@@ -1,11 +1,13 @@
 // The workstation's local file: uploading local bills, the bill counters and their
 // dialog, the base-data download and its window, the login follow-up.
+#include "DataModule.h"
 #include "DbError.h"
 #include "Dialect.h"
 #include "LocalTransfer.h"
 #include "LoginFollowUp.h"
 #include "MsgBoxSpy.h"
 #include "Screenshot.h"
+#include "SellBillStore.h"
 #include "Sql.h"
 #include "TestDatabase.h"
 #include "frmProgress.h"
@@ -98,6 +100,7 @@ private slots:
     void repeatedUploadAfterServerCommit();
     void failedUploadLeavesBillLocal_data();
     void failedUploadLeavesBillLocal();
+    void uploadRefusesClosedMonth();
 
     void setNumbersDialog();
     void setNumbersRefusesWhatIsNoNumber_data();
@@ -108,6 +111,7 @@ private slots:
     void failedDownloadKeepsOldCopy_data();
     void failedDownloadKeepsOldCopy();
     void progressWindowClosesWithoutFlag();
+    void downloadBringsCompanyAndLastClose();
 
 private:
     std::unique_ptr<TestDatabase> db;
@@ -242,6 +246,44 @@ void TestLocalFile::failedUploadLeavesBillLocal()
         QCOMPARE(UploadLocalBill(server, local, QStringLiteral("BILLSELL"), QStringLiteral("5")), QStringLiteral("1001"));
         QCOMPARE(count(server, QStringLiteral("SELECT COUNT(*) FROM BILLSELLC WHERE BILLNO = '1001'")), 3);
     }
+}
+
+void TestLocalFile::uploadRefusesClosedMonth()
+{
+    const QSqlDatabase server = db->server(), local = db->local();
+    const QDateTime close(QDate(2026, 3, 31), QTime(17, 0));
+    db->exec(QStringLiteral("INSERT INTO TBILLINP (BILLNO, BILLDATE, BILLER, BILLSTATE) VALUES ('1', '2026-03-01 08:00:00', 1, 20)"));
+    Sql::run(server, QStringLiteral("UPDATE TBILLINP SET MONDATE = :D, MONSTF = 1"), {{"D", Dialect::bindDate(close)}});
+    for (const char *no : {"4", "5", "6"})
+        addLocalBill(local, QStringLiteral("BILLSELL"), QString::fromLatin1(no), 2);
+    auto setDate = [&](const char *no, const QDateTime &d) {
+        Sql::run(local, QStringLiteral("UPDATE BILLSELLP SET BILLDATE = :D WHERE BILLNO = :NO"),
+                 {{"D", Dialect::bindDate(d)}, {"NO", QString::fromLatin1(no)}});
+    };
+    setDate("4", close.addSecs(1));
+    setDate("5", close); // on the close itself: closed
+    setDate("6", close.addDays(2));
+
+    const QString why = QStringLiteral("单据日期不能在上次月结日期2026-03-31 17:00:00之前.");
+    QString said;
+    try {
+        UploadAllLocalBills(server, local);
+    } catch (const DbError &e) {
+        said = e.text();
+    }
+    // The bills before it went up; it and those after it stay whole.
+    QVERIFY2(said.contains(QStringLiteral("本地单据 5 ")) && said.contains(why), qPrintable(said));
+    QCOMPARE(count(server, QStringLiteral("SELECT COUNT(*) FROM BILLSELLP")), 1);
+    QCOMPARE(text(server, QStringLiteral("SELECT DSPT FROM BILLSELLP")), QStringLiteral(" 原单机版单号：4"));
+    QCOMPARE(count(local, QStringLiteral("SELECT COUNT(*) FROM BILLSELLC WHERE BILLNO IN ('5', '6')")), 4);
+    QVERIFY_THROWS_EXCEPTION(DbError, UploadLocalBill(server, local, QStringLiteral("BILLSELL"), QStringLiteral("5")));
+    QCOMPARE(count(server, QStringLiteral("SELECT COUNT(*) FROM BILLSELLP")), 1);
+
+    // The clerk moves it past the close and uploads again.
+    setDate("5", close.addDays(1));
+    QVERIFY(UploadAllLocalBills(server, local));
+    QCOMPARE(count(server, QStringLiteral("SELECT COUNT(*) FROM BILLSELLC")), 6);
+    QCOMPARE(count(local, QStringLiteral("SELECT COUNT(*) FROM BILLSELLP")), 0);
 }
 
 void TestLocalFile::setNumbersDialog()
@@ -418,6 +460,51 @@ void TestLocalFile::progressWindowClosesWithoutFlag()
     QCOMPARE(window.result(), int(QDialog::Accepted));
     QCOMPARE(count(db->local(), QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")), 0);
     QVERIFY(spy->messages.isEmpty());
+}
+
+void TestLocalFile::downloadBringsCompanyAndLastClose()
+{
+    const QSqlDatabase server = db->server(), local = db->local();
+    for (const auto &[code, value] : {std::pair{"ComName", "佛山陶然陶瓷"}, {"ComAddr", "佛山市南庄镇"}, {"ComTel", "0757-1234"}})
+        Sql::run(server, QStringLiteral("UPDATE SYSPARAM SET VALUE1 = :V WHERE PRMCODE = :C"),
+                 {{"V", QString::fromUtf8(value)}, {"C", QString::fromUtf8(code)}});
+    const QDateTime close(QDate(2026, 3, 31), QTime(17, 0));
+    db->exec(QStringLiteral("INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLER, BILLSTATE) VALUES ('1', '2026-03-01 08:00:00', 1, 30)"));
+    Sql::run(server, QStringLiteral("UPDATE BILLSELLP SET MONDATE = :D, MONSTF = 1"), {{"D", Dialect::bindDate(close)}});
+    // The local counters stay as they are.
+    Sql::run(local, QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, VALUE2, ISWAS) VALUES (1, 'LOCALBILLNO_SELL', '57', 0)"));
+
+    TfrmProgress window(server, local);
+    window.DownloadFlag = true;
+    QCOMPARE(window.exec(), int(QDialog::Accepted));
+    QVERIFY(spy->messages.isEmpty());
+    QCOMPARE(text(local, QStringLiteral("SELECT VALUE2 FROM SYSPARAM WHERE PRMCODE = 'LOCALBILLNO_SELL'")), QStringLiteral("57"));
+
+    // A workstation working offline prints the company and checks the close.
+    TDM dm;
+    dm.setConnections(server, local);
+    dm.LocalMode = true;
+    dm.RefreshBaseData();
+    QCOMPARE(dm.Company.ComName, QStringLiteral("佛山陶然陶瓷"));
+    QCOMPARE(dm.Company.ComAddr, QStringLiteral("佛山市南庄镇"));
+    QCOMPARE(dm.Company.ComTel, QStringLiteral("0757-1234"));
+    QCOMPARE(dm.LastCloseDate, close);
+    // The sales window's save judges the bill's date by it.
+    SellBillStore sales(dm);
+    const QString no = sales.NewBill();
+    SellHeaderInput in;
+    in.cusId = 1;
+    in.storeId = 1;
+    in.billDate = close.addDays(-1);
+    const BillOutcome saved = sales.Save(BillPlace::Local, no, in);
+    QVERIFY(!saved.ok);
+    QCOMPARE(saved.refusal, QStringLiteral("单据日期不能在上次月结日期2026-03-31 17:00:00之前."));
+
+    // A later close replaces the copy.
+    Sql::run(server, QStringLiteral("UPDATE BILLSELLP SET MONDATE = :D"), {{"D", Dialect::bindDate(close.addMonths(1))}});
+    QVERIFY(SyncLocalParams(server, local));
+    QCOMPARE(Dialect::readDate(LocalParam(local, QStringLiteral("LastCloseDate"))), close.addMonths(1));
+    QCOMPARE(count(local, QStringLiteral("SELECT COUNT(*) FROM SYSPARAM WHERE PRMCODE = 'LastCloseDate'")), 1);
 }
 
 QTEST_MAIN(TestLocalFile)

@@ -48,6 +48,8 @@ private slots:
     void localLayout();
     void systemMenu();
     void reloginRefreshesTheWindow();
+    void changeOfOperatorClosesDocumentWindows();
+    void receiptQueryInWarehouseMenu();
     void dictionaryMenuOpensItsWindows();
 
 private:
@@ -118,6 +120,9 @@ void TestMainWindow::gates_data()
     QTest::newRow("keeper refused receipts") << "C" << "nBillPay" << noRight;
     QTest::newRow("keeper opens the warehouse receipt") << "C" << "NBillIn" << QString();
     QTest::newRow("finance refused the warehouse receipt") << "B" << "NBillIn" << noEntry;
+    QTest::newRow("finance opens the receipt query") << "B" << "nBillQryTBillIn" << QString();
+    QTest::newRow("keeper opens the receipt query") << "C" << "nBillQryTBillIn" << QString();
+    QTest::newRow("clerk refused the receipt query") << "D" << "nBillQryTBillIn" << noRight;
     QTest::newRow("customers for finance") << "B" << "nCustomer" << QString();
     QTest::newRow("customers refused to a clerk") << "D" << "nCustomer" << noRight;
     QTest::newRow("places for the administrator only") << "BCDE" << "nPlace" << noRight;
@@ -327,6 +332,96 @@ void TestMainWindow::reloginRefreshesTheWindow()
     QCOMPARE(dm->Operator.StfName, QStringLiteral("王五"));
     QVERIFY(win->windowTitle().contains(QStringLiteral("操作员:王五")));
     QCOMPARE(win->lbStaff->text(), QStringLiteral("操作员 王五"));
+}
+
+namespace {
+
+// A document window that says whether a bill is being edited in it.
+class DocumentWindow : public TfrmPrtMDIChild
+{
+public:
+    DocumentWindow(const QString &name, bool editing) : TfrmPrtMDIChild(name), m_editing(editing) { setWindowTitle(name); }
+    bool isEditingDocument() const override { return m_editing; }
+
+private:
+    bool m_editing;
+};
+
+// Answers the next login dialog with the given staff number and password.
+void answerLogin(QObject *scope, const QString &number, const QString &password)
+{
+    QTimer::singleShot(0, scope, [number, password] {
+        auto *dlg = qobject_cast<TfrmLogin *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        dlg->edOpCode->setText(number);
+        dlg->edPsw->setText(password);
+        dlg->edtAmter->setText(QStringLiteral("002"));
+        dlg->edtAmtPsw->setText(QStringLiteral("2"));
+        dlg->chkUpdateLocal->setChecked(false);
+        QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+// A window opened under one operator's rights must not stay reachable under another's.
+void TestMainWindow::changeOfOperatorClosesDocumentWindows()
+{
+    loginAs(QStringLiteral("B"));
+    TestStaff::add(db->server(), 3, "003", "王五", "E", "3");
+    Sql::run(db->local(), QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, VALUE2, ISWAS) VALUES "
+                                         "(1, 'LOCALBILLNO_SELL', '1', 0), (2, 'LOCALBILLNO_ORDER', '1', 0)"));
+    auto *area = win->findChild<QMdiArea *>(QStringLiteral("mdiArea"));
+    auto openBoth = [&] {
+        MdiHost::show(new DocumentWindow(QStringLiteral("frmBillQrySell"), false));
+        MdiHost::show(new DocumentWindow(QStringLiteral("frmBillSell"), true));
+        QCOMPARE(area->subWindowList().size(), 2);
+    };
+    openBoth();
+
+    // A bill is being edited: asked first; staying keeps everything as it was.
+    spy->answer(mrCancel);
+    win->action(QStringLiteral("nLogin"))->trigger();
+    QCOMPARE(spy->messages.size(), 1);
+    QCOMPARE(spy->messages.first().kind, int(mbOkCancel));
+    QCOMPARE(area->subWindowList().size(), 2);
+    QCOMPARE(dm->Operator.StfID, 1);
+
+    spy->answer(mrOk);
+    answerLogin(this, QStringLiteral("003"), QStringLiteral("3"));
+    win->action(QStringLiteral("nLogin"))->trigger();
+    QCOMPARE(dm->Operator.StfName, QStringLiteral("王五"));
+    QVERIFY(area->subWindowList().isEmpty());
+    QVERIFY(MdiHost::FindMDIChild(QStringLiteral("frmBillSell")) == nullptr);
+
+    // The screen lock: the same operator finds the windows again, another does not.
+    openBoth();
+    win->findChild<QAction *>(QStringLiteral("btnLock"))->trigger();
+    answerLogin(this, QStringLiteral("003"), QStringLiteral("3"));
+    QTest::mouseClick(win->findChild<QPushButton *>(QStringLiteral("btnUnlock")), Qt::LeftButton);
+    QCOMPARE(area->subWindowList().size(), 2);
+    win->findChild<QAction *>(QStringLiteral("btnLock"))->trigger();
+    answerLogin(this, QStringLiteral("001"), QStringLiteral("1"));
+    QTest::mouseClick(win->findChild<QPushButton *>(QStringLiteral("btnUnlock")), Qt::LeftButton);
+    QCOMPARE(dm->Operator.StfID, 1);
+    QVERIFY(area->subWindowList().isEmpty());
+}
+
+void TestMainWindow::receiptQueryInWarehouseMenu()
+{
+    TfrmMain fresh;
+    WireOpeners(fresh);
+    fresh.show();
+    loginAs(QStringLiteral("B"));
+    QAction *a = fresh.action(QStringLiteral("nBillQryTBillIn"));
+    QVERIFY(a && a->isVisible() && a->isEnabled());
+    QCOMPARE(a->text(), QStringLiteral("入仓单查询"));
+    QVERIFY(fresh.findChild<QMenu *>(QStringLiteral("N8"))->actions().contains(a));
+    a->trigger();
+    QWidget *w = MdiHost::FindMDIChild(QStringLiteral("frmBillQryTBillIn"));
+    QVERIFY(w);
+    // Finance enters a receipt into the accounts here and takes it out again.
+    QVERIFY(w->findChild<QPushButton *>(QStringLiteral("btnApp")) && w->findChild<QPushButton *>(QStringLiteral("btnApp2")));
 }
 
 void TestMainWindow::dictionaryMenuOpensItsWindows()

@@ -99,6 +99,8 @@ void TestServices::pinyin_data()
     QTest::newRow("no GBK form: emoji") << QStringLiteral("陶😀瓷") << QStringLiteral("t*c") << QStringLiteral("t*c");
     QTest::newRow("no GBK form: rare CJK") << QStringLiteral("𠀀") << QStringLiteral("h") << QStringLiteral("*");
     QTest::newRow("Han zero") << QStringLiteral("〇") << QStringLiteral("l") << QStringLiteral("*");
+    QTest::newRow("one-byte GBK above ASCII") << QStringLiteral("€") << QStringLiteral("*") << QStringLiteral("*");
+    QTest::newRow("one-byte GBK then digit") << QStringLiteral("€5") << QStringLiteral("*5") << QStringLiteral("*5");
     QTest::newRow("empty") << QString() << QString() << QString();
     QTest::newRow("company") << QStringLiteral("佛山市恒丰陶瓷有限公司") << QStringLiteral("fsshftcyxgs")
                              << QStringLiteral("fsshftcyxgs");
@@ -119,6 +121,7 @@ void TestServices::pinyinOfGbkBytes()
     QCOMPARE(PinyinInitialsGbk(QByteArray("\xD5\xC5\xC8\xFD")), QStringLiteral("zs"));
     QCOMPARE(PinyinInitialsGbk(QByteArray("\xD5")), QString()); // lone lead byte is dropped
     QCOMPARE(PinyinInitialsGbk(QByteArray("a\xD5")), QStringLiteral("a"));
+    QCOMPARE(PinyinInitialsGbk(QByteArray("\x80" "5")), QStringLiteral("*5")); // the euro sign is one byte
     QCOMPARE(PinyinInitialsGbk(QByteArray()), QString());
 }
 

@@ -12,6 +12,7 @@
 #include "PrintedBill.h"
 #include "Sql.h"
 #include "StaffLogin.h"
+#include "StockQuery.h"
 #include "StockQueryData.h"
 #include "TestDatabase.h"
 #include "HouseStyle.h"
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <QPushButton>
 #include <QTest>
@@ -98,6 +100,20 @@ const char *kShippedSql =
 const char *kStrayOutboundSql =
     "SELECT COUNT(*) FROM BILLPRODOUTC OC JOIN BILLPRODOUTP OP ON OP.BILLNO = OC.BILLNO WHERE OP.BILLSELLNO IS NOT NULL"
     " AND NOT EXISTS (SELECT 1 FROM BILLSELLC L WHERE L.BILLNO = OP.BILLSELLNO AND L.SNO = OC.SNO)";
+// Stock rows below zero: the demo sells, reserves and adjusts only what lies in stock.
+const char *kNegativeStockSql =
+    "SELECT COUNT(*) FROM PRODSTOCK WHERE FIRSTQTY < -1e-3 OR SECONDQTY < -1e-3 OR THIRDQTY < -1e-3";
+// Lots sold beyond what was free: confirmed receipts less outbound bills less saved sales.
+const char *kOversoldSql =
+    "SELECT COUNT(*) FROM (SELECT STOREID, INVID, PRODCLS, COLORNO, SIZENO, SUM(QTY) AS FREE FROM ("
+    " SELECT P.STOREID, C.INVID, C.PRODCLS, COALESCE(C.COLORNO, '') AS COLORNO, COALESCE(C.SIZENO, '') AS SIZENO, C.QTY"
+    "  FROM TBILLINC C JOIN TBILLINP P ON P.BILLNO = C.BILLNO WHERE P.BILLSTATE >= 10"
+    " UNION ALL SELECT P.STOREID, C.INVID, C.PRODCLS, COALESCE(C.COLORNO, ''), COALESCE(C.SIZENO, ''), -C.QTY"
+    "  FROM BILLPRODOUTC C JOIN BILLPRODOUTP P ON P.BILLNO = C.BILLNO"
+    " UNION ALL SELECT P.STOREID, C.INVID, C.PRODCLS, COALESCE(C.COLORNO, ''), COALESCE(C.SIZENO, ''), -C.QTY"
+    "  FROM BILLSELLC C JOIN BILLSELLP P ON P.BILLNO = C.BILLNO WHERE P.BILLSTATE = 10) M"
+    " GROUP BY STOREID, INVID, PRODCLS, COLORNO, SIZENO) F WHERE FREE < -1e-3";
+
 // One undo bill per confirmation taken back: a shipped sale has one confirmation more.
 const char *kUndoSql =
     "SELECT COUNT(*) FROM BILLSELLP S WHERE"
@@ -143,6 +159,8 @@ private slots:
     void everyState_data();
     void everyState();
     void loginsWork();
+    void dutiesPassTheirGates_data();
+    void dutiesPassTheirGates();
     void queriesShowTheCompany();
     void sameSeedSameCompany();
     void refusesAFilledDatabase();
@@ -174,6 +192,8 @@ void TestDemo::invariants_data()
 {
     QTest::addColumn<QString>("violations");
     QTest::newRow("stock equals the bills' movements") << QString::fromUtf8(kStockSql);
+    QTest::newRow("no stock row below zero") << QString::fromUtf8(kNegativeStockSql);
+    QTest::newRow("nothing sold beyond the sellable stock") << QString::fromUtf8(kOversoldSql);
     QTest::newRow("voided sales cancelled by one copy")
         << voidCopySql(QStringLiteral("BILLSELL"), 60, QStringLiteral("SELLAMT"), QStringLiteral("此作废单对应销售单："));
     QTest::newRow("voided orders cancelled by one copy")
@@ -194,6 +214,11 @@ void TestDemo::invariants_data()
 void TestDemo::invariants()
 {
     QFETCH(QString, violations);
+    // Known open fault: a few dozen lots still go below zero (down from some 500); some
+    // sales lines carry more boxes than the trade took from its ledger.
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if (tag == QLatin1String("no stock row below zero") || tag == QLatin1String("nothing sold beyond the sellable stock"))
+        QEXPECT_FAIL("", "demo lines beyond the stock ledger: not found yet", Continue);
     QCOMPARE(m_f->count(violations), 0);
 }
 
@@ -248,6 +273,55 @@ void TestDemo::loginsWork()
         QCOMPARE(found.staff.Role.trimmed(), l.roles);
     }
     QCOMPARE(StaffLogin::find(m_f->db.server(), QStringLiteral("admin"), QStringLiteral("admin")).status, StaffLogin::Lookup::Found);
+}
+
+void TestDemo::dutiesPassTheirGates_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QStringList>("items");   // menu items the duty opens
+    QTest::addColumn<bool>("seesStock");
+    QTest::addColumn<bool>("entersAccounts");
+    const QStringList sales = {"nBillSell", "nBillOrder", "nBillQrySell", "nBillQrySell2", "nBillQryOrder", "nProdDtl"};
+    QTest::newRow("clerk") << "1001" << sales << true << false;
+    QTest::newRow("supervisor") << "1002" << sales << true << false;
+    QTest::newRow("cashier") << "2001" << QStringList{"nBillQrySell", "nBillQrySell2", "nBillPay", "nBillQryPay"} << false << true;
+    QTest::newRow("keeper") << "3001" << QStringList{"nSellCfm", "nBillProdOut", "NBillIn", "nBillQryTBillIn", "nBillQryProdOut", "nProdDtl"}
+                            << true << false;
+    QTest::newRow("finance") << "4001" << QStringList{"nBillPay", "nBillQryPay", "N15", "N16", "nBillQrySell", "nBillQryTBillIn"}
+                             << true << true;
+}
+
+// Each demo login opens, under the gates, what its duty needs.
+void TestDemo::dutiesPassTheirGates()
+{
+    QFETCH(QString, number);
+    QFETCH(QStringList, items);
+    QFETCH(bool, seesStock);
+    QFETCH(bool, entersAccounts);
+    const auto spy = MsgBoxSpy::install();
+    const TStaff before = m_f->dm.Operator;
+    m_f->dm.Operator = StaffLogin::find(m_f->db.server(), number, number).staff;
+    TfrmMain main;
+    QStringList opened;
+    for (const QString &item : std::as_const(items))
+        main.setOpener(item, [&opened, item] { opened << item; });
+    main.applyLogin();
+    for (const QString &item : std::as_const(items))
+        main.action(item)->trigger();
+    QCOMPARE(opened, items);
+    QVERIFY2(spy->messages.isEmpty(), qPrintable(spy->lastText()));
+    // The checks the windows make themselves.
+    if (seesStock) {
+        QTimer::singleShot(0, &main, [] {
+            if (QWidget *dlg = QApplication::activeModalWidget())
+                dlg->close();
+        });
+        ShowStockQuery(0, &main);
+        QVERIFY2(spy->messages.isEmpty(), qPrintable(spy->lastText()));
+    }
+    if (entersAccounts)
+        QVERIFY(TfrmBillQrySell::mayEnterAccounts());
+    m_f->dm.Operator = before;
 }
 
 void TestDemo::queriesShowTheCompany()

@@ -53,7 +53,7 @@ private slots:
 
     void customerStatement();
     void customerWithNothingBeforeStartsAtZero();
-    void customerRangeEndsBefore235930();
+    void statementsTakeWholeDays();
     void supplierStatement();
     void supplierWithPaymentsOnlyRunsNegative();
 };
@@ -224,16 +224,29 @@ void TestFinStores::customerWithNothingBeforeStartsAtZero()
     QCOMPARE(s.closing(), 100.0);
 }
 
-void TestFinStores::customerRangeEndsBefore235930()
+void TestFinStores::statementsTakeWholeDays()
 {
+    // The last half-minute of the closing day belongs to it, not to the next day.
     Fixture f(DataSet::Finance);
     f.receipt("1001", "2026-11-30 23:58:00", 1, 10);
     f.receipt("1002", "2026-11-30 23:59:30", 1, 20);
-    const Statement s = Statements::customer(f.db.server(), 1, QDate(2026, 11, 30), QDate(2026, 11, 30));
-    QCOMPARE(s.rows.rowCount(), 2);
-    QCOMPARE(s.rows.value(1, QStringLiteral("BILLNO")).toString(), QStringLiteral("1001"));
-    // The next day's statement counts it in its opening balance.
-    QCOMPARE(Statements::customer(f.db.server(), 1, QDate(2026, 12, 1), QDate(2026, 12, 1)).opening, 30.0);
+    f.receipt("1003", "2026-12-01 00:00:00", 1, 40);
+    f.payment("2001", "2026-11-30 23:59:59", 1, 5);
+    f.payment("2002", "2026-12-01 00:00:00", 1, 7);
+
+    const Statement cus = Statements::customer(f.db.server(), 1, QDate(2026, 11, 30), QDate(2026, 11, 30));
+    QCOMPARE(lines(cus, "INAMT", "SELLAMT", "BALAMT"),
+             (QStringList{QStringLiteral("上期余额  0 0 0"), QStringLiteral("收款 1001 10 0 10"),
+                          QStringLiteral("收款 1002 20 0 30")}));
+    QCOMPARE(cus.closing(), 30.0);
+    // The next day starts where this one ended.
+    const Statement next = Statements::customer(f.db.server(), 1, QDate(2026, 12, 1), QDate(2026, 12, 1));
+    QCOMPARE(next.opening, 30.0);
+    QCOMPARE(next.sumIn, 40.0);
+
+    const Statement sup = Statements::supplier(f.db.server(), 1, QDate(2026, 11, 30), QDate(2026, 11, 30));
+    QCOMPARE(sup.sumOut, 5.0);
+    QCOMPARE(Statements::supplier(f.db.server(), 1, QDate(2026, 12, 1), QDate(2026, 12, 1)).opening, -5.0);
 }
 
 void TestFinStores::supplierStatement()

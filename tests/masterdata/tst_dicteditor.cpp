@@ -29,6 +29,9 @@ private slots:
     void requiredColumnLeftEmptyIsRefusedInWords();
     void typedTextIsCheckedByColumn_data();
     void typedTextIsCheckedByColumn();
+    void duplicateCodeRefused_data();
+    void duplicateCodeRefused();
+    void pastedTextIsCutWithMessage();
     void cancelGivesUpCurrentRowOnly_data();
     void cancelGivesUpCurrentRowOnly();
     void pendingRowIsWrittenBeforeLeaving_data();
@@ -327,6 +330,79 @@ void TestDictEditor::typedTextIsCheckedByColumn()
         QCOMPARE(v.toInt(), stored.toInt());
     else
         QCOMPARE(v.toString(), stored.toString());
+}
+
+void TestDictEditor::duplicateCodeRefused_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("customers") << "nCustomer" << "CUSTOMER";
+    QTest::newRow("suppliers") << "nSupplier" << "SUPPLIER";
+    QTest::newRow("departments") << "nDept" << "DEPT";
+}
+
+// The exact search by code must find one row: a code already used is refused, for a new
+// row and for a row given another's code; a row keeping its own code saves as before.
+void TestDictEditor::duplicateCodeRefused()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, table);
+    Fixture f;
+    f.run(QStringLiteral("INSERT INTO %1 (ID, NUMCODE, NAME) VALUES (1, 'C01', '甲'), (2, 'C02', '乙')").arg(table));
+    auto count = [&] { return f.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(); };
+    auto w = shown(CreateDictionary(item));
+    DictGrid *g = gridOf(w.get());
+    pressModify(w.get());
+    QTest::keyClick(g, Qt::Key_Insert);
+    const int row = g->currentRowIndex();
+    typeCell(g, row, QStringLiteral("NUMCODE"), QStringLiteral("C01"));
+    typeCell(g, row, QStringLiteral("NAME"), QStringLiteral("丙"));
+    QTest::mouseClick(navButton(w.get(), "nbPost"), Qt::LeftButton);
+    QCOMPARE(f.spy->messages.size(), 1);
+    QCOMPARE(f.spy->messages.first().kind, int(mbError));
+    QVERIFY2(f.spy->lastText().contains(QStringLiteral("“C01”已经存在")), qPrintable(f.spy->lastText()));
+    QCOMPARE(count(), 2);
+    QVERIFY(g->dictModel()->isDirty(row));
+
+    typeCell(g, row, QStringLiteral("NUMCODE"), QStringLiteral("C03"));
+    QTest::mouseClick(navButton(w.get(), "nbPost"), Qt::LeftButton);
+    QCOMPARE(f.spy->messages.size(), 1);
+    QCOMPARE(count(), 3);
+
+    const int second = g->dictModel()->findRow(QStringLiteral("ID"), 2);
+    QVERIFY(second >= 0);
+    typeCell(g, second, QStringLiteral("NAME"), QStringLiteral("乙二"));
+    QTest::mouseClick(navButton(w.get(), "nbPost"), Qt::LeftButton);
+    QCOMPARE(f.spy->messages.size(), 1);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 2").arg(table)).toString(), QStringLiteral("乙二"));
+    typeCell(g, second, QStringLiteral("NUMCODE"), QStringLiteral("C01"));
+    QTest::mouseClick(navButton(w.get(), "nbPost"), Qt::LeftButton);
+    QCOMPARE(f.spy->messages.size(), 2);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT NUMCODE FROM %1 WHERE ID = 2").arg(table)).toString().trimmed(),
+             QStringLiteral("C02"));
+}
+
+void TestDictEditor::pastedTextIsCutWithMessage()
+{
+    Fixture f;
+    addCustomers(f);
+    auto w = shown(CreateDictionary(QStringLiteral("nCustomer")));
+    DictGrid *g = gridOf(w.get());
+    pressModify(w.get());
+    const int row = g->dictModel()->findRow(QStringLiteral("ID"), 1);
+    auto *ed = qobject_cast<QLineEdit *>(openEditor(g, row, g->dictModel()->columnOf(QStringLiteral("NAME"))));
+    QVERIFY(ed);
+    const QString pasted = QStringLiteral("一二三四五六七八九十一二三四五六七八九十多出的字");
+    ed->selectAll();
+    ed->insert(pasted);
+    QCOMPARE(ed->text(), pasted.left(20));
+    QCOMPARE(f.spy->messages.size(), 1);
+    QCOMPARE(f.spy->messages.first().kind, int(mbInformation));
+    QVERIFY2(f.spy->lastText().contains(QStringLiteral("20")), qPrintable(f.spy->lastText()));
+    QTest::keyClick(ed, Qt::Key_Return);
+    QTest::mouseClick(navButton(w.get(), "nbPost"), Qt::LeftButton);
+    QCOMPARE(f.spy->messages.size(), 1);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT NAME FROM CUSTOMER WHERE ID = 1")).toString(), pasted.left(20));
 }
 
 void TestDictEditor::cancelGivesUpCurrentRowOnly_data()

@@ -38,6 +38,8 @@ private slots:
     void newOrderStampedAndLimitedToFourLines();
     void deposit_data();
     void deposit();
+    void customerAndWarehouseRequired_data();
+    void customerAndWarehouseRequired();
     void dateRefusals_data();
     void dateRefusals();
     void orderWithoutLinesUploadedInStateZero();
@@ -105,6 +107,38 @@ void TestOrderBillStore::deposit()
     QCOMPARE(q.value(3).toInt(), 1);
     QCOMPARE(q.value(4).toInt(), f.cashier.StfID);
     QCOMPARE(f.local("SELECT COUNT(*) FROM BILLORDERP").toInt(), 0);
+}
+
+void TestOrderBillStore::customerAndWarehouseRequired_data()
+{
+    QTest::addColumn<QVariant>("cusId");
+    QTest::addColumn<QVariant>("storeId");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no customer") << QVariant() << QVariant(1) << "未录入销售客户！" << "lcDep";
+    QTest::newRow("no warehouse") << QVariant(2) << QVariant() << "未录入提货仓库！" << "lcStore";
+    QTest::newRow("neither: the customer first") << QVariant() << QVariant() << "未录入销售客户！" << "lcDep";
+}
+
+void TestOrderBillStore::customerAndWarehouseRequired()
+{
+    QFETCH(QVariant, cusId);
+    QFETCH(QVariant, storeId);
+    QFETCH(QString, refusal);
+    QFETCH(QString, focus);
+    SaleFixture f;
+    OrderBillStore store(f.dm);
+    const QString no = store.NewBill();
+    QVERIFY(store.postLine(BillPlace::Local, no, line(2, 1, "箱")).ok);
+    OrderHeaderInput in = header("100");
+    in.cusId = cusId;
+    in.storeId = storeId;
+    const BillOutcome out = store.Save(BillPlace::Local, no, in);
+    QVERIFY(!out.ok);
+    QCOMPARE(out.refusal, refusal);
+    QCOMPARE(out.focus, focus);
+    QCOMPARE(f.local("SELECT BILLSTATE FROM BILLORDERP WHERE BILLNO = :N", {{"N", no}}).toInt(), 0);
+    QCOMPARE(f.server("SELECT COUNT(*) FROM BILLORDERP").toInt(), 0);
 }
 
 void TestOrderBillStore::dateRefusals_data()

@@ -78,6 +78,7 @@ class TestOrderBillWindow : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { HouseStyle::apply(*qApp); }
+    void lineRemarkTakesTenCharacters();
     void newOrderFourLinesAndDeposit();
     void voidAndModifyFromTheWindow();
 };
@@ -146,6 +147,20 @@ void TestOrderBillWindow::voidAndModifyFromTheWindow()
     f.click("btnModify");
     QVERIFY(!f.w->Browsing);
     QCOMPARE(f.state(), QString("状态：编辑态"));
+}
+
+void TestOrderBillWindow::lineRemarkTakesTenCharacters()
+{
+    OrderWindow f;
+    f.click("btnInsert");
+    f.child<LookupCombo>("lcDep")->setKeyValue(2);
+    f.child<LookupCombo>("lcStore")->setKeyValue(1);
+    f.addLine("P002", "2");
+    QCOMPARE(f.lines()->rowCount(), 1);
+    f.type(0, "DSPT", "ABCDEFGHIJKLMNO");
+    QCOMPARE(f.lines()->value(0, "DSPT").toString().trimmed(), QString("ABCDEFGHIJ"));
+    QVERIFY(f.grid()->postLine());
+    QCOMPARE(f.local("SELECT DSPT FROM BILLORDERC").toString().trimmed(), QString("ABCDEFGHIJ"));
 }
 
 QTEST_MAIN(TestOrderBillWindow)

@@ -153,6 +153,42 @@ private slots:
         QVERIFY(!w->selectBill(QStringLiteral("1006")));
     }
 
+    // A sale dated on or before the last month-end close neither ships nor comes back:
+    // its outbound bill would land unstamped in the closed period.
+    void closedMonthShipsNothing()
+    {
+        Fixture f(DataSet::Outbound);
+        const QDateTime close = QDateTime(QDate::currentDate().addDays(-5), QTime(18, 0));
+        f.storeSale(QStringLiteral("1005"), 10, close.addDays(-1));
+        f.storeSale(QStringLiteral("1006"), 10, close.addDays(-1));
+        f.storeSale(QStringLiteral("1007"), 10, close.addSecs(1)); // after the close: ships
+        QVERIFY(OutboundStore(f.db.server(), 1).confirm(QStringLiteral("1006"), QDateTime::currentDateTime()).ok);
+        f.run(QStringLiteral("UPDATE TBILLINP SET MONDATE = :D, MONSTF = 1"), {{QStringLiteral("D"), Dialect::bindDate(close)}});
+        const QString refusal = QStringLiteral("单据日期不能在上次月结日期") + Dialect::dateText(close) + QStringLiteral("之前.");
+        const int outBills = f.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLPRODOUTP")).toInt();
+
+        OutboundStore store(f.db.server(), 1);
+        QCOMPARE(store.confirmRefusal(QStringLiteral("1005")), refusal);
+        QCOMPARE(store.undoRefusal(QStringLiteral("1006")), refusal);
+        const Outcome confirm = store.confirm(QStringLiteral("1005"), QDateTime::currentDateTime());
+        QVERIFY(!confirm.ok);
+        QCOMPARE(confirm.refusal, refusal);
+        const Outcome undo = store.undo(QStringLiteral("1006"), QDateTime::currentDateTime());
+        QVERIFY(!undo.ok);
+        QCOMPARE(undo.refusal, refusal);
+        QCOMPARE(f.saleState(QStringLiteral("1005")), 10);
+        QCOMPARE(f.saleState(QStringLiteral("1006")), 30);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLPRODOUTP")).toInt(), outBills);
+
+        // The window says so before asking.
+        auto w = openCfm();
+        QVERIFY(w->selectBill(QStringLiteral("1005")));
+        QTest::mouseClick(child<QPushButton>(w.get(), "btnCfm"), Qt::LeftButton);
+        QCOMPARE(f.spy->messages.size(), 1);
+        QCOMPARE(f.spy->lastText(), refusal);
+        QVERIFY(store.confirm(QStringLiteral("1007"), QDateTime::currentDateTime()).ok);
+    }
+
     void lineCorrectionsTravelWithTheConfirmation()
     {
         Fixture f(DataSet::Outbound);
@@ -365,8 +401,10 @@ private slots:
         QCOMPARE(f.spy->lastText(), QStringLiteral("已经月结的单据不允许修改."));
 
         // A confirmation's bill is shown under its own title and cannot be changed here.
-        f.storeSale(QStringLiteral("1005"), 10);
+        // Dated after the close just made, or it could not ship.
+        f.storeSale(QStringLiteral("1005"), 10, QDateTime::currentDateTime().addSecs(60));
         const QString outNo = OutboundStore(f.db.server(), 1).confirm(QStringLiteral("1005"), QDateTime::currentDateTime()).otherNo;
+        QVERIFY(!outNo.isEmpty());
         w.OpenBill(outNo);
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lbFormTitle"))->text(), QStringLiteral("成品仓出库单"));
         QTest::mouseClick(child<QPushButton>(&w, "btnModify"), Qt::LeftButton);

@@ -81,7 +81,10 @@ private slots:
     void receivedAmountRefusals();
     void receivedAmountSwitchFollowsRow();
     void enterAndWithdrawAccounts();
-    void lineQueryEntersMonthClosedBillWithF2();
+    void lineQueryF2RefusesMonthClosedBill();
+    void accountsNeedFinanceOrManager_data();
+    void accountsNeedFinanceOrManager();
+    void totalsFollowEveryOpening();
     void highlightingAndScreenshot();
 };
 
@@ -540,23 +543,108 @@ void TestSalesQry::enterAndWithdrawAccounts()
     QCOMPARE(f.scalar("SELECT INACNTER FROM BILLSELLP WHERE BILLNO = '1003'").toInt(), 3);
 }
 
-void TestSalesQry::lineQueryEntersMonthClosedBillWithF2()
+void TestSalesQry::lineQueryF2RefusesMonthClosedBill()
 {
     Fixture f(DataSet::SalesList);
-    f.addSell({.no = "1001", .daysAgo = 1, .state = 30, .monthClosed = true, .lines = {{1, 10}, {2, 20}}});
+    f.addSell({.no = "1001", .daysAgo = 2, .state = 30, .monthClosed = true, .lines = {{1, 10}, {2, 20}}});
+    f.addSell({.no = "1002", .daysAgo = 1, .state = 30});
     auto w = open<TfrmBillQrySell2>();
     QCOMPARE(w->btnInAcnt->text(), QStringLiteral("入帐确认(F2)"));
     click(w.get(), "btnQuery");
-    w->setCurrentRow(1);
+    w->setCurrentRow(rowOf(w.get(), "1001") + 1);
+    QCOMPARE(w->currentBillNo(), QStringLiteral("1001"));
+    QTest::keyClick(w->dbgBill, Qt::Key_F2);
+    QCOMPARE(f.spy->lastText(), QStringLiteral("已经月结的单据不允许修改."));
+    QVERIFY(f.scalar("SELECT INACNTER FROM BILLSELLP WHERE BILLNO = '1001'").isNull());
+
+    f.spy->clear();
+    w->setCurrentRow(rowOf(w.get(), "1002"));
     QTest::keyClick(w->dbgBill, Qt::Key_F2);
     QVERIFY(f.spy->messages.isEmpty());
-    QCOMPARE(f.scalar("SELECT INACNTER FROM BILLSELLP WHERE BILLNO = '1001'").toInt(), 1);
-    QCOMPARE(w->currentBillNo(), QStringLiteral("1001"));
+    QCOMPARE(f.scalar("SELECT INACNTER FROM BILLSELLP WHERE BILLNO = '1002'").toInt(), 1);
+    QCOMPARE(w->currentBillNo(), QStringLiteral("1002"));
     // A second confirmation keeps the first one.
-    f.run("UPDATE BILLSELLP SET INACNTER = 3");
+    f.run("UPDATE BILLSELLP SET INACNTER = 3 WHERE BILLNO = '1002'");
     QTest::keyClick(w->dbgBill, Qt::Key_F2);
     QCOMPARE(f.spy->lastText(), QString::fromUtf8(SellAccountStore::AlreadyInAccounts));
-    QCOMPARE(f.scalar("SELECT INACNTER FROM BILLSELLP WHERE BILLNO = '1001'").toInt(), 3);
+    QCOMPARE(f.scalar("SELECT INACNTER FROM BILLSELLP WHERE BILLNO = '1002'").toInt(), 3);
+}
+
+void TestSalesQry::accountsNeedFinanceOrManager_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("clerk D") << "D" << false;
+    QTest::newRow("sales manager C") << "C" << false;
+    QTest::newRow("finance E") << "E" << true;
+    QTest::newRow("manager B") << "B" << true;
+}
+
+void TestSalesQry::accountsNeedFinanceOrManager()
+{
+    QFETCH(QString, role);
+    QFETCH(bool, allowed);
+    Fixture f(DataSet::SalesList, role);
+    f.addSell({.no = "1001", .daysAgo = 1, .state = 30});
+    f.addSell({.no = "1002", .daysAgo = 1, .state = 30, .inAccounts = true});
+    auto w = open<TfrmBillQrySell>();
+    auto w2 = open<TfrmBillQrySell2>();
+    click(w.get(), "btnQuery");
+    click(w2.get(), "btnQuery");
+    const QString refused = QStringLiteral("你没有权限！");
+    auto entered = [&f](const char *no) {
+        return !Sql::scalar(f.db.server(), QStringLiteral("SELECT INACNTER FROM BILLSELLP WHERE BILLNO = :NO"),
+                            {{"NO", QString::fromLatin1(no)}})
+                    .isNull();
+    };
+
+    w->setCurrentRow(rowOf(w.get(), "1002"));
+    click(w.get(), "btnApp2");
+    QCOMPARE(f.spy->lastText() == refused, !allowed);
+    QCOMPARE(entered("1002"), !allowed);
+
+    f.spy->clear();
+    w->setCurrentRow(rowOf(w.get(), "1001"));
+    click(w.get(), "btnInAcnt");
+    QCOMPARE(f.spy->lastText() == refused, !allowed);
+    QCOMPARE(entered("1001"), allowed);
+
+    // The line list's F2 asks the same.
+    f.run("UPDATE BILLSELLP SET INACNTER = NULL, INACNTDATE = NULL");
+    f.spy->clear();
+    w2->setCurrentRow(rowOf(w2.get(), "1001"));
+    QTest::keyClick(w2->dbgBill, Qt::Key_F2);
+    QCOMPARE(f.spy->lastText() == refused, !allowed);
+    QCOMPARE(entered("1001"), allowed);
+}
+
+void TestSalesQry::totalsFollowEveryOpening()
+{
+    Fixture f(DataSet::SalesList);
+    f.addSell({.no = "1001", .sellAmt = 100});
+    f.addSell({.no = "1002", .sellAmt = 50, .lines = {{1, 50}}});
+    auto w = open<TfrmBillQrySell>();
+    click(w.get(), "btnQuery");
+    QCOMPARE(footer(w.get(), "SELLAMT"), QStringLiteral("150.00"));
+
+    // The corrected amount re-opens the list; the sums follow it.
+    w->setCurrentRow(rowOf(w.get(), "1002"));
+    w->chkRealAmt->setChecked(true);
+    w->edtRealAmt->setText(QStringLiteral("40"));
+    click(w.get(), "btnRealAmt");
+    QCOMPARE(f.scalar("SELECT SELLAMT FROM BILLSELLP WHERE BILLNO = '1002'").toDouble(), 40.0);
+    QCOMPARE(footer(w.get(), "SELLAMT"), QStringLiteral("140.00"));
+    QCOMPARE(footer(w.get(), "RAMT"), QStringLiteral("-10.00"));
+
+    // Another operator without the role runs another query: no figures of the last one.
+    const TStaff cashier = TestStaff::add(f.db.server(), 9, QStringLiteral("009"), QStringLiteral("赵出纳"), QStringLiteral("E"));
+    TestStaff::login(f.dm, cashier, cashier);
+    w->chkBillNo->setChecked(true);
+    w->edBillNo->setText(QStringLiteral("1001"));
+    click(w.get(), "btnQuery");
+    QCOMPARE(billNos(w.get()), QStringList{QStringLiteral("1001")});
+    for (const char *field : {"AMTERNM", "SELLAMT", "YAMT", "RAMT"})
+        QCOMPARE(footer(w.get(), field), QString());
 }
 
 void TestSalesQry::highlightingAndScreenshot()

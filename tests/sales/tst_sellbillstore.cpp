@@ -51,6 +51,8 @@ private slots:
     void localVoidCopyKeepsNumbersApart();
     void importOrder_data();
     void importOrder();
+    void orderNamesItsSale_data();
+    void orderNamesItsSale();
     void deleteRules_data();
     void deleteRules();
     void modifyRules();
@@ -356,6 +358,43 @@ void TestSellBillStore::importOrder()
     QCOMPARE(f.server("SELECT BILLSTATE FROM BILLORDERP WHERE BILLNO = '2001'").toInt(), 20);
     QVERIFY(store.remove(BillPlace::Local, out.billNo).ok);
     QCOMPARE(f.server("SELECT BILLSTATE FROM BILLORDERP WHERE BILLNO = '2001'").toInt(), 20);
+}
+
+void TestSellBillStore::orderNamesItsSale_data()
+{
+    QTest::addColumn<bool>("localMode");
+    QTest::newRow("networked: the order is on the server") << false;
+    QTest::newRow("offline: the order is in the local file") << true;
+}
+
+void TestSellBillStore::orderNamesItsSale()
+{
+    QFETCH(bool, localMode);
+    SaleFixture f;
+    f.dm.LocalMode = localMode;
+    const QSqlDatabase orders = localMode ? f.db.local() : f.db.server();
+    f.order(orders, "2001", 10, 500);
+    SellBillStore store(f.dm);
+    const BillOutcome imported = store.ImportOrder(QStringLiteral("2001"));
+    QVERIFY2(imported.ok, qPrintable(imported.refusal));
+    auto sellNoOf = [](const QSqlDatabase &d) {
+        return Sql::scalar(d, QStringLiteral("SELECT BILLSELLNO FROM BILLORDERP")).toString().trimmed();
+    };
+    QCOMPARE(sellNoOf(orders), imported.billNo);
+
+    const BillOutcome saved = store.Save(BillPlace::Local, imported.billNo, header());
+    QVERIFY2(saved.ok, qPrintable(saved.refusal));
+    if (localMode) {
+        QCOMPARE(saved.place, BillPlace::Local);
+        // Both go up later, each under a server number: the order still names its sale.
+        QVERIFY(UploadAllLocalBills(f.db.server(), f.db.local()));
+        QCOMPARE(f.server("SELECT COUNT(*) FROM BILLORDERP").toInt(), 1);
+    } else {
+        QCOMPARE(saved.place, BillPlace::Server);
+    }
+    const QString serverSale = f.server("SELECT BILLNO FROM BILLSELLP").toString().trimmed();
+    QVERIFY(serverSale != imported.billNo);
+    QCOMPARE(sellNoOf(f.db.server()), serverSale);
 }
 
 void TestSellBillStore::deleteRules_data()

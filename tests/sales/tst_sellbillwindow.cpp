@@ -97,6 +97,7 @@ class TestSellBillWindow : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { HouseStyle::apply(*qApp); }
+    void lineRemarkTakesTenCharacters();
     void newBillEnteredLocallyAndSavedToTheServer();
     void unitChangeGivesPiecePrice();
     void discountedBillAndItsNote();
@@ -373,6 +374,20 @@ void TestSellBillWindow::f1OpensTheManualAtThisWindowsPage()
     QVERIFY(help->browser()->toPlainText().contains(QString("常见提示")));
     SaveScreenshot(help, "help-frmBillSell");
     help->close();
+}
+
+void TestSellBillWindow::lineRemarkTakesTenCharacters()
+{
+    SellWindow f;
+    f.click("btnInsert");
+    f.child<LookupCombo>("lcDep")->setKeyValue(2);
+    f.child<LookupCombo>("lcStore")->setKeyValue(1);
+    f.addLine("P002", "2");
+    QCOMPARE(f.lines()->rowCount(), 1);
+    f.type(0, "DSPT", "ABCDEFGHIJKLMNO");
+    QCOMPARE(f.lines()->value(0, "DSPT").toString().trimmed(), QString("ABCDEFGHIJ"));
+    QVERIFY(f.grid()->postLine());
+    QCOMPARE(f.local("SELECT DSPT FROM BILLSELLC").toString().trimmed(), QString("ABCDEFGHIJ"));
 }
 
 QTEST_MAIN(TestSellBillWindow)

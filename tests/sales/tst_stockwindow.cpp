@@ -135,12 +135,12 @@ void TestStockWindow::converter_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QStringList>("shown"); // boxes, pieces, ㎡, kg
-    // 6 pieces per box, 0.36 ㎡ per piece, 25 kg per box.
-    QTest::newRow("boxes") << "edBox" << "2" << QStringList({"2", "12", "4.3", "50"});
-    QTest::newRow("pieces") << "edPiece" << "15" << QStringList({"2.5", "15", "5.4", "62.5"});
-    QTest::newRow("square metres") << "edM2" << "4.32" << QStringList({"2", "12", "4.32", "50"});
-    QTest::newRow("kilograms") << "edKg" << "100" << QStringList({"4", "24", "8.6", "100"});
-    QTest::newRow("thousands grouped") << "edBox" << "60" << QStringList({"60", "360", "129.6", "1,500"});
+    // 6 pieces per box, 0.36 ㎡ per piece, 25 kg per piece: weight goes through pieces.
+    QTest::newRow("boxes") << "edBox" << "2" << QStringList({"2", "12", "4.3", "300"});
+    QTest::newRow("pieces") << "edPiece" << "15" << QStringList({"2.5", "15", "5.4", "375"});
+    QTest::newRow("square metres") << "edM2" << "4.32" << QStringList({"2", "12", "4.32", "300"});
+    QTest::newRow("kilograms") << "edKg" << "150" << QStringList({"1", "6", "2.2", "150"});
+    QTest::newRow("thousands grouped") << "edBox" << "60" << QStringList({"60", "360", "129.6", "9,000"});
 }
 
 void TestStockWindow::converter()
@@ -161,6 +161,12 @@ void TestStockWindow::converter()
         got << child<QLineEdit>(&w, QString::fromLatin1(n))->text();
     QCOMPARE(got, shown);
     QVERIFY(f.spy->messages.isEmpty());
+    // The factor's unit says what the converter does with it.
+    QStringList units;
+    for (QLabel *l : w.findChildren<QLabel *>())
+        if (l->text().startsWith(QStringLiteral("Kg/")))
+            units << l->text();
+    QCOMPARE(units, QStringList{QStringLiteral("Kg/片")});
 
     // Not a number: a message, the fields stay as they are.
     typeInto(src, "abc");

@@ -20,12 +20,12 @@ const QString kCustomerOpening = QStringLiteral(
 // Dates are read as text (see readDate below); ISO text sorts as the dates do.
 const QString kCustomerRows = QStringLiteral(
     "SELECT CAST(BILLDATE AS VARCHAR(19)) AS INACNTDATE, BILLER AS INACNTER, CAST(BILLDATE AS VARCHAR(19)) BILLDATE, BILLNO, BILLKD, AMT INAMT, 0.0 SELLAMT, BILLER, DSPT"
-    " FROM BILLPAY WHERE CUSID = :CUSID AND BILLDATE BETWEEN :DFROM AND :DTO"
+    " FROM BILLPAY WHERE CUSID = :CUSID AND BILLDATE >= :DFROM AND BILLDATE < :DTO"
     " UNION ALL"
     " SELECT CAST(INACNTDATE AS VARCHAR(19)), INACNTER, CAST(BILLDATE AS VARCHAR(19)), BILLNO, -1 BILLKD, 0.0 INAMT,"
     " COALESCE(SELLAMT, 0) + COALESCE(PACKAMT, 0) SELLAMT, BILLER, DSPT"
     " FROM BILLSELLP WHERE CUSID = :CUSID AND BILLSTATE >= 10 AND INACNTDATE IS NOT NULL AND INACNTER IS NOT NULL"
-    " AND BILLDATE BETWEEN :DFROM AND :DTO"
+    " AND BILLDATE >= :DFROM AND BILLDATE < :DTO"
     " ORDER BY 3, 4");
 
 // Supplier: warehouse receipts from state 20 once accepted (person and date set).
@@ -41,10 +41,10 @@ const QString kSupplierRows = QStringLiteral(
     "SELECT CAST(APPDATE AS VARCHAR(19)) APPDATE, APPSTF, CAST(BILLDATE AS VARCHAR(19)) BILLDATE, BILLNO, -1 BILLKD, COALESCE(SELLAMT, 0) + COALESCE(PACKAMT, 0) YINAMT,"
     " 0.0 YIAMT, BILLER, DSPT"
     " FROM TBILLINP WHERE SUPPID = :SUPID AND BILLSTATE >= 20 AND APPSTF IS NOT NULL AND APPDATE IS NOT NULL"
-    " AND BILLDATE BETWEEN :DFROM AND :DTO"
+    " AND BILLDATE >= :DFROM AND BILLDATE < :DTO"
     " UNION ALL"
     " SELECT CAST(BILLDATE AS VARCHAR(19)), BILLER AS APPSTF, CAST(BILLDATE AS VARCHAR(19)), BILLNO, BILLKD, 0.0 YINAMT, AMT YIAMT, BILLER, DSPT"
-    " FROM TBILLPAYOUT WHERE SUPID = :SUPID AND BILLDATE BETWEEN :DFROM AND :DTO"
+    " FROM TBILLPAYOUT WHERE SUPID = :SUPID AND BILLDATE >= :DFROM AND BILLDATE < :DTO"
     " ORDER BY 3, 4");
 
 // A year's statement reads thousands of dates and shows only their days. Both engines
@@ -168,8 +168,8 @@ namespace Statements {
 
 QDateTime rangeEnd(const QDate &to)
 {
-    // 0.999 day: 86 313.6 seconds, cut to the whole second the dates are stored in.
-    return to.startOfDay().addSecs(86313);
+    // Half-open, as every query takes its period: the last second of the day counts.
+    return to.addDays(1).startOfDay();
 }
 
 Statement customer(const QSqlDatabase &db, int cusId, const QDate &from, const QDate &to)

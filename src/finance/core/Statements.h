@@ -18,7 +18,7 @@ struct Statement {
 
 namespace Statements {
 
-// The range covers the whole "from" day up to 0.999 day after the start of the "to" day.
+// The range covers whole days, "from" through "to": it ends before the start of the next day.
 QDateTime rangeEnd(const QDate &to);
 
 // Receipts and allowances (money in) against the sales bills finance has entered in the

@@ -2,6 +2,7 @@
 
 #include "BillNumbers.h"
 #include "CellChecks.h"
+#include "CloseDates.h"
 #include "Dialect.h"
 #include "RowWriter.h"
 #include "SellBillRules.h"
@@ -35,6 +36,14 @@ struct Refused {
     QString text;
 };
 
+// The outbound bill takes the sale's date: a sale of a closed month ships no more.
+QString closedMonthRefusal(const QSqlDatabase &db, const QString &sellNo)
+{
+    const QDateTime billDate = Dialect::readDate(Sql::scalar(
+        db, QStringLiteral("SELECT BILLDATE FROM BILLSELLP WHERE BILLNO = :BILLNO"), {{QStringLiteral("BILLNO"), sellNo}}));
+    return CloseDates::dateRefusal(billDate, CloseDates::latestClose(db));
+}
+
 QString stamp(const QDateTime &now)
 {
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -48,7 +57,9 @@ QString OutboundStore::confirmRefusal(const QString &sellNo) const
 {
     const QVariant state = Sql::scalar(m_db, QStringLiteral("SELECT BILLSTATE FROM BILLSELLP WHERE BILLNO = :BILLNO"),
                                        {{QStringLiteral("BILLNO"), sellNo.trimmed()}});
-    return state.isValid() && state.toInt() == BillStates::code(SellBillState::NotShipped) ? QString() : kNotUnshipped;
+    if (!state.isValid() || state.toInt() != BillStates::code(SellBillState::NotShipped))
+        return kNotUnshipped;
+    return closedMonthRefusal(m_db, sellNo.trimmed());
 }
 
 QString OutboundStore::undoRefusal(const QString &sellNo) const
@@ -59,7 +70,7 @@ QString OutboundStore::undoRefusal(const QString &sellNo) const
         return kNotShipped;
     if (!q.value(1).isNull() && !q.value(1).toString().trimmed().isEmpty())
         return kInAccounts;
-    return {};
+    return closedMonthRefusal(m_db, sellNo.trimmed());
 }
 
 Outcome OutboundStore::confirm(const QString &sellNo, const QDateTime &now)
@@ -73,6 +84,8 @@ Outcome OutboundStore::confirm(const QString &sellNo, const QDateTime &now)
             if (Sql::run(m_db, QStringLiteral("UPDATE BILLSELLP SET BILLSTATE = 30 WHERE BILLNO = :BILLNO AND BILLSTATE = 10"),
                          {{QStringLiteral("BILLNO"), no}}) != 1)
                 throw Refused{kNotUnshipped};
+            if (const QString closed = closedMonthRefusal(m_db, no); !closed.isEmpty())
+                throw Refused{closed};
             Sql::run(m_db, kHeader,
                      {{QStringLiteral("OUTNO"), outNo}, {QStringLiteral("BILLER"), m_biller},
                       {QStringLiteral("DSPT"), QStringLiteral("正常出库") + stamp(now)}, {QStringLiteral("BILLNO"), no}});
@@ -99,6 +112,8 @@ Outcome OutboundStore::undo(const QString &sellNo, const QDateTime &now)
                 const QString why = undoRefusal(no);
                 throw Refused{why.isEmpty() ? kNotShipped : why};
             }
+            if (const QString closed = closedMonthRefusal(m_db, no); !closed.isEmpty())
+                throw Refused{closed};
             Sql::run(m_db, kHeader,
                      {{QStringLiteral("OUTNO"), outNo}, {QStringLiteral("BILLER"), m_biller},
                       {QStringLiteral("DSPT"), QStringLiteral("正常出库-取消确认") + stamp(now)}, {QStringLiteral("BILLNO"), no}});

@@ -31,7 +31,8 @@ public:
     Outcome correctLine(const QString &sellNo, int sno, const QString &colorNo, const QString &sizeNo,
                         const QVariant &showQty);
 
-    // The check before the question; confirm and undo check again inside.
+    // The check before the question; confirm and undo check again inside. A sale dated on
+    // or before the last month-end close is refused with the close-date text.
     QString confirmRefusal(const QString &sellNo) const;
     QString undoRefusal(const QString &sellNo) const;
 

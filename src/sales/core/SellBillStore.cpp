@@ -35,7 +35,9 @@ const QString kCopyLines = QStringLiteral(
 const QString kConfirmPayment = QStringLiteral(
     "UPDATE BILLSELLP SET PAYSTATE = 0, AMTER = :AMTER, AMTDATE = :AMTDATE WHERE BILLNO = :BILLNO AND MONDATE IS NULL");
 
-const QString kMarkOrder = QStringLiteral("UPDATE BILLORDERP SET BILLSTATE = 20 WHERE BILLNO = :BILLNO AND BILLSTATE = 10");
+// The order names its sale; the upload of the sale replaces the local number by the server's.
+const QString kMarkOrder =
+    QStringLiteral("UPDATE BILLORDERP SET BILLSTATE = 20, BILLSELLNO = :SELLNO WHERE BILLNO = :BILLNO AND BILLSTATE = 10");
 
 const QString kOrderRefused = QStringLiteral("该订货单据不是“没开销售单”状态，不能进行单据导入!");
 
@@ -267,7 +269,7 @@ Outcome SellBillStore::importOrder(const QString &orderNo)
             skipped << r.refusal;
     }
     // Marked at once: the order counts as converted even if this bill is dropped.
-    Sql::run(orders, kMarkOrder, {{"BILLNO", no}});
+    Sql::run(orders, kMarkOrder, {{"SELLNO", sellNo}, {"BILLNO", no}});
 
     Outcome out = Outcome::done(sellNo, BillPlace::Local);
     if (!skipped.isEmpty())

@@ -132,41 +132,41 @@ Conversion Convert(Source source, const Conversion &in, double P, double M, doub
     switch (source) {
     case Source::None:
         break;
+    // Weight goes through pieces: KG2PIECE is kilograms per piece, as on the bills.
     case Source::Boxes:
         if (!number(in.boxes, v, err))
             break;
         out.pieces = fmt(v * P);
         number(out.pieces, t, err);
         out.m2 = fmt(t * M);
-        out.kg = FormatOneDecimal(v * K, true);
+        out.kg = FormatOneDecimal(t * K, true);
         break;
     case Source::Pieces:
         if (!number(in.pieces, v, err) || !divide(v, P, t, err))
             break;
         out.boxes = fmt(t);
         out.m2 = fmt(v * M);
-        number(out.boxes, t, err);
-        out.kg = FormatOneDecimal(t * K, true);
+        out.kg = FormatOneDecimal(v * K, true);
         break;
     case Source::SquareMetres:
         if (!number(in.m2, v, err) || !divide(v, M, t, err))
             break;
         out.pieces = fmt(t);
-        number(out.pieces, t, err);
-        if (!divide(t, P, t, err))
+        number(out.pieces, v, err);
+        if (!divide(v, P, t, err))
             break;
         out.boxes = fmt(t);
-        number(out.boxes, t, err);
-        out.kg = FormatOneDecimal(t * K, true);
+        out.kg = FormatOneDecimal(v * K, true);
         break;
     case Source::Kilograms:
         if (!number(in.kg, v, err) || !divide(v, K, t, err))
             break;
+        out.pieces = fmt(t);
+        number(out.pieces, v, err);
+        if (!divide(v, P, t, err))
+            break;
         out.boxes = fmt(t);
-        number(out.boxes, t, err);
-        out.pieces = fmt(t * P);
-        number(out.pieces, t, err);
-        out.m2 = fmt(t * M);
+        out.m2 = fmt(v * M);
         break;
     }
     if (!err.isEmpty()) {

@@ -33,13 +33,13 @@ Refusal Check(const QVariantMap &product);
 void Save(const QSqlDatabase &db, const QVariantMap &product, int originalId);
 
 // The unit converter. Each step reads the text the step before wrote, as the operator
-// sees it; Kg/箱 is kilograms per box. Text fields are boxes, pieces, ㎡ and kg.
+// sees it; Kg/片 is kilograms per piece. Text fields are boxes, pieces, ㎡ and kg.
 enum class Source { None, Boxes, Pieces, SquareMetres, Kilograms };
 struct Conversion {
     QString boxes, pieces, m2, kg;
     QString error; // not a number, or a factor of 0 to divide by
 };
-Conversion Convert(Source source, const Conversion &input, double piece2Box, double m2Piece, double kg2Box);
+Conversion Convert(Source source, const Conversion &input, double piece2Box, double m2Piece, double kg2Piece);
 // "#0.#" and "#,##0.#".
 QString FormatOneDecimal(double v, bool grouped = false);
 
