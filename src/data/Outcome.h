@@ -2,6 +2,7 @@
 
 #include "MsgBox.h"
 
+#include <QList>
 #include <QString>
 
 // Where a bill lives: the workstation's local file (every new customer bill, and every
@@ -26,6 +27,7 @@ struct Outcome {
     QString otherNo;           // a second document written with it (void copy, outbound bill)
     int line = 0;              // the line written (its SNO), for line operations
     int rows = 0;              // rows written, where an operation counts them (month-end)
+    QList<int> tableRows;      // the same, table by table in the order the operation walks them
 
     static Outcome done(const QString &billNo = {}, BillPlace place = BillPlace::Server)
     {

@@ -72,7 +72,7 @@ TfrmMonEnd *TfrmMonEnd::ShowMonEnd(QWidget *parent)
 namespace {
 
 // "销售单 3 张，订货单 0 张，…" in the order the close walks the tables.
-QString stampedCounts(const MonthEndStore::Outcome &out)
+QString stampedCounts(const Outcome &out)
 {
     static const QHash<QString, QString> kinds = {{QStringLiteral("TBILLINP"), QStringLiteral("入仓单")},
                                                   {QStringLiteral("BILLSELLP"), QStringLiteral("销售单")},
@@ -80,8 +80,8 @@ QString stampedCounts(const MonthEndStore::Outcome &out)
                                                   {QStringLiteral("BILLORDERP"), QStringLiteral("订货单")}};
     QStringList parts;
     const QStringList &tables = MonthEndStore::stampedTables();
-    for (int i = 0; i < tables.size() && i < out.rows.size(); ++i)
-        parts << QStringLiteral("%1 %2 张").arg(kinds.value(tables.at(i), tables.at(i))).arg(out.rows.at(i));
+    for (int i = 0; i < tables.size() && i < out.tableRows.size(); ++i)
+        parts << QStringLiteral("%1 %2 张").arg(kinds.value(tables.at(i), tables.at(i))).arg(out.tableRows.at(i));
     return QStringLiteral("本次月结：") + parts.join(QStringLiteral("，")) + QStringLiteral("。");
 }
 
@@ -99,7 +99,7 @@ void TfrmMonEnd::btnOKClick()
         const QString day = dtpMonDate->date().toString(QStringLiteral("yyyy-MM-dd"));
         if (MsgBox(mbOkCancel, QStringLiteral("确实要月结到 %1 吗？%1 以前的单据月结后不能再修改。").arg(day)) != mrOk)
             return;
-        const MonthEndStore::Outcome out = MonthEndStore::close(DM().dbMain(), closeDate, DM().Operator.StfID);
+        const Outcome out = MonthEndStore::close(DM().dbMain(), closeDate, DM().Operator.StfID);
         DM().LastCloseDate = MonthEndStore::lastCloseDate(DM().dbMain());
         MsgBox(mbInformation, QStringLiteral("月结成功！") + stampedCounts(out));
     });

@@ -385,7 +385,6 @@ void TfrmSellCfm::btnCfmClick()
     // Corrections typed into the lines are written first, then copied.
     if (!wwDBGrid1->postLine())
         return;
-    OutboundStore store(DM().dbMain(), DM().Operator.StfID);
     const Outcome out = store.confirm(no, DM().ServerNow());
     btnQueryClick();
     if (!out.ok)

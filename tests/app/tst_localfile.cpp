@@ -491,12 +491,12 @@ void TestLocalFile::downloadBringsCompanyAndLastClose()
     QCOMPARE(dm.LastCloseDate, close);
     // The sales window's save judges the bill's date by it.
     SellBillStore sales(dm);
-    const QString no = sales.NewBill();
+    const QString no = sales.newBill();
     SellHeaderInput in;
     in.cusId = 1;
     in.storeId = 1;
     in.billDate = close.addDays(-1);
-    const BillOutcome saved = sales.Save(BillPlace::Local, no, in);
+    const Outcome saved = sales.save(BillPlace::Local, no, in);
     QVERIFY(!saved.ok);
     QCOMPARE(saved.refusal, QStringLiteral("单据日期不能在上次月结日期2026-03-31 17:00:00之前."));
 

@@ -126,14 +126,14 @@ void TestOrderBillStore::customerAndWarehouseRequired()
     QFETCH(QVariant, storeId);
     QFETCH(QString, refusal);
     QFETCH(QString, focus);
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     OrderBillStore store(f.dm);
-    const QString no = store.NewBill();
+    const QString no = store.newBill();
     QVERIFY(store.postLine(BillPlace::Local, no, line(2, 1, "箱")).ok);
     OrderHeaderInput in = header("100");
     in.cusId = cusId;
     in.storeId = storeId;
-    const BillOutcome out = store.Save(BillPlace::Local, no, in);
+    const Outcome out = store.save(BillPlace::Local, no, in);
     QVERIFY(!out.ok);
     QCOMPARE(out.refusal, refusal);
     QCOMPARE(out.focus, focus);

@@ -6,6 +6,7 @@
 #include "Fixture.h"
 #include "FooterGrid.h"
 #include "Screenshot.h"
+#include "TestStaff.h"
 #include "WindowDriver.h"
 
 #include <QCheckBox>

@@ -370,19 +370,19 @@ void TestSellBillStore::orderNamesItsSale_data()
 void TestSellBillStore::orderNamesItsSale()
 {
     QFETCH(bool, localMode);
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     f.dm.LocalMode = localMode;
     const QSqlDatabase orders = localMode ? f.db.local() : f.db.server();
     f.order(orders, "2001", 10, 500);
     SellBillStore store(f.dm);
-    const BillOutcome imported = store.ImportOrder(QStringLiteral("2001"));
+    const Outcome imported = store.importOrder(QStringLiteral("2001"));
     QVERIFY2(imported.ok, qPrintable(imported.refusal));
     auto sellNoOf = [](const QSqlDatabase &d) {
         return Sql::scalar(d, QStringLiteral("SELECT BILLSELLNO FROM BILLORDERP")).toString().trimmed();
     };
     QCOMPARE(sellNoOf(orders), imported.billNo);
 
-    const BillOutcome saved = store.Save(BillPlace::Local, imported.billNo, header());
+    const Outcome saved = store.save(BillPlace::Local, imported.billNo, header());
     QVERIFY2(saved.ok, qPrintable(saved.refusal));
     if (localMode) {
         QCOMPARE(saved.place, BillPlace::Local);

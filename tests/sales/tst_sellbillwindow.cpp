@@ -325,7 +325,7 @@ void TestSellBillWindow::localModeBillUploadedLater()
 // The clerk types the customer's pinyin initials into the customer field of a new bill.
 void TestSellBillWindow::customerLookupFiltersAsTyped()
 {
-    SaleFixture f;
+    Fixture f(DataSet::Sales);
     Sql::run(f.db.local(), QStringLiteral("INSERT INTO CUSTOMER (ID, NUMCODE, NAME, PYCODE, TEL) VALUES "
                                           "(3, 'C003', '佛山金瑞陶瓷', 'FSJRTC', '0757-1111'), (4, 'C004', '佛山建材城', 'FSJCC', NULL), "
                                           "(5, 'C005', '佛山吉瑞建材', 'FSJRJC', NULL), (6, 'C006', '金瑞五金', 'JRWJ', NULL)"));

@@ -17,12 +17,15 @@ Outcome close(const QSqlDatabase &db, const QDateTime &closeDate, int staffId)
     Outcome out;
     RunInTransaction(db, [&] {
         out = Outcome::done();
-        for (const QString &t : stampedTables())
-            out.rows += Sql::run(db, QStringLiteral("UPDATE %1 SET MONDATE = :IDATE, MONSTF = :ISTF "
-                                                    "WHERE BILLDATE < :IDATE AND MONDATE IS NULL AND MONSTF IS NULL")
-                                         .arg(t),
-                                 {{QStringLiteral("IDATE"), Dialect::bindDate(closeDate)},
-                                  {QStringLiteral("ISTF"), staffId}});
+        for (const QString &t : stampedTables()) {
+            const int n = Sql::run(db, QStringLiteral("UPDATE %1 SET MONDATE = :IDATE, MONSTF = :ISTF "
+                                                      "WHERE BILLDATE < :IDATE AND MONDATE IS NULL AND MONSTF IS NULL")
+                                           .arg(t),
+                                   {{QStringLiteral("IDATE"), Dialect::bindDate(closeDate)},
+                                    {QStringLiteral("ISTF"), staffId}});
+            out.rows += n;
+            out.tableRows << n;
+        }
     });
     out.changed = out.rows > 0;
     return out;
@@ -33,9 +36,12 @@ Outcome reopen(const QSqlDatabase &db, const QDateTime &closeDate)
     Outcome out;
     RunInTransaction(db, [&] {
         out = Outcome::done();
-        for (const QString &t : stampedTables())
-            out.rows += Sql::run(db, QStringLiteral("UPDATE %1 SET MONDATE = NULL, MONSTF = NULL WHERE MONDATE = :IDATE").arg(t),
-                                 {{QStringLiteral("IDATE"), Dialect::bindDate(closeDate)}});
+        for (const QString &t : stampedTables()) {
+            const int n = Sql::run(db, QStringLiteral("UPDATE %1 SET MONDATE = NULL, MONSTF = NULL WHERE MONDATE = :IDATE").arg(t),
+                                   {{QStringLiteral("IDATE"), Dialect::bindDate(closeDate)}});
+            out.rows += n;
+            out.tableRows << n;
+        }
     });
     out.changed = out.rows > 0;
     return out;

@@ -63,9 +63,9 @@ Outcome OrderBillStore::save(BillPlace place, const QString &billNo, const Order
 {
     // An order without them could never become a sale: the import takes both.
     if (isBlank(in.cusId))
-        return BillOutcome::refused(QStringLiteral("未录入销售客户！"), QStringLiteral("lcDep"));
+        return Outcome::refused(QStringLiteral("未录入销售客户！"), QStringLiteral("lcDep"));
     if (isBlank(in.storeId))
-        return BillOutcome::refused(QStringLiteral("未录入提货仓库！"), QStringLiteral("lcStore"));
+        return Outcome::refused(QStringLiteral("未录入提货仓库！"), QStringLiteral("lcStore"));
     if (isBlank(in.orderAtm))
         return Outcome::refused(QStringLiteral("没有填写订金！"), QStringLiteral("edOrderATM"));
     bool numeric = false;
