@@ -216,7 +216,7 @@ void DemoTrade::give(const LotKey &key, double boxes)
 
 double DemoTrade::boxesOf(const DemoProduct &p, const QString &unit, double qty)
 {
-    return unit == QLatin1String("箱") || p.piece2box <= 0 ? qty : qty / p.piece2box;
+    return unit == QStringLiteral("箱") || p.piece2box <= 0 ? qty : qty / p.piece2box;
 }
 
 // ---- sales ---------------------------------------------------------------------------
@@ -237,8 +237,8 @@ QString DemoTrade::newSale(int cusId, int storeId, const QString &localNo)
             if (!found)
                 continue;
             const auto [p, lot] = *found;
-            const bool boxes = p->sellUnit == QLatin1String("箱") ? m_rnd.chance(0.9) : m_rnd.chance(0.3);
-            const QString unit = boxes ? QStringLiteral("箱") : p->sellUnit == QLatin1String("箱") ? QStringLiteral("片") : p->sellUnit;
+            const bool boxes = p->sellUnit == QStringLiteral("箱") ? m_rnd.chance(0.9) : m_rnd.chance(0.3);
+            const QString unit = boxes ? QStringLiteral("箱") : p->sellUnit == QStringLiteral("箱") ? QStringLiteral("片") : p->sellUnit;
             // Pieces come to three boxes at most, within what was looked for.
             const double qty = boxes ? wanted : m_rnd.between(2, int(p->piece2box * 3));
             take({storeId, grade, p->id, lot}, boxesOf(*p, unit, qty));
@@ -597,11 +597,11 @@ void DemoTrade::newAdjustment()
 {
     // Every reason in turn, so the company shows each of them.
     const QString reason = kReasons.at(m_counts.adjustments % kReasons.size());
-    const bool forCustomer = reason == QLatin1String("补客户破损") || reason == QLatin1String("换烂砖") || reason == QLatin1String("对调砖");
+    const bool forCustomer = reason == QStringLiteral("补客户破损") || reason == QStringLiteral("换烂砖") || reason == QStringLiteral("对调砖");
     const int storeId = m_rnd.chance(0.7) ? 1 : 2;
     QList<LineDraft> lines;
     const int count = m_rnd.between(1, 3);
-    const int grade = reason == QLatin1String("降级") ? 20 : 10;
+    const int grade = reason == QStringLiteral("降级") ? 20 : 10;
     for (int i = 0; i < count; ++i) {
         // Only what lies in the warehouse breaks, goes out as samples or is downgraded.
         const int wanted = m_rnd.between(1, 6);

@@ -214,11 +214,6 @@ void TestDemo::invariants_data()
 void TestDemo::invariants()
 {
     QFETCH(QString, violations);
-    // Known open fault: a few dozen lots still go below zero (down from some 500); some
-    // sales lines carry more boxes than the trade took from its ledger.
-    const QString tag = QString::fromLatin1(QTest::currentDataTag());
-    if (tag == QLatin1String("no stock row below zero") || tag == QLatin1String("nothing sold beyond the sellable stock"))
-        QEXPECT_FAIL("", "demo lines beyond the stock ledger: not found yet", Continue);
     QCOMPARE(m_f->count(violations), 0);
 }
 
