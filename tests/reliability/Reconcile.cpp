@@ -356,8 +356,12 @@ private:
     void texts()
     {
         for (const Op &op : m_in.ops) {
+            // A sale dated before a month-end close that another workstation made meanwhile
+            // is kept locally and the clerk is told why: a refusal, as intended, not an error.
+            const bool closedMonth = op.text.contains(QStringLiteral("不能在上次月结日期"));
             const bool error = op.status == QLatin1String("error") || op.status == QLatin1String("lost")
-                || (op.ok() && !op.text.isEmpty() && op.kind != QLatin1String("void") && op.facts.value(QStringLiteral("place")) == QLatin1String("L"));
+                || (op.ok() && !op.text.isEmpty() && !closedMonth && op.kind != QLatin1String("void")
+                    && op.facts.value(QStringLiteral("place")) == QLatin1String("L"));
             if (error)
                 ++m_t.errorsSeen;
             const QString t = op.text.toLower();
