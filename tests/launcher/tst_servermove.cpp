@@ -77,16 +77,19 @@ QStringList rowsOf(const QSqlDatabase &db, const QString &table)
 
 QString stockText(const StockQuery::Snapshot &s)
 {
+    // Boxes are stored to five decimals; each engine sums them in its own order, so
+    // they are compared at that precision, not at the last bit of a double.
+    const auto n = [](double v) { return QString::number(v, 'f', 5); };
     QStringList out;
     const auto rows = [&](const QString &what, const std::array<QList<StockQuery::StockRow>, 3> &grids) {
         for (int g = 0; g < 3; ++g)
             for (const StockQuery::StockRow &r : grids[g])
                 out << QStringLiteral("%1 %2 %3/%4 %5 %6 %7").arg(what).arg(g).arg(r.colorNo, r.sizeNo)
-                           .arg(r.qty[0]).arg(r.qty[1]).arg(r.qty[2]);
+                           .arg(n(r.qty[0]), n(r.qty[1]), n(r.qty[2]));
     };
     rows(QStringLiteral("actual"), s.actual);
     rows(QStringLiteral("sellable"), s.sellable);
-    out << QStringLiteral("totals %1 %2 %3").arg(s.actualTotals[0]).arg(s.actualTotals[1]).arg(s.actualTotals[2]);
+    out << QStringLiteral("totals %1 %2 %3").arg(n(s.actualTotals[0]), n(s.actualTotals[1]), n(s.actualTotals[2]));
     return out.join(u'\n');
 }
 
