@@ -1,5 +1,6 @@
 #include "BillDocumentStore.h"
 
+#include "BillNumbers.h"
 #include "Dialect.h"
 #include "RowWriter.h"
 #include "SchemaCatalog.h"
@@ -225,4 +226,26 @@ Outcome BillDocumentStore::deleteLine(const QString &billNo, int sno)
     Outcome out = Outcome::done(billNo);
     out.line = sno;
     return out;
+}
+
+Outcome BillDocumentStore::create(const QVariantMap &header, const QList<QVariantMap> &lines)
+{
+    QList<QVariantMap> prepared;
+    for (QVariantMap l : lines) {
+        if (const Outcome r = prepareLine(QString(), l); !r.ok)
+            return r;
+        prepared << l;
+    }
+    const QString no = BillNumbers::InsertNumberedBill(m_db, headerTable(), [&](const QString &billNo) {
+        QVariantMap h = header;
+        h.insert(QStringLiteral("BILLNO"), billNo);
+        RowWriter::insert(m_db, headerTable(), h);
+        int sno = 0;
+        for (QVariantMap l : prepared) {
+            l.insert(QStringLiteral("BILLNO"), billNo);
+            l.insert(QStringLiteral("SNO"), ++sno);
+            RowWriter::insert(m_db, lineTable(), l);
+        }
+    });
+    return Outcome::done(no);
 }

@@ -46,6 +46,10 @@ public:
     virtual Outcome insertLine(const QString &billNo, const QVariantMap &values);
     virtual Outcome updateLine(const QString &billNo, int sno, const QVariantMap &values);
     virtual Outcome deleteLine(const QString &billNo, int sno);
+    // A new bill with its lines in one step (the demo company), numbered as the window
+    // numbers it; each line passes the document's own line checks and is numbered 1, 2, …
+    // The outcome names the bill.
+    virtual Outcome create(const QVariantMap &header, const QList<QVariantMap> &lines);
     // Whether one more line may be added (the window asks before it opens a new row).
     Outcome checkNewLine(const QString &billNo) const;
     // Most lines a bill may have, and the refusal past it.

@@ -1,6 +1,5 @@
 #include "StockAdjustStore.h"
 
-#include "BillNumbers.h"
 #include "Dialect.h"
 #include "RowWriter.h"
 #include "SellBillRules.h"
@@ -90,23 +89,7 @@ Outcome StockAdjustStore::prepareLine(const QString &billNo, QVariantMap &values
 
 Outcome StockAdjustStore::create(const QVariantMap &header, const QList<QVariantMap> &lines)
 {
-    QList<QVariantMap> prepared;
-    for (QVariantMap l : lines) {
-        if (const Outcome r = prepareLine(QString(), l); !r.ok)
-            return r;
-        prepared << l;
-    }
-    const QString no = BillNumbers::InsertNumberedBill(m_db, headerTable(), [&](const QString &billNo) {
-        QVariantMap h = header;
-        h.insert(QStringLiteral("BILLNO"), billNo);
-        h.insert(QStringLiteral("BILLSTATE"), 10);
-        RowWriter::insert(m_db, headerTable(), h);
-        int sno = 0;
-        for (QVariantMap l : prepared) {
-            l.insert(QStringLiteral("BILLNO"), billNo);
-            l.insert(QStringLiteral("SNO"), ++sno);
-            RowWriter::insert(m_db, lineTable(), l);
-        }
-    });
-    return Outcome::done(no);
+    QVariantMap saved = header;
+    saved.insert(QStringLiteral("BILLSTATE"), 10);
+    return BillDocumentStore::create(saved, lines);
 }

@@ -22,7 +22,7 @@ public:
 
     // A saved bill (state 10) with its lines in one step (the demo company); numbered as
     // the window numbers it. The outcome names the bill.
-    Outcome create(const QVariantMap &header, const QList<QVariantMap> &lines);
+    Outcome create(const QVariantMap &header, const QList<QVariantMap> &lines) override;
 
     Outcome checkFinish(const QString &billNo, const QVariantMap &headerChanges) const override;
 

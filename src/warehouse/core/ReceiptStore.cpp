@@ -2,7 +2,6 @@
 
 #include "CloseDates.h"
 
-#include "BillNumbers.h"
 #include "Dialect.h"
 #include "RowWriter.h"
 #include "Sql.h"
@@ -77,28 +76,6 @@ Outcome ReceiptStore::prepareLine(const QString &billNo, QVariantMap &values) co
     values.insert(QStringLiteral("PACKFEE"), lineFee(values.value(QStringLiteral("INVID")).toInt(),
                                                      values.value(QStringLiteral("QTY")).toDouble(), m_noPackFee));
     return Outcome::done(billNo);
-}
-
-Outcome ReceiptStore::create(const QVariantMap &header, const QList<QVariantMap> &lines)
-{
-    QList<QVariantMap> prepared;
-    for (QVariantMap l : lines) {
-        if (const Outcome r = prepareLine(QString(), l); !r.ok)
-            return r;
-        prepared << l;
-    }
-    const QString no = BillNumbers::InsertNumberedBill(m_db, headerTable(), [&](const QString &billNo) {
-        QVariantMap h = header;
-        h.insert(QStringLiteral("BILLNO"), billNo);
-        RowWriter::insert(m_db, headerTable(), h);
-        int sno = 0;
-        for (QVariantMap l : prepared) {
-            l.insert(QStringLiteral("BILLNO"), billNo);
-            l.insert(QStringLiteral("SNO"), ++sno);
-            RowWriter::insert(m_db, lineTable(), l);
-        }
-    });
-    return Outcome::done(no);
 }
 
 double ReceiptStore::lineFee(int prodId, double qty, bool noPackFee) const

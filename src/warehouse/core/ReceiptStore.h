@@ -47,10 +47,8 @@ public:
     // receipt is being edited. Returns the number of lines written.
     int repostLineFees(const QString &billNo, bool noPackFee) const;
 
-    // A new receipt with its lines in one step (the demo company's deliveries); the
-    // number is drawn as the window draws it. Lines are numbered 1, 2, … and carry their
-    // loading fee. The outcome names the receipt.
-    Outcome create(const QVariantMap &header, const QList<QVariantMap> &lines);
+    // create() (the demo company's deliveries) is the framework's: each line carries its
+    // loading fee through prepareLine.
 
     // The keeper's confirmation: store and supplier chosen, receipt being edited, dated
     // after the last month-end close. With lines it becomes 10 with its goods amount and
