@@ -72,6 +72,7 @@ const Reviewed kReviewed[] = {
     {"forms/frmPrtBscTbl.cpp", "m_model->tableName()", "table name from the catalogue"},
     {"sales/core/CustomerBillStore.cpp", "lineTable()", "table name of the bill kind"},
     {"sales/core/CustomerBillStore.cpp", "headerTable()", "table name of the bill kind"},
+    {"sales/core/CustomerBillStore.cpp", "openStates", "state condition from the sales and order stores' fixed texts"},
     {"sales/core/PrintedBill.cpp", "QString::fromLatin1(table)", "table name compiled into the program"},
     {"sales/core/StockQueryProduct.cpp", "Columns().join(\", \")", "fixed column list"},
     {"data/BillNumbers.cpp", "table", "bill header table name given by the calling store"},

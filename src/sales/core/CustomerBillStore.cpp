@@ -217,6 +217,20 @@ void CustomerBillStore::deleteLine(BillPlace place, const QString &billNo, int s
     RowWriter::remove(db(place), lineTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), sno}});
 }
 
+Outcome CustomerBillStore::reopenForEdit(BillPlace place, const QString &billNo, const Outcome &check,
+                                         const QString &openStates, const QString &movedOn)
+{
+    if (!check.ok)
+        return check;
+    const int hit = Sql::run(db(place),
+                             QStringLiteral("UPDATE %1 SET BILLSTATE = 0 WHERE BILLNO = :BILLNO AND %2 AND MONDATE IS NULL")
+                                 .arg(headerTable(), openStates),
+                             {{"BILLNO", billNo}});
+    if (hit != 1)
+        return Outcome::refused(movedOn);
+    return Outcome::done(billNo, place);
+}
+
 Outcome CustomerBillStore::checkModifyCommon(const BillHead &h) const
 {
     if (daysBetween(h.billDate, login().ServerNow()) > 30)

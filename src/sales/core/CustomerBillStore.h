@@ -90,6 +90,12 @@ protected:
     Outcome uploadSaved(const QString &localNo);
     // The refusal of a bill that may not be modified by date or role (30 days, role C).
     Outcome checkModifyCommon(const BillHead &h) const;
+    // Modify after the document's own checks (`check`): the bill goes back to state 0 only
+    // while it still is in one of the states `openStates` lists (an SQL condition on
+    // BILLSTATE) and unclosed, so a bill moved on meanwhile by another workstation is
+    // refused with `movedOn`.
+    Outcome reopenForEdit(BillPlace place, const QString &billNo, const Outcome &check, const QString &openStates,
+                          const QString &movedOn);
     QDateTime now() const;
 
     LoginContext login() const { return m_login(); }

@@ -123,16 +123,7 @@ Outcome OrderBillStore::checkModify(BillPlace place, const QString &billNo) cons
 
 Outcome OrderBillStore::modify(BillPlace place, const QString &billNo)
 {
-    const Outcome check = checkModify(place, billNo);
-    if (!check.ok)
-        return check;
-    const int hit = Sql::run(db(place),
-                             QStringLiteral("UPDATE BILLORDERP SET BILLSTATE = 0 WHERE BILLNO = :BILLNO "
-                                            "AND BILLSTATE <> 50 AND MONDATE IS NULL"),
-                             {{"BILLNO", billNo}});
-    if (hit != 1)
-        return Outcome::refused(QStringLiteral("已作废的订货单不允许修改。"));
-    return Outcome::done(billNo, place);
+    return reopenForEdit(place, billNo, checkModify(place, billNo), QStringLiteral("BILLSTATE <> 50"), QStringLiteral("已作废的订货单不允许修改。"));
 }
 
 Outcome OrderBillStore::checkVoid(BillPlace place, const QString &billNo) const

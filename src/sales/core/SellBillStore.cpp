@@ -160,17 +160,9 @@ Outcome SellBillStore::checkModify(BillPlace place, const QString &billNo) const
 
 Outcome SellBillStore::modify(BillPlace place, const QString &billNo)
 {
-    const Outcome check = checkModify(place, billNo);
-    if (!check.ok)
-        return check;
     // Shipped, voided or closed meanwhile on another workstation: not reopened.
-    const int hit = Sql::run(db(place),
-                             QStringLiteral("UPDATE BILLSELLP SET BILLSTATE = 0 WHERE BILLNO = :BILLNO "
-                                            "AND BILLSTATE IN (0, 10) AND MONDATE IS NULL"),
-                             {{"BILLNO", billNo}});
-    if (hit != 1)
-        return Outcome::refused(QStringLiteral("已经发货或已作废的销售单不允许修改，只能冲单."));
-    return Outcome::done(billNo, place);
+    return reopenForEdit(place, billNo, checkModify(place, billNo), QStringLiteral("BILLSTATE IN (0, 10)"),
+                         QStringLiteral("已经发货或已作废的销售单不允许修改，只能冲单."));
 }
 
 Outcome SellBillStore::checkVoid(BillPlace place, const QString &billNo) const
