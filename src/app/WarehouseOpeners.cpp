@@ -1,6 +1,8 @@
 #include "AppOpeners.h"
 
 #include "StockQuery.h"
+#include "frmBillBal.h"
+#include "frmBillQryBal.h"
 #include "frmBillQryTBillIn.h"
 #include "frmBillQryTBillIn2.h"
 #include "frmMain.h"
@@ -8,7 +10,7 @@
 #include "frmProduct.h"
 #include "frmTBillIn.h"
 
-// Menu items of the warehouse receipts and the stock query.
+// Menu items of the warehouse receipts, the stocktaking and the stock query.
 void WireWarehouseOpeners(TfrmMain &main)
 {
     main.setOpener(QStringLiteral("nProdDtl"), [&main] { ShowStockQuery(0, &main); });
@@ -17,6 +19,9 @@ void WireWarehouseOpeners(TfrmMain &main)
     // The receipt list, where finance enters receipts into the accounts and takes them out.
     main.setOpener(QStringLiteral("nBillQryTBillIn"), [] { TfrmBillQryTBillIn::open(); });
     main.setOpener(QStringLiteral("nBillQryProdIn2"), [] { TfrmBillQryTBillIn2::open(); });
+    // Stocktaking: its list, and the bill window opened on no bill.
+    main.setOpener(QStringLiteral("N13"), [] { TfrmBillQryBal::open(); });
+    main.setOpener(QStringLiteral("mmiBalDetail"), [] { ShowStocktakingBill(QStringLiteral("0")); });
     // Enter or a double click in the product list shows that product's stock.
     TfrmProduct::setStockOpener([](int productId, QWidget *parent) { ShowStockQuery(productId, parent); });
     // F3 in the lines of a customer bill shows the stock of the line's product.

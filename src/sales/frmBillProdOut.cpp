@@ -1,5 +1,6 @@
 #include "frmBillProdOut.h"
 
+#include "AdjustmentMarks.h"
 #include "DataModule.h"
 #include "DatePicker.h"
 #include "ListLookup.h"
@@ -107,7 +108,11 @@ void TfrmBillProdOut::qryParentAfterOpen()
                           ListLookup::value(DM().lists()->list(QStringLiteral("tblCustomer")), QStringLiteral("ID"),
                                             qryParent()->value(QStringLiteral("CUSID")), QStringLiteral("NAME")));
     edCusNm->setText(qryParent()->value(QStringLiteral("CusNm")).toString());
-    lbFormTitle->setText(isConfirmationBill() ? QStringLiteral("成品仓出库单") : QStringLiteral("成本仓库存调整单"));
+    const QString remark = qryParent()->value(QStringLiteral("DSPT")).toString();
+    if (AdjustmentMarks::isGainLoss(remark))
+        lbFormTitle->setText(QStringLiteral("盘点盈亏单（盘点单：%1）").arg(AdjustmentMarks::stocktakeOf(remark)));
+    else
+        lbFormTitle->setText(isConfirmationBill() ? QStringLiteral("成品仓出库单") : QStringLiteral("成本仓库存调整单"));
 }
 
 void TfrmBillProdOut::lcDepChange()

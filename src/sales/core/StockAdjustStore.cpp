@@ -1,5 +1,6 @@
 #include "StockAdjustStore.h"
 
+#include "AdjustmentMarks.h"
 #include "Dialect.h"
 #include "RowWriter.h"
 #include "SellBillRules.h"
@@ -19,11 +20,21 @@ bool StockAdjustStore::isConfirmationBill(const QString &remark)
     return remark.contains(kConfirmationMark);
 }
 
+QString StockAdjustStore::gainLossRefusal(const QString &remark)
+{
+    if (!AdjustmentMarks::isGainLoss(remark))
+        return {};
+    return QStringLiteral("盘点盈亏单由盘点单%1生成，不允许修改或删除，请在盘点单中取消确认。")
+        .arg(AdjustmentMarks::stocktakeOf(remark));
+}
+
 Outcome StockAdjustStore::checkModify(const QString &billNo) const
 {
     const Head h = head(billNo);
     if (isConfirmationBill(h.dspt))
         return Outcome::refused(QStringLiteral("正常出库的单据，不允许修改，只能开销售单冲单。"));
+    if (const QString r = gainLossRefusal(h.dspt); !r.isEmpty())
+        return Outcome::refused(r);
     if (h.monDate.isValid())
         return Outcome::refused(SellBillRules::kMonthClosed);
     return BillDocumentStore::checkModify(billNo);
@@ -34,6 +45,8 @@ Outcome StockAdjustStore::checkDelete(const QString &billNo) const
     const Head h = head(billNo);
     if (isConfirmationBill(h.dspt))
         return Outcome::refused(QStringLiteral("正常出库的单据，不允许删除，只能开销售单冲单。"));
+    if (const QString r = gainLossRefusal(h.dspt); !r.isEmpty())
+        return Outcome::refused(r);
     if (h.monDate.isValid())
         return Outcome::refused(SellBillRules::kMonthClosed);
     return BillDocumentStore::checkDelete(billNo);

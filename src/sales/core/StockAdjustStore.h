@@ -16,6 +16,9 @@ public:
     // The remark of a bill written by the outbound confirmation or its undo starts so.
     static const QString kConfirmationMark;  // "正常出库"
     static bool isConfirmationBill(const QString &remark);
+    // A stocktaking's gain/loss bill changes only with its stocktaking: the refusal that
+    // names it, empty for any other bill.
+    static QString gainLossRefusal(const QString &remark);
 
     Outcome checkModify(const QString &billNo) const override;
     Outcome checkDelete(const QString &billNo) const override;
