@@ -249,6 +249,9 @@ Outcome StocktakeStore::confirm(const QString &billNo)
                 refuse(r);
             if (confirmedFrom(h.storeId, h.billDate, false) > 0)
                 refuse(kConfirmBehind);
+            // Lines before their header: the stock triggers then add the whole bill in one
+            // pass when the header arrives, instead of looking the header up line by line.
+            Sql::run(m_db, kGainLossLines, {{QStringLiteral("OUTNO"), m}, {QStringLiteral("BALNO"), no}});
             RowWriter::insert(m_db, QStringLiteral("BILLPRODOUTP"),
                               {{QStringLiteral("BILLNO"), m},
                                {QStringLiteral("BILLDATE"), h.billDate},
@@ -256,7 +259,6 @@ Outcome StocktakeStore::confirm(const QString &billNo)
                                {QStringLiteral("BILLSTATE"), 10},
                                {QStringLiteral("STOREID"), h.storeId},
                                {QStringLiteral("DSPT"), kGainLossMark + no}});
-            Sql::run(m_db, kGainLossLines, {{QStringLiteral("OUTNO"), m}, {QStringLiteral("BALNO"), no}});
             RowWriter::update(m_db, QStringLiteral("TBILLBALP"), {{QStringLiteral("BILLNO"), no}},
                               {{QStringLiteral("BILLSTATE"), Confirmed},
                                {QStringLiteral("CFMER"), m_ctx.Operator.StfID},
@@ -303,8 +305,9 @@ Outcome StocktakeStore::withdraw(const QString &billNo)
                 refuse(r);
             oldNo = h.prodNo;
             if (!oldNo.isEmpty()) {
-                RowWriter::remove(m_db, QStringLiteral("BILLPRODOUTC"), {{QStringLiteral("BILLNO"), oldNo}});
+                // The header first: its trigger takes the whole bill out of the stock at once.
                 RowWriter::remove(m_db, QStringLiteral("BILLPRODOUTP"), {{QStringLiteral("BILLNO"), oldNo}});
+                RowWriter::remove(m_db, QStringLiteral("BILLPRODOUTC"), {{QStringLiteral("BILLNO"), oldNo}});
             }
             RowWriter::update(m_db, QStringLiteral("TBILLBALP"), {{QStringLiteral("BILLNO"), no}},
                               {{QStringLiteral("BILLSTATE"), Open},
