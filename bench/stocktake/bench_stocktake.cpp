@@ -11,6 +11,7 @@
 #include "BenchUtil.h"
 #include "Dialect.h"
 #include "Sql.h"
+#include "StockObjects.h"
 #include "StocktakeStore.h"
 #include "Transaction.h"
 
@@ -36,7 +37,7 @@ void load(const QSqlDatabase &db)
         return e == Engine::SQLite ? QStringLiteral("datetime('now', 'localtime', '-' || (1 + i / %1) || ' days')").arg(per)
                                    : QStringLiteral("LOCALTIMESTAMP(0) - (1 + i / %1) * INTERVAL '1 day'").arg(per);
     };
-    if (e == Engine::PostgreSQL) // the history is loaded as it stands; its stock table is not read here
+    if (e == Engine::PostgreSQL) // the history is loaded without the triggers; its stock is computed once below
         Sql::runScript(db, QStringLiteral("SET session_replication_role = replica"));
     const QString five = QStringLiteral("(SELECT 1 AS n UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL SELECT 5) k");
     RunInTransaction(db, [&] {
@@ -62,6 +63,8 @@ void load(const QSqlDatabase &db)
                          .arg(text).arg(kProducts).arg(series(e, kOutBills), five));
     });
     if (e == Engine::PostgreSQL) {
+        Sql::run(db, QStringLiteral("INSERT INTO PRODSTOCK (PRODID, STOREID, COLORNO, SIZENO, FIRSTQTY, SECONDQTY, THIRDQTY) ")
+                         + StockObjects::recomputedSql());
         Sql::runScript(db, QStringLiteral("SET session_replication_role = origin"));
         Sql::runScript(db, QStringLiteral("VACUUM ANALYZE"));
     } else {
@@ -89,9 +92,14 @@ void run(const QSqlDatabase &db, int runs)
         created << o.billNo;
     };
     Bench::Figure c = Bench::Figure::on(db, QStringLiteral("creating the stocktaking of one store"), measure(runs, create), target);
+    create(); // one more for the confirmation captured below
+    // The captured creation is deleted again, so the engine's client stores it under the
+    // same number.
     c.sql = Bench::capture(db, create);
     const int lines = Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM TBILLBALC WHERE BILLNO = :NO"),
                                   {{QStringLiteral("NO"), created.last()}}).toInt();
+    store.remove(created.takeLast());
+    day = day.addDays(-1);
     c.note = QStringLiteral("%1 outbound and %2 receipt lines stored; %3 lines made").arg(kOutBills * 5).arg(kReceipts * 5).arg(lines);
     Bench::report(c);
 
@@ -106,6 +114,7 @@ void run(const QSqlDatabase &db, int runs)
     Bench::Figure f = Bench::Figure::on(db, QStringLiteral("confirming a stocktaking of %1 lines").arg(lines),
                                         measure(runs, confirm), target);
     f.sql = Bench::capture(db, confirm);
+    store.withdraw(created.value(next - 1)); // its numbers free again for the client
     f.note = QStringLiteral("gain/loss lines written through the stock triggers");
     Bench::report(f);
 }

@@ -4,6 +4,7 @@
 // operator, and no row may change but the bills the operator saved.
 #include "BillGrid.h"
 #include "BillLines.h"
+#include "Dialect.h"
 #include "FieldWalker.h"
 #include "HostileCorpus.h"
 #include "HostileFixture.h"
@@ -12,6 +13,8 @@
 #include "ReliabilityLine.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
+#include "StocktakeStore.h"
+#include "frmBillBal.h"
 #include "frmPrtBillInp.h"
 
 #include <QCheckBox>
@@ -29,6 +32,7 @@ private slots:
     void billWindow();
     void queryWindow_data();
     void queryWindow();
+    void stocktakeWindow();
 
 private:
     void report(const HostileRun &run, const QString &item);
@@ -170,7 +174,7 @@ void TestHostileWindows::queryWindow_data()
 {
     QTest::addColumn<QString>("item");
     for (const char *item : {"nBillQrySell", "nBillQrySell2", "nBillQryOrder", "nBillQryProdIn2", "nBillQryPay", "N16",
-                             "nSellCfm"})
+                             "nSellCfm", "N13"})
         QTest::newRow(item) << QString::fromLatin1(item);
 }
 
@@ -200,6 +204,51 @@ void TestHostileWindows::queryWindow()
     report(run, item);
     QVERIFY2(query, "no query button");
     QVERIFY2(run.faults.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(run.faults.size())));
+}
+
+
+// The stocktaking bill: every value into the creation panel followed by "确   认", then
+// into the two columns the keeper types ("单价", "实点数"), each line written as it is left.
+void TestHostileWindows::stocktakeWindow()
+{
+    HostileFixture f;
+    // Goods in store 1, so that a stocktaking has lines to count.
+    f.run("INSERT INTO TBILLINP (BILLNO, BILLDATE, BILLER, BILLSTATE, STOREID) VALUES ('9001', :D, 1, 10, 1)",
+          {{":D", Dialect::bindDate(QDateTime::currentDateTime().addDays(-1))}});
+    for (int prod : {1, 2})
+        f.run("INSERT INTO TBILLINC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY, PRICE) "
+              "VALUES ('9001', :S, :P, 10, 'A1', 'S1', 50, 10)", {{":S", prod}, {":P", prod}});
+    auto *bal = qobject_cast<TfrmBillBal *>(f.open(QStringLiteral("mmiBalDetail")));
+    QVERIFY(bal);
+    const QStringList values = HostileCorpus::values(HostileCorpus::valuesPerField());
+    HostileRun run(QStringLiteral("mmiBalDetail"), bal, {f.db.server()}, f.spy);
+    run.mayChange = {QStringLiteral("TBILLBALP"), QStringLiteral("TBILLBALC")};
+    QWidget *panel = bal->findChild<QWidget *>(QStringLiteral("pnlBaldate"));
+    run.begin = [&] {
+        if (!panel->isVisible())
+            button(bal, "btnNew")->click();
+    };
+    run.commit = [&] { button(bal, "btnOK")->click(); };
+    run.typeIntoFields(values);
+
+    button(bal, "btnCancel")->click();
+    bal->OpenBill(StocktakeStore(f.dm.context()).create(StocktakeStore::momentOf(QDate::currentDate()), 1).billNo);
+    QVERIFY(bal->lines()->rowCount() > 0);
+    run.begin = [] {};
+    run.commit = [] {};
+    run.abandon = [&] { bal->lines()->cancel(); };
+    // Lines are never added here: the next counted line is taken up for editing instead.
+    int next = 0;
+    auto takeUpLine = [&] {
+        BillLines *l = bal->lines();
+        if (!l->isEditingLine())
+            l->setValue(next++ % l->rowCount(), QStringLiteral("DSPT"), QVariant());
+        return true;
+    };
+    run.typeIntoGrid(bal->grid(), {QStringLiteral("PRICE"), QStringLiteral("ACTQTY")}, takeUpLine, 1, values);
+    report(run, QStringLiteral("mmiBalDetail"));
+    QVERIFY2(run.faults.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(run.faults.size())));
+    QVERIFY(f.scalar("SELECT COUNT(*) FROM TBILLBALC WHERE ACTQTY IS NOT NULL").toInt() > 0);
 }
 
 QTEST_MAIN(TestHostileWindows)

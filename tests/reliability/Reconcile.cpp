@@ -120,6 +120,7 @@ public:
         });
         saleStates();
         receiptStates();
+        stocktakes();
         stock();
         balances();
         texts();
@@ -175,8 +176,10 @@ private:
                                                   "(SELECT 1 FROM BILLSELLC C WHERE C.BILLNO = P.BILLNO)"),
                                    QStringLiteral("SELECT COUNT(*) FROM TBILLINP P WHERE BILLSTATE >= 10 AND NOT EXISTS "
                                                   "(SELECT 1 FROM TBILLINC C WHERE C.BILLNO = P.BILLNO)"),
+                                   // A gain/loss bill has the lines of its stocktaking, checked there.
                                    QStringLiteral("SELECT COUNT(*) FROM BILLPRODOUTP P WHERE NOT EXISTS "
-                                                  "(SELECT 1 FROM BILLPRODOUTC C WHERE C.BILLNO = P.BILLNO)")}) {
+                                                  "(SELECT 1 FROM BILLPRODOUTC C WHERE C.BILLNO = P.BILLNO) "
+                                                  "AND COALESCE(P.DSPT, '') NOT LIKE '盈亏单%'")}) {
             if (const int half = Sql::scalar(s, sql).toInt(); half > 0)
                 problem(m_t.corrupt, QStringLiteral("%1 half bills: %2").arg(half).arg(sql));
         }
@@ -184,7 +187,7 @@ private:
 
     void numbers()
     {
-        for (const char *t : {"BILLSELLP", "BILLORDERP", "BILLPRODOUTP", "TBILLINP", "BILLPAY"}) {
+        for (const char *t : {"BILLSELLP", "BILLORDERP", "BILLPRODOUTP", "TBILLINP", "BILLPAY", "TBILLBALP"}) {
             const int shared = Sql::scalar(m_in.server, QStringLiteral("SELECT COUNT(*) FROM (SELECT BILLNO FROM %1 GROUP BY BILLNO "
                                                                        "HAVING COUNT(*) > 1) X").arg(QString::fromLatin1(t)))
                                    .toInt();
@@ -317,6 +320,12 @@ private:
                 if (!b.local && m_shipped.value(b.billNo))
                     for (const ProductQty &l : b.lines)
                         expected[l.prod] -= l.qty;
+        // What the confirmed counts wrote off (a surplus enters as a negative quantity).
+        QSqlQuery g = Sql::exec(m_in.server, QStringLiteral("SELECT C.INVID, SUM(C.QTY) FROM BILLPRODOUTC C JOIN BILLPRODOUTP P ON P.BILLNO = C.BILLNO "
+                                                            "WHERE P.DSPT LIKE '盈亏单%' AND P.STOREID = 1 AND C.PRODCLS = 10 GROUP BY C.INVID"));
+        while (g.next())
+            expected[g.value(0).toInt()] -= g.value(1).toDouble();
+        g.finish();
         QMap<int, double> actual;
         QSqlQuery q = Sql::exec(m_in.server, QStringLiteral("SELECT PRODID, SUM(FIRSTQTY) FROM PRODSTOCK WHERE STOREID = 1 GROUP BY PRODID"));
         while (q.next())
@@ -324,6 +333,78 @@ private:
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             if (qAbs(actual.value(it.key()) - *it) > 1e-6)
                 problem(m_t.corrupt, QStringLiteral("stock of product %1: %2 stored, %3 by the logs").arg(it.key()).arg(actual.value(it.key())).arg(*it));
+    }
+
+    // Every confirmed stocktaking has exactly one gain/loss bill whose lines are book − count
+    // line by line; every gain/loss bill belongs to a confirmed stocktaking that names it;
+    // and a stocktaking is confirmed exactly when its last reported step was a confirmation.
+    void stocktakes()
+    {
+        const QSqlDatabase s = m_in.server;
+        const QString mark = QStringLiteral("盈亏单 对应盘点单单号：");
+        QHash<QString, QString> gainLossOf; // stocktaking -> its gain/loss bill, as that bill names it
+        QSqlQuery g = Sql::exec(s, QStringLiteral("SELECT BILLNO, DSPT, BILLSTATE FROM BILLPRODOUTP WHERE DSPT LIKE '盈亏单%'"));
+        while (g.next()) {
+            const QString bal = g.value(1).toString().trimmed().mid(mark.size()).trimmed();
+            if (gainLossOf.contains(bal))
+                problem(m_t.duplicated, QStringLiteral("stocktaking %1 has two gain/loss bills").arg(bal));
+            gainLossOf.insert(bal, g.value(0).toString().trimmed());
+            if (g.value(2).toInt() != 10)
+                problem(m_t.corrupt, QStringLiteral("gain/loss bill %1 in state %2").arg(g.value(0).toString()).arg(g.value(2).toInt()));
+        }
+        g.finish();
+        QHash<QString, std::pair<int, QString>> heads; // stocktaking -> state, BILLPRODNO
+        QSqlQuery h = Sql::exec(s, QStringLiteral("SELECT BILLNO, BILLSTATE, BILLPRODNO FROM TBILLBALP"));
+        while (h.next())
+            heads.insert(h.value(0).toString().trimmed(), {h.value(1).toInt(), h.value(2).toString().trimmed()});
+        h.finish();
+        for (auto it = gainLossOf.cbegin(); it != gainLossOf.cend(); ++it)
+            if (!heads.contains(it.key()) || heads.value(it.key()).first != 10 || heads.value(it.key()).second != *it)
+                problem(m_t.corrupt, QStringLiteral("gain/loss bill %1 left without its confirmed stocktaking %2").arg(*it, it.key()));
+        auto linesOf = [&](const QString &sql, const QString &no) {
+            QStringList out;
+            QSqlQuery l = Sql::exec(s, sql, {{QStringLiteral("NO"), no}});
+            while (l.next())
+                out << QStringLiteral("%1/%2/%3/%4/%5").arg(l.value(0).toInt()).arg(l.value(1).toInt())
+                           .arg(l.value(2).toString().trimmed(), l.value(3).toString().trimmed())
+                           .arg(l.value(4).toDouble(), 0, 'f', 4);
+            return out;
+        };
+        QHash<QString, Counts> confirms, withdrawals;
+        for (const Op &op : m_in.ops) {
+            const QString no = op.facts.value(QStringLiteral("no"), op.intent.value(QStringLiteral("no")));
+            auto &into = op.kind == QLatin1String("stocktake") ? confirms : withdrawals;
+            if (op.kind != QLatin1String("stocktake") && op.kind != QLatin1String("unstocktake"))
+                continue;
+            if (op.ok())
+                ++into[no].ok;
+            else if (op.unknown())
+                ++into[no].unknown;
+        }
+        for (auto it = heads.cbegin(); it != heads.cend(); ++it) {
+            const auto [state, prodNo] = *it;
+            const Counts c = confirms.value(it.key()), w = withdrawals.value(it.key());
+            if (c.unknown == 0 && w.unknown == 0 && (state == 10) != (c.ok - w.ok == 1))
+                problem(c.ok > w.ok ? m_t.lost : m_t.corrupt,
+                        QStringLiteral("stocktaking %1 in state %2 after %3 confirmations and %4 withdrawals reported")
+                            .arg(it.key()).arg(state).arg(c.ok).arg(w.ok));
+            if (state != 10) {
+                if (!prodNo.isEmpty() || gainLossOf.contains(it.key()))
+                    problem(m_t.corrupt, QStringLiteral("open stocktaking %1 keeps a gain/loss bill").arg(it.key()));
+                continue;
+            }
+            if (gainLossOf.value(it.key()) != prodNo) {
+                problem(m_t.lost, QStringLiteral("confirmed stocktaking %1 has no gain/loss bill %2").arg(it.key(), prodNo));
+                continue;
+            }
+            const QStringList expected = linesOf(QStringLiteral("SELECT INVID, PRODCLS, COALESCE(COLORNO, ''), COALESCE(SIZENO, ''), "
+                                                                "COMQTY - COALESCE(ACTQTY, 0) FROM TBILLBALC WHERE BILLNO = :NO ORDER BY SNO"), it.key());
+            const QStringList written = linesOf(QStringLiteral("SELECT INVID, PRODCLS, COALESCE(COLORNO, ''), COALESCE(SIZENO, ''), "
+                                                               "QTY FROM BILLPRODOUTC WHERE BILLNO = :NO ORDER BY SNO"), prodNo);
+            if (expected != written)
+                problem(m_t.corrupt, QStringLiteral("gain/loss bill %1 of stocktaking %2: %3 lines, not book − count of its %4")
+                                         .arg(prodNo, it.key()).arg(written.size()).arg(expected.size()));
+        }
     }
 
     void balances()

@@ -39,22 +39,27 @@ struct Refused {
     throw Refused{Outcome::refused(text, focus)};
 }
 
-// The book stock uses the movement rules of the stock on hand (PRODSTOCK): receipts from
-// the keeper's confirmation, outbound and adjustment bills in every state, the three
-// grades, colour and size as the stock keys them ('' for none). Only the price comes from
-// the receipts finance has accepted.
+// The book stock is the stock on hand of the store (PRODSTOCK, kept by the database by
+// the rules the stock query shows: receipts from the keeper's confirmation, outbound and
+// adjustment bills in every state, the three grades, colour and size as '' for none) less
+// what moved there at or after the moment. Only the price comes from the receipts finance
+// has accepted before the moment, over all stores.
 const QString kBookLines = QStringLiteral(
     "INSERT INTO TBILLBALC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, COMQTY, PRICE) "
     "SELECT :BILLNO, ROW_NUMBER() OVER (ORDER BY COALESCE(K.NAME, ''), B.NUMCODE, A.INVID, A.PRODCLS, A.COLORNO, A.SIZENO), "
     "A.INVID, A.PRODCLS, NULLIF(A.COLORNO, ''), NULLIF(A.SIZENO, ''), A.COMQTY, COALESCE(R.PRICE, 0) "
     "FROM (SELECT M.INVID, M.PRODCLS, M.COLORNO, M.SIZENO, SUM(M.QTY) AS COMQTY FROM ("
-    " SELECT C.INVID, C.PRODCLS, COALESCE(C.COLORNO, '') AS COLORNO, COALESCE(C.SIZENO, '') AS SIZENO, COALESCE(C.QTY, 0) AS QTY"
-    " FROM TBILLINC C JOIN TBILLINP P ON P.BILLNO = C.BILLNO"
-    " WHERE P.BILLSTATE >= 10 AND P.STOREID = :STOREID AND P.BILLDATE < :BILLDATE AND C.PRODCLS IN (10, 20, 30)"
+    " SELECT S.PRODID AS INVID, 10 AS PRODCLS, S.COLORNO, S.SIZENO, S.FIRSTQTY AS QTY FROM PRODSTOCK S WHERE S.STOREID = :STOREID"
+    " UNION ALL SELECT S.PRODID, 20, S.COLORNO, S.SIZENO, S.SECONDQTY FROM PRODSTOCK S WHERE S.STOREID = :STOREID"
+    " UNION ALL SELECT S.PRODID, 30, S.COLORNO, S.SIZENO, S.THIRDQTY FROM PRODSTOCK S WHERE S.STOREID = :STOREID"
     " UNION ALL"
     " SELECT C.INVID, C.PRODCLS, COALESCE(C.COLORNO, ''), COALESCE(C.SIZENO, ''), -COALESCE(C.QTY, 0)"
+    " FROM TBILLINC C JOIN TBILLINP P ON P.BILLNO = C.BILLNO"
+    " WHERE P.BILLSTATE >= 10 AND P.STOREID = :STOREID AND P.BILLDATE >= :BILLDATE AND C.PRODCLS IN (10, 20, 30)"
+    " UNION ALL"
+    " SELECT C.INVID, C.PRODCLS, COALESCE(C.COLORNO, ''), COALESCE(C.SIZENO, ''), COALESCE(C.QTY, 0)"
     " FROM BILLPRODOUTC C JOIN BILLPRODOUTP P ON P.BILLNO = C.BILLNO"
-    " WHERE P.STOREID = :STOREID AND P.BILLDATE < :BILLDATE AND C.PRODCLS IN (10, 20, 30)"
+    " WHERE P.STOREID = :STOREID AND P.BILLDATE >= :BILLDATE AND C.PRODCLS IN (10, 20, 30)"
     ") M GROUP BY M.INVID, M.PRODCLS, M.COLORNO, M.SIZENO HAVING ABS(SUM(M.QTY)) >= 1e-9) A "
     "LEFT JOIN (SELECT C.INVID, C.PRODCLS, COALESCE(C.COLORNO, '') AS COLORNO, COALESCE(C.SIZENO, '') AS SIZENO,"
     " SUM(C.PRICE * C.QTY) / NULLIF(SUM(C.QTY), 0) AS PRICE"

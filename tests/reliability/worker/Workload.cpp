@@ -12,6 +12,7 @@
 #include "ReceiptStore.h"
 #include "SellBillStore.h"
 #include "Sql.h"
+#include "StocktakeStore.h"
 #include "WorkerLog.h"
 
 #include <QDateTime>
@@ -119,8 +120,12 @@ void Workload::runMix()
             confirmOutbound(seq, true);
         else if (r <= 80)
             customerReceipt(seq);
-        else if (r <= 90)
+        else if (r <= 87)
             warehouseReceipt(seq);
+        else if (r <= 89)
+            stocktake(seq);
+        else if (r <= 90)
+            withdrawStocktake(seq);
         else if (r <= 96)
             keeperConfirm(seq);
         else if (r < 100 || m_cfg.worker != 1)
@@ -344,6 +349,51 @@ void Workload::monthEnd(int seq)
         const int cleared = MonthEndStore::reopen(m_dm.dbMain(), closeDate).rows;
         m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("stamped=%1;cleared=%2").arg(stamped).arg(cleared));
     });
+}
+
+void Workload::stocktake(int seq)
+{
+    // Moments spread over the coming days, so some creations land behind a confirmed count.
+    const QDateTime moment = StocktakeStore::momentOf(QDate::currentDate().addDays(between(1, 20)));
+    const QString kind = QStringLiteral("stocktake");
+    m_log.begin(seq, kind, QStringLiteral("tag=%1;at=%2").arg(tag(seq)).arg(moment.toSecsSinceEpoch()));
+    guarded(seq, kind, [&] {
+        StocktakeStore store(m_dm.context());
+        const Outcome made = store.create(moment, 1);
+        if (!made.ok) {
+            m_log.end(seq, kind, QStringLiteral("refused"), {}, made.refusal);
+            return;
+        }
+        // Counted near the book, some lines left uncounted.
+        QList<std::pair<int, double>> lines;
+        QSqlQuery q = Sql::exec(m_dm.dbMain(), QStringLiteral("SELECT SNO, COMQTY FROM TBILLBALC WHERE BILLNO = :NO"),
+                                {{QStringLiteral("NO"), made.billNo}});
+        while (q.next())
+            lines.append({q.value(0).toInt(), q.value(1).toDouble()});
+        q.finish();
+        for (const auto &[sno, book] : lines) {
+            const QVariant count = between(1, 5) == 1 ? QVariant() : QVariant(qMax(0.0, book + between(-3, 3)));
+            if (const Outcome r = store.updateLine(made.billNo, sno, count, between(10, 25)); !r.ok) {
+                m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("no=") + made.billNo, r.refusal);
+                return;
+            }
+        }
+        const Outcome done = store.confirm(made.billNo);
+        if (!done.ok)
+            m_log.end(seq, kind, QStringLiteral("refused"), QStringLiteral("no=") + made.billNo, done.refusal);
+        else
+            m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=%1;out=%2").arg(made.billNo, done.otherNo));
+    });
+}
+
+void Workload::withdrawStocktake(int seq)
+{
+    onPickedBill(seq, QStringLiteral("unstocktake"),
+                 QStringLiteral("SELECT BILLNO FROM TBILLBALP WHERE BILLSTATE = :STATE ORDER BY BILLDATE DESC"), 10,
+                 [&](const QString &no) {
+                     const Outcome out = StocktakeStore(m_dm.context()).withdraw(no);
+                     return StepResult{out.ok, out.refusal, QStringLiteral("out=") + out.otherNo};
+                 });
 }
 
 void Workload::uploadAll(int seq)

@@ -39,6 +39,10 @@ private:
     void keeperConfirm(int seq);
     void financeConfirm(int seq);
     void monthEnd(int seq);
+    // A count of store 1: created, counted and confirmed; or the withdrawal of the latest
+    // confirmed one.
+    void stocktake(int seq);
+    void withdrawStocktake(int seq);
 
     // Runs one operation; a database failure is recorded as the operator would see it.
     template <typename F> void guarded(int seq, const QString &kind, F &&body);
