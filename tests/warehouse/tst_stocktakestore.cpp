@@ -3,6 +3,7 @@
 // their guards, the typed cells, and the guards read under the store's lock.
 #include "DbError.h"
 #include "Dialect.h"
+#include "Journal.h"
 #include "Sql.h"
 #include "StockQueryData.h"
 #include "StocktakeStore.h"
@@ -53,6 +54,7 @@ private slots:
     void typedCells();
     void billChangedElsewhere();
     void guardReadUnderTheStoreLock();
+    void journalRecordsEachWrite();
 
 private:
     const QDate day = QDate::currentDate().addDays(-3);
@@ -468,6 +470,34 @@ void TestStocktakeStore::guardReadUnderTheStoreLock()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(out.refusal, StocktakeStore::kLaterConfirmed);
     QCOMPARE(count("TBILLBALP"), 1);
+}
+
+void TestStocktakeStore::journalRecordsEachWrite()
+{
+    move({'R', 20, 1, 70});
+    move({'R', 20, 1, 5, 10, QTime(9, 0), 2});
+    const QString no = created();
+    StocktakeStore s = store();
+    QVERIFY(s.updateLine(no, 1, 60, 10).ok);
+    QVERIFY(!s.withdraw(no).ok); // refused: leaves no row
+    QVERIFY(s.deleteLine(no, 2).ok);
+    const Outcome out = s.confirm(no);
+    QVERIFY(out.ok);
+    QVERIFY(s.withdraw(no).ok);
+    QVERIFY(s.remove(no).ok);
+    QStringList actions;
+    for (const Journal::Row &r : Journal::history(db->server(), QStringLiteral("TBILLBAL"), no))
+        actions << r.action;
+    using A = JournalAction;
+    QStringList expected;
+    for (A a : {A::Created, A::LineChanged, A::LineDeleted, A::StocktakeConfirmed, A::StocktakeWithdrawn, A::Deleted})
+        expected << Journal::actionCode(a);
+    QCOMPARE(actions, expected);
+    QStringList gainLoss;
+    for (const Journal::Row &r : Journal::history(db->server(), QStringLiteral("BILLPRODOUT"), out.otherNo))
+        gainLoss << r.action;
+    QCOMPARE(gainLoss, (QStringList{Journal::actionCode(A::Created), Journal::actionCode(A::Deleted)}));
+    QVERIFY(Journal::verify(db->server()).ok);
 }
 
 QTEST_GUILESS_MAIN(TestStocktakeStore)

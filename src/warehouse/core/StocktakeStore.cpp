@@ -5,6 +5,7 @@
 #include "CellChecks.h"
 #include "CloseDates.h"
 #include "Dialect.h"
+#include "Journal.h"
 #include "RowWriter.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -28,6 +29,8 @@ namespace {
 
 const QString kConfirmRemark = QStringLiteral("该盘点单对应盈亏单单号：");
 const QString kWithdrawRemark = QStringLiteral("盘点单被取消，原对应盈亏单单号：");
+const QString kStocktake = QStringLiteral("TBILLBAL");
+const QString kAdjustment = QStringLiteral("BILLPRODOUT");
 
 // Leaves a transaction with a refusal instead of an error.
 struct Refused {
@@ -168,10 +171,13 @@ Outcome StocktakeStore::create(const QDateTime &moment, const QVariant &storeId)
                                {QStringLiteral("BILLER"), m_ctx.Operator.StfID},
                                {QStringLiteral("BILLSTATE"), Open},
                                {QStringLiteral("STOREID"), storeId}});
-            Sql::run(m_db, kBookLines,
-                     {{QStringLiteral("BILLNO"), billNo},
-                      {QStringLiteral("BILLDATE"), Dialect::bindDate(moment)},
-                      {QStringLiteral("STOREID"), storeId}});
+            const int lines = Sql::run(m_db, kBookLines,
+                                       {{QStringLiteral("BILLNO"), billNo},
+                                        {QStringLiteral("BILLDATE"), Dialect::bindDate(moment)},
+                                        {QStringLiteral("STOREID"), storeId}});
+            Journal::append(m_db, m_ctx, kStocktake, billNo, JournalAction::Created,
+                            QStringLiteral("STOREID=%1, BILLDATE=%2, %3 lines")
+                                .arg(storeId.toString(), Dialect::dateText(moment)).arg(lines));
         });
     } catch (const Refused &r) {
         return r.outcome;
@@ -210,6 +216,9 @@ Outcome StocktakeStore::updateLine(const QString &billNo, int sno, const QVarian
                                     {QStringLiteral("SNO"), sno}});
             if (n != 1)
                 refuse(QStringLiteral("该明细已不存在，请重新打开盘点单！"));
+            Journal::append(m_db, m_ctx, kStocktake, billNo.trimmed(), JournalAction::LineChanged,
+                            QStringLiteral("SNO=%1, ACTQTY=%2, PRICE=%3")
+                                .arg(sno).arg(act.isNull() ? QString() : act.toString(), pr.toString()));
         });
     } catch (const Refused &r) {
         return r.outcome;
@@ -228,6 +237,8 @@ Outcome StocktakeStore::deleteLine(const QString &billNo, int sno)
                 refuse(goneOrState(billNo, h, QStringLiteral("盘点单已确认，不能修改！")));
             RowWriter::remove(m_db, QStringLiteral("TBILLBALC"),
                               {{QStringLiteral("BILLNO"), billNo.trimmed()}, {QStringLiteral("SNO"), sno}});
+            Journal::append(m_db, m_ctx, kStocktake, billNo.trimmed(), JournalAction::LineDeleted,
+                            QStringLiteral("SNO=%1").arg(sno));
         });
     } catch (const Refused &r) {
         return r.outcome;
@@ -270,6 +281,8 @@ Outcome StocktakeStore::confirm(const QString &billNo)
                                {QStringLiteral("CFMDATE"), m_ctx.ClientNow()},
                                {QStringLiteral("BILLPRODNO"), m},
                                {QStringLiteral("DSPT"), kConfirmRemark + m}});
+            Journal::append(m_db, m_ctx, kAdjustment, m, JournalAction::Created, kGainLossMark + no);
+            Journal::append(m_db, m_ctx, kStocktake, no, JournalAction::StocktakeConfirmed, QStringLiteral("BILLPRODNO=") + m);
         });
     } catch (const Refused &r) {
         return r.outcome;
@@ -320,6 +333,9 @@ Outcome StocktakeStore::withdraw(const QString &billNo)
                                {QStringLiteral("CFMDATE"), QVariant(QMetaType::fromType<QDateTime>())},
                                {QStringLiteral("BILLPRODNO"), QVariant(QMetaType::fromType<QString>())},
                                {QStringLiteral("DSPT"), kWithdrawRemark + oldNo}});
+            if (!oldNo.isEmpty())
+                Journal::append(m_db, m_ctx, kAdjustment, oldNo, JournalAction::Deleted, kGainLossMark + no);
+            Journal::append(m_db, m_ctx, kStocktake, no, JournalAction::StocktakeWithdrawn, QStringLiteral("BILLPRODNO=") + oldNo);
         });
     } catch (const Refused &r) {
         return r.outcome;
@@ -347,6 +363,7 @@ Outcome StocktakeStore::remove(const QString &billNo)
                 refuse(goneOrState(no, h, kNotOpenDelete));
             RowWriter::remove(m_db, QStringLiteral("TBILLBALC"), {{QStringLiteral("BILLNO"), no}});
             RowWriter::remove(m_db, QStringLiteral("TBILLBALP"), {{QStringLiteral("BILLNO"), no}});
+            Journal::append(m_db, m_ctx, kStocktake, no, JournalAction::Deleted);
         });
     } catch (const Refused &r) {
         return r.outcome;
