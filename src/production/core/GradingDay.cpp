@@ -86,3 +86,18 @@ bool hasRecord(const QSqlDatabase &db, const QDate &day)
 }
 
 } // namespace GradingDay
+
+namespace GradingDay {
+
+QString productListSql()
+{
+    return QStringLiteral("SELECT ID, NUMCODE, NAME, SPEC, RTRIM(NUMCODE) || ' ' || RTRIM(NAME) || ' ' || "
+                          "RTRIM(COALESCE(SPEC, '')) AS SHOWN FROM PRODUCT ORDER BY NUMCODE");
+}
+
+QString positionListSql()
+{
+    return QStringLiteral("SELECT NUMCODE, NAME FROM STOREPOS ORDER BY NUMCODE");
+}
+
+} // namespace GradingDay

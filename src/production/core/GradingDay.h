@@ -25,3 +25,10 @@ QString keeperName(const QSqlDatabase &db, const QDate &day);
 bool hasRecord(const QSqlDatabase &db, const QDate &day);
 
 } // namespace GradingDay
+
+namespace GradingDay {
+// The product drop-down: ID, NUMCODE, NAME, SPEC and SHOWN (code, name and size).
+QString productListSql();
+// The position drop-down: NUMCODE, NAME.
+QString positionListSql();
+} // namespace GradingDay
