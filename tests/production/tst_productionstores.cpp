@@ -6,6 +6,7 @@
 #include "GradingDay.h"
 #include "GradingStore.h"
 #include "IntakeStore.h"
+#include "Journal.h"
 #include "Sql.h"
 #include "TestDatabase.h"
 #include "Transaction.h"
@@ -178,6 +179,15 @@ void TestProductionStores::firstLineCreatesTheDayRecord()
     QCOMPARE(GradingDay::keeperName(db->server(), today), QStringLiteral("王仓管"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM BILLPRODCLSC WHERE BILLNO = '261213'").toInt(), 2);
     QCOMPARE(GradingDay::gradingTotals(db->server(), today, 1).value(0).toDouble(), 3.0);
+
+    // Each write is in the journal with the day's record it belongs to.
+    QVERIFY(GradingStore(context(2)).deleteLine(today, 2, 1).ok);
+    QStringList actions;
+    for (const Journal::Row &r : Journal::history(db->server(), "BILLPRODCLS", "261213"))
+        actions << r.action;
+    QCOMPARE(actions, QStringList({Journal::actionCode(JournalAction::Created), Journal::actionCode(JournalAction::LineAdded),
+                                   Journal::actionCode(JournalAction::LineAdded), Journal::actionCode(JournalAction::LineDeleted)}));
+    QVERIFY(Journal::verify(db->server()).ok);
 }
 
 void TestProductionStores::numbersFromStoredLines()

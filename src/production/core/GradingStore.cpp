@@ -1,6 +1,7 @@
 #include "GradingStore.h"
 
 #include "CellChecks.h"
+#include "Journal.h"
 #include "RowWriter.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -9,6 +10,7 @@ namespace {
 
 const QString kHeader = QStringLiteral("BILLPRODCLSP");
 const QString kLines = QStringLiteral("BILLPRODCLSC");
+const QString kKind = QStringLiteral("BILLPRODCLS"); // the journal's name of a day's grading
 const QStringList kCounts = {QStringLiteral("FIRSTQTY"), QStringLiteral("SECONDQTY"), QStringLiteral("THIRDQTY")};
 const QStringList kTexts = {QStringLiteral("COLORNO"), QStringLiteral("SIZENO"), QStringLiteral("POS")};
 
@@ -89,12 +91,14 @@ Outcome GradingStore::insertLine(const QDateTime &dayValue, int invId, const QVa
         // just created is taken as it is (the unique day code sends us round again).
         if (Sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM BILLPRODCLSP WHERE BILLNO = :BILLNO"),
                         {{QStringLiteral("BILLNO"), code}})
-                .toInt() == 0)
+                .toInt() == 0) {
             RowWriter::insert(m_db, kHeader,
                               {{QStringLiteral("BILLNO"), code},
                                {QStringLiteral("BILLDATE"), dayValue},
                                {QStringLiteral("BILLER"), m_ctx.Operator.StfID},
                                {QStringLiteral("BILLSTATE"), 0}});
+            Journal::append(m_db, m_ctx, kKind, code, JournalAction::Created, day.toString(Qt::ISODate));
+        }
         // Numbered from what is stored, not from what one window shows.
         const int sno = Sql::scalar(m_db,
                                     QStringLiteral("SELECT COALESCE(MAX(SNO), 0) + 1 FROM BILLPRODCLSC "
@@ -105,6 +109,7 @@ Outcome GradingStore::insertLine(const QDateTime &dayValue, int invId, const QVa
         line.insert(QStringLiteral("INVID"), invId);
         line.insert(QStringLiteral("SNO"), sno);
         RowWriter::insert(m_db, kLines, line);
+        Journal::append(m_db, m_ctx, kKind, code, JournalAction::LineAdded, Journal::describe(line));
         out = Outcome::done(code);
         out.line = sno;
     }, Retry::OnNumberRace);
@@ -123,9 +128,13 @@ Outcome GradingStore::updateLine(const QDate &day, int invId, int sno, const QVa
     const QString code = dayCode(day);
     int touched = 0;
     RunInTransaction(m_db, [&] {
-        touched = RowWriter::update(m_db, kLines,
-                                    {{QStringLiteral("BILLNO"), code}, {QStringLiteral("INVID"), invId}, {QStringLiteral("SNO"), sno}},
-                                    line);
+        const QVariantMap key = {{QStringLiteral("BILLNO"), code}, {QStringLiteral("INVID"), invId}, {QStringLiteral("SNO"), sno}};
+        touched = RowWriter::update(m_db, kLines, key, line);
+        if (touched > 0) {
+            QVariantMap written = line;
+            written.insert(key);
+            Journal::append(m_db, m_ctx, kKind, code, JournalAction::LineChanged, Journal::describe(written));
+        }
     });
     if (touched == 0)
         return Outcome::refused(QStringLiteral("该行已被别的工作站删除，请刷新后再录入。"));
@@ -141,8 +150,10 @@ Outcome GradingStore::deleteLine(const QDate &day, int invId, int sno)
     const QString code = dayCode(day);
     int removed = 0;
     RunInTransaction(m_db, [&] {
-        removed = RowWriter::remove(m_db, kLines,
-                                    {{QStringLiteral("BILLNO"), code}, {QStringLiteral("INVID"), invId}, {QStringLiteral("SNO"), sno}});
+        const QVariantMap key = {{QStringLiteral("BILLNO"), code}, {QStringLiteral("INVID"), invId}, {QStringLiteral("SNO"), sno}};
+        removed = RowWriter::remove(m_db, kLines, key);
+        if (removed > 0)
+            Journal::append(m_db, m_ctx, kKind, code, JournalAction::LineDeleted, Journal::describe(key));
     });
     Outcome out = removed ? Outcome::done(code) : Outcome::unchanged(code);
     out.line = sno;

@@ -2,6 +2,7 @@
 
 #include "BillNumbers.h"
 #include "CellChecks.h"
+#include "Journal.h"
 #include "RowWriter.h"
 
 IntakeStore::IntakeStore(const LoginContext &context)
@@ -41,6 +42,7 @@ Outcome IntakeStore::createEmpty(const QString &workGroup, const QDateTime &bill
                            {QStringLiteral("BILLER"), m_ctx.Operator.StfID},
                            {QStringLiteral("BILLSTATE"), 0},
                            {QStringLiteral("WORKGRP"), workGroup.isEmpty() ? QVariant() : QVariant(workGroup)}});
+        Journal::append(m_db, m_ctx, headerTable().chopped(1), billNo, JournalAction::Created, workGroup);
     });
     return Outcome::done(no);
 }
