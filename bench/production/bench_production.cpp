@@ -16,12 +16,14 @@
 #include "frmBillProdCls.h"
 #include "frmBillQryProdIn.h"
 #include "frmBillQryProdOut.h"
+#include "FooterGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -39,7 +41,7 @@ void load(const QSqlDatabase &db)
 {
     const Engine e = Dialect::engineOf(db);
     const QString text = e == Engine::SQLite ? QStringLiteral("CAST(%1 AS TEXT)") : QStringLiteral("CAST(%1 AS VARCHAR)");
-    const QString billNo = text.arg(QStringLiteral("(1000 + (i - 1) / %1)").arg(kLinesPerBill));
+    const QString billNo = text.arg(QStringLiteral("(1001 + (i - 1) / %1)").arg(kLinesPerBill));
     const QString headNo = text.arg(QStringLiteral("(1000 + i)"));
     // Bill i is dated (i mod 400) days back, at a minute of the day.
     const QString date = e == Engine::SQLite
@@ -62,9 +64,6 @@ void load(const QSqlDatabase &db)
     step("intake bills", QStringLiteral("INSERT INTO BILLPRODINP (BILLNO, BILLDATE, BILLER, BILLSTATE, WORKGRP) "
                                         "SELECT %1, %2, 1, 10, '1车间' || %3 || '班' FROM %4")
                              .arg(headNo, date, text.arg(QStringLiteral("(1 + i % 3)")), series(e, kIntakeLines / kLinesPerBill)));
-    step("grading lines", QStringLiteral("INSERT INTO BILLPRODCLSC (BILLNO, SNO, INVID, COLORNO, SIZENO, FIRSTQTY, SECONDQTY, THIRDQTY) "
-                                         "SELECT '261213', i, 8, 'A' || %1, 'S1', i, 1, 0 FROM %2")
-                              .arg(text.arg(QStringLiteral("(i % 4)")), series(e, 12)));
     step("outbound lines", QStringLiteral("INSERT INTO BILLPRODOUTC (BILLNO, SNO, INVID, PRODCLS, QTY, PRICE, SHOWQTY, SHOWUNIT) "
                                           "SELECT %1, 1 + (i - 1) % %2, 1 + (i * 7) % %3, 10 * (1 + i % 3), 1 + i % 17, 0, "
                                           "1 + i % 17, '箱' FROM %4")
@@ -96,15 +95,31 @@ void run(const QSqlDatabase &db, int runs)
     dm.Operator.StfID = 1;
     const QString about = QStringLiteral("%1 intake lines, %2 outbound lines").arg(kIntakeLines).arg(kOutLines);
 
+    // A product delivered on the day graded, with a dozen grading lines.
+    const int prod = Sql::scalar(db, QStringLiteral("SELECT MIN(C.INVID) FROM BILLPRODINP P JOIN BILLPRODINC C ON C.BILLNO = P.BILLNO "
+                                                    "WHERE P.BILLDATE >= :D"),
+                                 {{QStringLiteral("D"), Dialect::bindDate(QDateTime(kToday, QTime(0, 0)))}})
+                         .toInt();
+    RunInTransaction(db, [&] {
+        Sql::run(db, QStringLiteral("INSERT INTO BILLPRODCLSP (BILLNO, BILLDATE, BILLER, BILLSTATE) VALUES ('261213', :D, 1, 0)"),
+                 {{QStringLiteral("D"), Dialect::bindDate(QDateTime(kToday, QTime(0, 0)))}});
+        for (int i = 1; i <= 12; ++i)
+            Sql::run(db, QStringLiteral("INSERT INTO BILLPRODCLSC (BILLNO, SNO, INVID, COLORNO, SIZENO, FIRSTQTY, SECONDQTY, THIRDQTY) "
+                                        "VALUES ('261213', :SNO, :P, 'A1', 'S1', 10, 1, 0)"),
+                     {{QStringLiteral("SNO"), i}, {QStringLiteral("P"), prod}});
+    });
     {
         TfrmBillProdCls w;
         w.show();
         QCoreApplication::processEvents();
-        w.lcInv1->setKeyValue(8);
+        w.lcInv1->setKeyValue(prod);
         w.dtpBillDate->setDate(kToday);
+        if (w.lcInv1->keyValue().toInt() != prod)
+            throw std::runtime_error("the product was not chosen");
         auto refresh = [&] { w.Refresh(); };
         Bench::Figure f = Bench::Figure::on(db, QStringLiteral("grading window, one day and product"), median(timed(runs, refresh)), 50);
-        f.note = QStringLiteral("intake list and sums, grading lines and sums, keeper; %1").arg(about);
+        f.note = QStringLiteral("%1 intake rows listed, %2 graded; %3").arg(w.dbgBill->model()->rowCount())
+                     .arg(w.dbgProdCls->model()->rowCount()).arg(about);
         f.sql = Bench::capture(db, refresh);
         Bench::report(f);
     }
@@ -116,6 +131,7 @@ void run(const QSqlDatabase &db, int runs)
         w.dtpTo->setDate(kToday);
         auto query = [&] { w.btnQueryClick(); };
         Bench::Figure f = Bench::Figure::on(db, op, median(timed(runs, query)), 200);
+        w.qryBill->fetchAll();
         f.note = QStringLiteral("%1 rows; %2").arg(w.qryBill->rowCount()).arg(about);
         f.sql = Bench::capture(db, query);
         Bench::report(f);

@@ -216,6 +216,10 @@ void TfrmBillProdCls::showEvent(QShowEvent *event)
         const QSqlDatabase db = DM().dbMain();
         qryInv->setQuery(GradingDay::productListSql(), db);
         qryStorePos->setQuery(GradingDay::positionListSql(), db);
+        // The drop-downs find a product by its key among every row, not the first batch.
+        for (QSqlQueryModel *m : {qryInv, qryStorePos})
+            while (m->canFetchMore())
+                m->fetchMore();
         lcInv1->setList(qryInv, QStringLiteral("ID"), QStringLiteral("SHOWN"),
                         {{QStringLiteral("NUMCODE"), QStringLiteral("数字码")},
                          {QStringLiteral("NAME"), QStringLiteral("名称")},
