@@ -57,6 +57,17 @@ const QList<MainMenu> &mainMenus()
     return menus;
 }
 
+const QStringList &productionItems()
+{
+    static const QStringList items = {
+        QStringLiteral("nBillProdIn"), QStringLiteral("nBillProdCls"), QStringLiteral("nBillProdPos"),
+        QStringLiteral("nBillQryProdIn"), QStringLiteral("nBillSalary"), QStringLiteral("N26"),
+        QStringLiteral("nBillPrsCnt"), QStringLiteral("N28"), QStringLiteral("nBillStrIn"),
+        QStringLiteral("nBillStrOut"), QStringLiteral("nBillQryStrIn"), QStringLiteral("nBillQryStrOut"),
+        QStringLiteral("N4"), QStringLiteral("nInventory")};
+    return items;
+}
+
 const QList<MainMenuItem> &extraActions()
 {
     // Opens the warehouse receipt like NBillIn, behind another gate.

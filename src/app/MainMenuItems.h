@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The main menu as data: every menu and item, its caption, its role gate and refusal
 // text, and whether it is hidden in this edition.
@@ -33,6 +34,10 @@ struct NavPage {
     QList<QPair<QString, QString>> entries;
 };
 const QList<NavPage> &navPages();
+
+// The production functions (and their menu "生产管理"), shown only where the company's
+// setting asks for them; an item among them that opens no window stays hidden.
+const QStringList &productionItems();
 
 // Action names that are the same items under another name.
 QString actionAlias(const QString &name);

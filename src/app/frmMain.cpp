@@ -372,8 +372,26 @@ void TfrmMain::applyLogin()
                                 QStringLiteral("nBillQrySell2"), QStringLiteral("nBillQryOrder")})
         m_actions.value(item)->setVisible(!local && !m_hidden.value(item));
     m_actions.value(QStringLiteral("nUpdate"))->setVisible(!local);
+    // A producer's installation shows the production functions (system parameter
+    // "ProdFunc" = 1, read at each login); a dealer's menu stays as delivered.
+    showProductionItems(!local && dm.GetSysParam(QStringLiteral("ProdFunc")).trimmed() == QLatin1String("1"));
     showNavPages(local);
     lbDept->setText(local ? QString() : QStringLiteral("公司名称 ") + dm.Company.ComName);
+}
+
+void TfrmMain::showProductionItems(bool on)
+{
+    bool any = false;
+    for (const QString &name : productionItems()) {
+        QAction *a = m_actions.value(name);
+        if (!a)
+            continue;
+        const bool shown = on ? m_openers.contains(name) : !m_hidden.value(name);
+        a->setVisible(shown);
+        any = any || shown;
+    }
+    if (QMenu *menu = m_menus.value(QStringLiteral("N26")))
+        menu->menuAction()->setVisible(on && any);
 }
 
 void TfrmMain::nLoginClick()

@@ -34,6 +34,8 @@ public:
     // Title, status bar and the mode's layout, from the login state. Called after every
     // confirmed login.
     void applyLogin();
+    // The production functions with their menu, as the company's setting asks.
+    void showProductionItems(bool on);
 
     QAction *action(const QString &name) const;
     QMdiArea *mdiArea() const { return m_mdi; }

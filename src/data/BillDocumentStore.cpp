@@ -26,9 +26,12 @@ BillDocumentStore::BillDocumentStore(const LoginContext &context, const QSqlData
 BillDocumentStore::Head BillDocumentStore::head(const QString &billNo) const
 {
     Head h;
+    // Bills that no month-end close stamps (intake counts) have no MONDATE column.
+    const Schema::Table *table = Schema::find(headerTable());
+    const bool stamped = table && table->columnNames().contains(QStringLiteral("MONDATE"));
     QSqlQuery q = Sql::exec(m_db,
-                            QStringLiteral("SELECT BILLDATE, BILLSTATE, DSPT, MONDATE FROM %1 WHERE BILLNO = :BILLNO")
-                                .arg(headerTable()),
+                            QStringLiteral("SELECT BILLDATE, BILLSTATE, DSPT, %2 FROM %1 WHERE BILLNO = :BILLNO")
+                                .arg(headerTable(), stamped ? QStringLiteral("MONDATE") : QStringLiteral("NULL")),
                             {{QStringLiteral("BILLNO"), billNo}});
     if (!q.next())
         return h;

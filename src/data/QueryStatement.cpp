@@ -15,6 +15,18 @@ QString firstParameter(const QString &piece)
 
 } // namespace
 
+QString likeLiteral(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch == u'!' || ch == u'%' || ch == u'_')
+            out += u'!';
+        out += ch;
+    }
+    return out;
+}
+
 QueryStatement &QueryStatement::add(const QueryCondition &c, const QVariant &value)
 {
     conditions += c.sql;
@@ -29,6 +41,9 @@ QueryStatement &QueryStatement::add(const QueryCondition &c, const QVariant &val
     case QueryCondition::Bind::Prefix:
         // The operator's own % and _ stay wildcards, as they always were in this list.
         binds.insert(param, value.toString().trimmed() + u'%');
+        break;
+    case QueryCondition::Bind::LiteralPrefix:
+        binds.insert(param, likeLiteral(value.toString().trimmed()) + u'%');
         break;
     case QueryCondition::Bind::Period: {
         const QVariantList dates = value.toList();

@@ -12,6 +12,8 @@ struct QueryCondition {
         Value,  // as given (a list's key)
         Text,   // text without surrounding blanks
         Prefix, // text without surrounding blanks, matched as a prefix (LIKE 'x%')
+        LiteralPrefix, // the same, its own % and _ matched as themselves: the piece
+                       // says "ESCAPE '!'" (see likeLiteral)
         Period, // two dates: :DFROM at the start of the first day, :DTO at the start of the day after the last
         None,   // a piece without parameters
     };
@@ -30,6 +32,10 @@ struct QueryStatePair {
 // A SELECT with the condition pieces that apply, their values bound by name. The base
 // ends in a WHERE clause the pieces extend; the order stays apart so that totals can run
 // over the same conditions.
+// Text for LIKE that matches itself only: %, _ and the escape character ! are escaped
+// with !, so the piece using it must say "LIKE :X ESCAPE '!'".
+QString likeLiteral(const QString &text);
+
 struct QueryStatement {
     QString base;
     QString conditions;

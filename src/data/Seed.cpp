@@ -10,6 +10,7 @@ void server(const QSqlDatabase &db)
     static const Param params[] = {
         {1, "ComName", "公司名称"},  {2, "ComAddr", "公司地址"},  {3, "ComTel", "公司电话"},
         {4, "ComEmail", "公司邮箱"}, {5, "ReportName", "报表标题"},
+        {6, "ProdFunc", "显示生产功能(1显示)"},
     };
     for (const Param &p : params) {
         Sql::run(db, QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, NAME, VALUE1, VALUE2, ISWAS, ISFIX)"

@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "DemoError.h"
 #include "DemoMasterData.h"
+#include "DemoProduction.h"
 #include "DemoRandom.h"
 #include "DemoTrade.h"
 #include "LocalTransfer.h"
@@ -96,6 +97,9 @@ void DemoCompany::make()
             .arg(c.keeperConfirmed).arg(c.financeConfirmed));
     say(QStringLiteral("adjustments %1, customer receipts %2, supplier payments %3, month-end closes %4")
             .arg(c.adjustments).arg(c.customerReceipts).arg(c.supplierPayments).arg(c.closes));
+
+    const DemoProduction::Counts p = DemoProduction::write(m_dm, masters, rnd, QDate::currentDate());
+    say(QStringLiteral("intake bills %1 / %2 lines, grading lines %3").arg(p.intakeBills).arg(p.intakeLines).arg(p.gradingLines));
 
     // The workstation's copy of the stock follows the trade.
     if (!SyncBaseData(m_dm.dbMain(), m_dm.dbLocal(), QStringLiteral("PRODSTOCK")))

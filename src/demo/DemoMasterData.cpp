@@ -149,10 +149,16 @@ void writeCompany(const QSqlDatabase &db)
         {"ComTel", "0757-85321688"},
         {"ComEmail", "sales@ruifeng-tiles.cn"},
         {"ReportName", "瑞丰陶瓷"},
+        {"ProdFunc", "1"}, // a producer: the production functions are shown
     };
     for (const auto &[code, value] : values)
-        RowWriter::update(db, QStringLiteral("SYSPARAM"), {{QStringLiteral("PRMCODE"), QString::fromUtf8(code)}},
-                          {{QStringLiteral("VALUE1"), QString::fromUtf8(value)}});
+        if (RowWriter::update(db, QStringLiteral("SYSPARAM"), {{QStringLiteral("PRMCODE"), QString::fromUtf8(code)}},
+                              {{QStringLiteral("VALUE1"), QString::fromUtf8(value)}}) == 0)
+            RowWriter::insert(db, QStringLiteral("SYSPARAM"),
+                              {{QStringLiteral("ID"), Sql::scalar(db, QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM SYSPARAM"))},
+                               {QStringLiteral("PRMCODE"), QString::fromUtf8(code)},
+                               {QStringLiteral("VALUE1"), QString::fromUtf8(value)},
+                               {QStringLiteral("ISWAS"), 0}});
     const QList<std::tuple<int, const char *, const char *>> stores = {
         {1, "南庄镇陶瓷城28号", "陈国平"}, {2, "南庄镇工业大道9号", "黄志强"}, {3, "清远源潭镇陶瓷工业园", "林海燕"}};
     for (const auto &[id, addr, contact] : stores)

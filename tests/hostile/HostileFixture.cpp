@@ -10,6 +10,8 @@
 
 HostileFixture::HostileFixture() : Fixture(DataSet::Company)
 {
+    // A producer's installation: the production windows are walked too.
+    run(QStringLiteral("UPDATE SYSPARAM SET VALUE1 = '1' WHERE PRMCODE = 'ProdFunc'"));
     main = std::make_unique<TfrmMain>();
     WireOpeners(*main);
     main->resize(1400, 900);

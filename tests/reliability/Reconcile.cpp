@@ -118,6 +118,14 @@ public:
         created(QStringLiteral("whin"), m_receipts, [](const Op &op, const StoredBill &b) {
             return sameLines(b.lines, parseLines(op.intent.value(QStringLiteral("lines"))));
         });
+        created(QStringLiteral("prodin"), m_intakes, [](const Op &op, const StoredBill &b) {
+            return b.state == 10 && sameLines(b.lines, parseLines(op.intent.value(QStringLiteral("lines"))));
+        });
+        // A grading line is stored under the day's record, its colour the tag.
+        created(QStringLiteral("grade"), m_gradings, [](const Op &op, const StoredBill &b) {
+            return sameLines(b.lines, parseLines(op.intent.value(QStringLiteral("lines"))));
+        });
+        gradingDays();
         saleStates();
         receiptStates();
         stocktakes();
@@ -129,6 +137,15 @@ public:
     }
 
 private:
+    // One record per graded day, and every line of the day under it.
+    void gradingDays()
+    {
+        const int records = Sql::scalar(m_in.server, QStringLiteral("SELECT COUNT(*) FROM BILLPRODCLSP")).toInt();
+        const int days = Sql::scalar(m_in.server, QStringLiteral("SELECT COUNT(DISTINCT BILLNO) FROM BILLPRODCLSC")).toInt();
+        if (records != days)
+            problem(m_t.duplicated, QStringLiteral("%1 grading days hold lines, %2 day records stored").arg(days).arg(records));
+    }
+
     void problem(int &counter, const QString &text)
     {
         ++counter;
@@ -155,6 +172,12 @@ private:
         collect(m_pays, s, QStringLiteral("SELECT BILLNO, DSPT, 0, AMT, CUSID FROM BILLPAY"), {}, false);
         collect(m_receipts, s, QStringLiteral("SELECT BILLNO, DSPT, BILLSTATE, 0, 0 FROM TBILLINP"),
                 QStringLiteral("SELECT BILLNO, INVID, QTY, PRICE FROM TBILLINC"), false);
+        collect(m_intakes, s, QStringLiteral("SELECT BILLNO, DSPT, BILLSTATE, 0, 0 FROM BILLPRODINP"),
+                QStringLiteral("SELECT BILLNO, INVID, FIRSTQTY, 0 FROM BILLPRODINC"), false);
+        // Each grading line as a bill of its own: day, product and number, its colour the tag.
+        const QString gradingKey = QStringLiteral("BILLNO || '/' || CAST(INVID AS VARCHAR(10)) || '/' || CAST(SNO AS VARCHAR(10))");
+        collect(m_gradings, s, QStringLiteral("SELECT %1, COLORNO, 0, 0, 0 FROM BILLPRODCLSC").arg(gradingKey),
+                QStringLiteral("SELECT %1, INVID, FIRSTQTY, 0 FROM BILLPRODCLSC").arg(gradingKey), false);
         // Saved bills still waiting in a local file count as stored; drafts do not.
         for (const QString &f : m_in.localFiles) {
             const QString name = QStringLiteral("reconcile-local-%1").arg(++n);
@@ -187,7 +210,7 @@ private:
 
     void numbers()
     {
-        for (const char *t : {"BILLSELLP", "BILLORDERP", "BILLPRODOUTP", "TBILLINP", "BILLPAY", "TBILLBALP"}) {
+        for (const char *t : {"BILLSELLP", "BILLORDERP", "BILLPRODOUTP", "TBILLINP", "BILLPAY", "TBILLBALP", "BILLPRODINP"}) {
             const int shared = Sql::scalar(m_in.server, QStringLiteral("SELECT COUNT(*) FROM (SELECT BILLNO FROM %1 GROUP BY BILLNO "
                                                                        "HAVING COUNT(*) > 1) X").arg(QString::fromLatin1(t)))
                                    .toInt();
@@ -483,7 +506,7 @@ private:
 
     const ReconcileInput &m_in;
     Tally m_t;
-    ByTag m_sales, m_orders, m_pays, m_receipts;
+    ByTag m_sales, m_orders, m_pays, m_receipts, m_intakes, m_gradings;
     QHash<QString, Op> m_present;
     QHash<QString, bool> m_shipped, m_voided;
     QHash<QString, QList<int>> m_outLinesBySale;

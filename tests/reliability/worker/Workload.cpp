@@ -3,6 +3,8 @@
 #include "BillNumbers.h"
 #include "DataModule.h"
 #include "DbError.h"
+#include "GradingStore.h"
+#include "IntakeStore.h"
 #include "Dialect.h"
 #include "LocalTransfer.h"
 #include "MonthEndStore.h"
@@ -120,8 +122,12 @@ void Workload::runMix()
             confirmOutbound(seq, true);
         else if (r <= 80)
             customerReceipt(seq);
-        else if (r <= 87)
+        else if (r <= 83)
             warehouseReceipt(seq);
+        else if (r <= 85)
+            intake(seq);
+        else if (r <= 87)
+            grade(seq);
         else if (r <= 89)
             stocktake(seq);
         else if (r <= 90)
@@ -315,6 +321,50 @@ void Workload::warehouseReceipt(int seq)
                           {QStringLiteral("Q"), l.qty}, {QStringLiteral("PRICE"), l.price}});
         });
         m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=") + no);
+    });
+}
+
+void Workload::intake(int seq)
+{
+    QList<Line> lines;
+    for (int i = between(1, 3); i > 0; --i)
+        lines << Line{between(1, 2), between(1, 40), 0};
+    const QString kind = QStringLiteral("prodin");
+    m_log.begin(seq, kind, QStringLiteral("tag=%1;lines=%2").arg(tag(seq), linesText(lines)));
+    guarded(seq, kind, [&] {
+        QList<QVariantMap> drafts;
+        for (const Line &l : lines)
+            drafts << QVariantMap{{QStringLiteral("INVID"), l.prod}, {QStringLiteral("FIRSTQTY"), l.qty},
+                                  {QStringLiteral("SECONDQTY"), 0}, {QStringLiteral("THIRDQTY"), 0},
+                                  {QStringLiteral("FOURTHQTY"), 0}};
+        const Outcome out = IntakeStore(m_dm.context()).create({{QStringLiteral("BILLDATE"), now()},
+                                                                {QStringLiteral("BILLER"), m_cfg.staffId},
+                                                                {QStringLiteral("BILLSTATE"), 10},
+                                                                {QStringLiteral("WORKGRP"), QStringLiteral("1车间1班")},
+                                                                {QStringLiteral("DSPT"), tag(seq)}},
+                                                               drafts);
+        if (!out.ok)
+            m_log.end(seq, kind, QStringLiteral("refused"), {}, out.refusal);
+        else
+            m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=") + out.billNo);
+    });
+}
+
+void Workload::grade(int seq)
+{
+    // The tag is the line's colour, so the line can be found again; the size is fixed.
+    const int qty = between(1, 40);
+    const QString kind = QStringLiteral("grade");
+    m_log.begin(seq, kind, QStringLiteral("tag=%1;lines=1:%2:0").arg(tag(seq)).arg(qty));
+    guarded(seq, kind, [&] {
+        const QDateTime day(now().date(), QTime(0, 0));
+        const Outcome out = GradingStore(m_dm.context()).insertLine(
+            day, 1, {{QStringLiteral("COLORNO"), tag(seq)}, {QStringLiteral("SIZENO"), QStringLiteral("S1")},
+                     {QStringLiteral("FIRSTQTY"), qty}});
+        if (!out.ok)
+            m_log.end(seq, kind, QStringLiteral("refused"), {}, out.refusal);
+        else
+            m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=%1;sno=%2").arg(out.billNo).arg(out.line));
     });
 }
 

@@ -43,6 +43,9 @@ private:
     // confirmed one.
     void stocktake(int seq);
     void withdrawStocktake(int seq);
+    // Intake counts and their grading, every workstation on the same day and product.
+    void intake(int seq);
+    void grade(int seq);
 
     // Runs one operation; a database failure is recorded as the operator would see it.
     template <typename F> void guarded(int seq, const QString &kind, F &&body);
