@@ -153,8 +153,8 @@ void TestLots::oversold_data()
         << QStringList{"批次 A/1 可销 40 箱，本单共开 45 箱", "批次 A/1 可销 40 箱，本单共开 45 箱"};
     QTest::newRow("a lot not in stock") << QList<LineLot>{l(1, "Z", "9", 1)} << QList<int>{1}
                                         << QStringList{"批次 Z/9 可销 0 箱，本单共开 1 箱"};
-    QTest::newRow("another grade has its own lots") << QList<LineLot>{l(1, "A", "1", 5, 20)} << QList<int>{1}
-                                                    << QStringList{"批次 A/1 可销 0 箱，本单共开 5 箱"};
+    QTest::newRow("a grade never received is not judged") << QList<LineLot>{l(1, "A", "1", 5, 20), l(2, "", "", 9, 20)}
+                                                          << QList<int>{} << QStringList{};
 }
 
 void TestLots::oversold()
@@ -178,6 +178,7 @@ void TestLots::oversold()
     QCOMPARE(keys, marked);
     QCOMPARE(texts, notes);
     QCOMPARE(reads, 1); // one read per product and grade, however many lines
+
 }
 
 void TestLots::savedSaleLowersTheLot()

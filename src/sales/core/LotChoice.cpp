@@ -139,6 +139,9 @@ QList<Oversell> oversold(const QList<LineLot> &lines, const LotSource &source)
         if (l.prodId == 0 || l.qty <= kEps)
             continue;
         const QList<Lot> &lots = lotsOf(l.prodId, l.grade);
+        // Nothing of it ever reached this warehouse's books: no lot to hold it against.
+        if (lots.isEmpty())
+            continue;
         const bool noLot = l.colorNo.trimmed().isEmpty() && l.sizeNo.trimmed().isEmpty();
         Oversell o;
         o.key = l.key;

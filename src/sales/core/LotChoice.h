@@ -74,7 +74,8 @@ struct Oversell {
 };
 // Lines asking more of their lot than it can give, counting every line of the bill on
 // the same lot together. A line without a lot counts against the largest lot: it is
-// marked when it would have to be split.
+// marked when it would have to be split. A product and grade without any lot in the
+// warehouse (never received there) is not judged.
 QList<Oversell> oversold(const QList<LineLot> &lines, const LotSource &lots);
 
 // The question before a save: one for all such lines.
