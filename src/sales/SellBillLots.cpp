@@ -64,6 +64,22 @@ const LotStock::Lots &SellBillLots::lotsOf(int prodId, int grade)
     return *it;
 }
 
+QList<Lot> SellBillLots::leftFor(int row, QList<Lot> lots) const
+{
+    // What the bill's other lines already take of a lot is not there for this one.
+    const QVariant prod = m_lines->value(row, QStringLiteral("INVID"));
+    const QVariant grade = m_lines->value(row, QStringLiteral("PRODCLS"));
+    for (int r = 0; r < m_lines->rowCount(); ++r) {
+        if (r == row || m_lines->value(r, QStringLiteral("INVID")) != prod || m_lines->value(r, QStringLiteral("PRODCLS")) != grade)
+            continue;
+        const std::optional<double> qty = boxesOf(r);
+        for (Lot &l : lots)
+            if (qty && l.sameAs(text(m_lines, r, "COLORNO"), text(m_lines, r, "SIZENO")))
+                l.sellable -= *qty;
+    }
+    return lots;
+}
+
 std::optional<double> SellBillLots::boxesOf(int row) const
 {
     const QVariant qty = m_lines->value(row, QStringLiteral("SHOWQTY"));
@@ -105,7 +121,7 @@ void SellBillLots::propose(int row)
     if (prod.isNull() || grade.isNull() || !qty || *qty <= 0)
         return;
     const LotStock::Lots &lots = lotsOf(prod.toInt(), grade.toInt());
-    const Proposal p = LotChoice::propose(lots.lots, *qty);
+    const Proposal p = LotChoice::propose(leftFor(row, lots.lots), *qty);
     const QString source = LotStock::sourceNote(lots);
     if (p.kind == Proposal::Kind::Single) {
         m_lines->setValue(row, QStringLiteral("COLORNO"), p.lot.colorNo);
@@ -128,7 +144,7 @@ void SellBillLots::offerSplit(int row, double qty)
         return;
     const LotStock::Lots &lots = lotsOf(m_lines->value(row, QStringLiteral("INVID")).toInt(),
                                         m_lines->value(row, QStringLiteral("PRODCLS")).toInt());
-    const Proposal p = LotChoice::propose(lots.lots, qty);
+    const Proposal p = LotChoice::propose(leftFor(row, lots.lots), qty);
     const QString source = LotStock::sourceNote(lots);
     const QString tail = source.isEmpty() ? QString() : QStringLiteral("\n（%1）").arg(source);
     if (p.kind == Proposal::Kind::None && lots.lots.isEmpty()) {
@@ -193,7 +209,7 @@ LookupCombo *SellBillLots::editor(QWidget *parent, const QString &field, int row
     m_listed.clear();
     if (!prod.isNull()) {
         const LotStock::Lots &lots = lotsOf(prod.toInt(), m_lines->value(row, QStringLiteral("PRODCLS")).toInt());
-        m_listed = ranked(lots.lots, boxesOf(row).value_or(0));
+        m_listed = ranked(leftFor(row, lots.lots), boxesOf(row).value_or(0));
         for (const Lot &l : m_listed) {
             QList<QStandardItem *> items = {new QStandardItem(l.colorNo), new QStandardItem(l.sizeNo), new QStandardItem,
                                             new QStandardItem(l.firstIn.isValid() ? l.firstIn.toString(QStringLiteral("yyyy-MM-dd"))

@@ -44,6 +44,8 @@ private:
     const LotStock::Lots &lotsOf(int prodId, int grade);
     // The line's quantity in boxes; invalid while it cannot be told.
     std::optional<double> boxesOf(int row) const;
+    // The lots less what the bill's other lines of the same product and grade take.
+    QList<LotChoice::Lot> leftFor(int row, QList<LotChoice::Lot> lots) const;
     void propose(int row);
     void offerSplit(int row, double qty);
     void split(int row, const LotChoice::Proposal &p);
