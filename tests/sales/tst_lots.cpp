@@ -3,6 +3,7 @@
 // local copy change the figures, and the company's switches.
 #include "LocalTransfer.h"
 #include "LotChoice.h"
+#include "LotReport.h"
 #include "LotStock.h"
 #include "SellBillStore.h"
 #include "Fixture.h"
@@ -67,6 +68,7 @@ private slots:
     void localModeReadsTheDownloadedCopy();
     void settings_data();
     void settings();
+    void lotReport();
 };
 
 void TestLots::proposal_data()
@@ -265,6 +267,36 @@ void TestLots::settings()
     QVERIFY(SyncLocalParams(f.db.server(), f.db.local()));
     f.dm.LocalMode = true;
     QCOMPARE(LotStock::settings(f.dm.context()).enabled, enabled);
+}
+
+void TestLots::lotReport()
+{
+    Fixture f(DataSet::Sales);
+    threeLots(f);
+    // C/2: 5 saved in a sale (sellable 7, a remnant below 10); A/1 shipped out whole by
+    // outbound bills (nothing left, not listed); product 1 grade 20 in warehouse 2, whose
+    // sale is still being edited.
+    f.storeBill(f.db.server(), "1", QDateTime::currentDateTime(), 10, 0);
+    f.run("UPDATE BILLSELLP SET STOREID = 1");
+    f.line("BILLSELLC", "1", 1, 2, 10, "C", "2", 5);
+    f.bill("BILLPRODOUTP", "1", 0, 1);
+    f.line("BILLPRODOUTC", "1", 1, 2, 10, "A", "1", 40);
+    f.bill("TBILLINP", "5", 10, 2);
+    f.line("TBILLINC", "5", 1, 1, 20, "", "", 9.5);
+    f.storeBill(f.db.server(), "2", QDateTime::currentDateTime(), 0, 0);
+    f.line("BILLSELLC", "2", 1, 1, 20, "", "", 3);
+
+    const RowList rows = LotReport::compute(f.db.server(), QDateTime::currentDateTime(), 10);
+    QStringList seen;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList cells;
+        for (const char *field : {"NUMCODE", "STORE", "GRADE", "COLORNO", "SIZENO", "SELLABLE", "ACTUAL", "AGE", "REMNANT"})
+            cells << rows.value(r, QString::fromLatin1(field)).toString();
+        seen << cells.join(u' ');
+    }
+    QCOMPARE(seen, QStringList({"P001 成品二仓 正品   9.5 9.5 0 零头先销", "P002 成品一仓 优等品 B 1 25 25 20 ",
+                                "P002 成品一仓 优等品 C 2 7 12 10 零头先销"}));
+    QCOMPARE(rows.value(1, "FIRSTIN").toString(), QDate::currentDate().addDays(-20).toString(Qt::ISODate));
 }
 
 QTEST_GUILESS_MAIN(TestLots)

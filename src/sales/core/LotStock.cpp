@@ -4,6 +4,8 @@
 #include "LocalTransfer.h"
 #include "LoginContext.h"
 #include "Sql.h"
+#include "StockQueryData.h"
+#include "Transaction.h"
 
 #include <QHash>
 
@@ -89,6 +91,10 @@ QString serverSql()
 
 Lots serverLots(const QSqlDatabase &server, int prodId, int grade, int storeId)
 {
+    // One snapshot for both reads, planned as the stock query's figures are.
+    Transaction t(server, Transaction::Kind::Read);
+    for (const QString &sql : StockQuery::sessionSetup(server))
+        Sql::exec(server, sql);
     QHash<QString, LotChoice::Lot> all = onHand(server, prodId, grade, storeId);
     QSqlQuery q = Sql::exec(server, serverSql(), {{QStringLiteral(":PRODID"), prodId}, {QStringLiteral(":GRADE"), grade}, {QStringLiteral(":STOREID"), storeId}});
     while (q.next()) {
@@ -98,6 +104,7 @@ Lots serverLots(const QSqlDatabase &server, int prodId, int grade, int storeId)
         l.sellable = q.value(2).toDouble();
         l.firstIn = Dialect::readDate(q.value(3));
     }
+    t.commit();
     Lots out;
     out.lots = listed(all);
     return out;
