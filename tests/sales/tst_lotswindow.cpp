@@ -3,11 +3,13 @@
 // and taken or declined, the marked line and the one question at "完成", the switch.
 #include "BillGrid.h"
 #include "HouseStyle.h"
+#include "LotReportView.h"
 #include "LookupCombo.h"
 #include "LookupPopup.h"
 #include "Screenshot.h"
 #include "frmBillOrder.h"
 #include "frmBillSell.h"
+#include "frmF1Book.h"
 #include "Fixture.h"
 #include "WindowDriver.h"
 
@@ -103,6 +105,7 @@ private slots:
     void splitTaken();
     void declinedSplitMarkedAndAskedOnce();
     void switchedOff();
+    void lotReportInTheViewer();
 };
 
 void TestLotsWindow::proposedLot_data()
@@ -233,6 +236,37 @@ void TestLotsWindow::switchedOff()
     ::click(f.w.get(), "btnOK");
     QVERIFY2(f.spy->messages.isEmpty(), qPrintable(f.spy->lastText()));
     QVERIFY(f.w->Browsing);
+}
+
+void TestLotsWindow::lotReportInTheViewer()
+{
+    LotWindow f(false);
+    f.run("INSERT INTO SYSPARAM (ID, PRMCODE, VALUE1, ISWAS) VALUES (91, 'LotRemnant', '15', 0)");
+    TfrmF1Book *viewer = ShowLotReport(nullptr, false);
+    QVERIFY(viewer);
+    QVERIFY(viewer->FillSheet());
+    QCOMPARE(viewer->SheetTitle, QString("批次库存表"));
+    QVERIFY(viewer->SubTitle.contains("可销少于 15 箱"));
+    // Lot C/2 (12 boxes) is the one remnant, shown on its row.
+    QStringList flagged;
+    const Sheet *sheet = viewer->sheet();
+    for (int r = 1; r <= sheet->maxRow(); ++r)
+        for (int c = 1; c <= sheet->maxCol(); ++c)
+            if (sheet->text(r, c) == QStringLiteral("零头先销"))
+                flagged << sheet->text(r, c - 6) + u'/' + sheet->text(r, c - 5);
+    QCOMPARE(flagged, QStringList({"C/2"}));
+    viewer->showNormal(); // shown maximised on the offscreen screen, which is smaller
+    viewer->resize(1366, 768);
+    QCoreApplication::processEvents();
+    SaveScreenshot(viewer, "lots-report");
+    viewer->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Offline there are no bills to compute it from: said so, nothing shown.
+    f.dm.LocalMode = true;
+    QVERIFY(!ShowLotReport(nullptr, false));
+    QCOMPARE(f.spy->messages.size(), 1);
+    QCOMPARE(f.spy->messages.first().kind, int(mbInformation));
 }
 
 QTEST_MAIN(TestLotsWindow)
