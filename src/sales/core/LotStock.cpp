@@ -139,6 +139,61 @@ Lots read(const LoginContext &login, int prodId, int grade, int storeId)
     return login.LocalMode ? localLots(login.local, prodId, grade, storeId) : serverLots(login.server, prodId, grade, storeId);
 }
 
+QList<ShortLine> shortOnHand(const QSqlDatabase &server, const QString &sellBillNo)
+{
+    struct Asked {
+        int prodId, grade, storeId;
+        QString color, size;
+        double qty = 0;
+    };
+    QList<QPair<int, QString>> lines; // SNO and its lot key
+    QHash<QString, Asked> asked;
+    QSqlQuery q = Sql::exec(server,
+                            QStringLiteral("SELECT C.SNO, C.INVID, C.PRODCLS, P.STOREID, C.COLORNO, C.SIZENO, C.QTY FROM BILLSELLC C "
+                                           "JOIN BILLSELLP P ON P.BILLNO = C.BILLNO WHERE C.BILLNO = :BILLNO ORDER BY C.SNO"),
+                            {{QStringLiteral(":BILLNO"), sellBillNo}});
+    while (q.next()) {
+        const QString k = QStringLiteral("%1/%2/%3/").arg(q.value(1).toInt()).arg(q.value(2).toInt()).arg(q.value(3).toInt())
+                          + key(q.value(4), q.value(5));
+        Asked &a = asked[k];
+        a = {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toString().trimmed(),
+             q.value(5).toString().trimmed(), a.qty + q.value(6).toDouble()};
+        lines.append({q.value(0).toInt(), k});
+    }
+    QHash<QString, double> onHandOf;
+    QHash<QString, bool> known; // product, grade and warehouse with any stock row
+    for (const Asked &a : std::as_const(asked)) {
+        const QString group = QStringLiteral("%1/%2/%3/").arg(a.prodId).arg(a.grade).arg(a.storeId);
+        if (known.contains(group))
+            continue;
+        const QHash<QString, LotChoice::Lot> lots = onHand(server, a.prodId, a.grade, a.storeId);
+        known.insert(group, !lots.isEmpty());
+        for (auto it = lots.begin(); it != lots.end(); ++it)
+            onHandOf.insert(group + it.key(), it->actual);
+    }
+    QList<ShortLine> out;
+    for (const auto &[sno, k] : lines) {
+        const Asked &a = asked[k];
+        const QString group = QStringLiteral("%1/%2/%3/").arg(a.prodId).arg(a.grade).arg(a.storeId);
+        const double have = onHandOf.value(k);
+        if (!known.value(group) || a.qty <= have + 1e-6)
+            continue;
+        out.append({sno, QStringLiteral("批次 %1 实际库存 %2 箱，本单出库 %3 箱")
+                             .arg(LotChoice::lotName(a.color, a.size), LotChoice::boxes(have), LotChoice::boxes(a.qty))});
+    }
+    return out;
+}
+
+QString shortOnHandText(const QList<ShortLine> &lines)
+{
+    if (lines.isEmpty())
+        return {};
+    QString text = QStringLiteral("以下行出库后批次实际库存将为负：\n");
+    for (const ShortLine &l : lines)
+        text += QStringLiteral("第 %1 行：%2\n").arg(l.sno).arg(l.note);
+    return text;
+}
+
 QString sourceNote(const Lots &lots)
 {
     if (!lots.fromCopy)

@@ -40,6 +40,17 @@ extern const char *const kRemnantCode;  // "LotRemnant": boxes
 Settings settings(const QSqlDatabase &db);
 Settings settings(const LoginContext &login);
 
+// Lines of a saved sale that would take their lot's stock on hand below zero when the
+// goods leave: every line of the bill on the same lot counts together. A product and
+// grade with no stock row at all in the warehouse is not judged.
+struct ShortLine {
+    int sno = 0;
+    QString note;   // "批次 A/1 实际库存 25 箱，本单出库 40 箱"
+};
+QList<ShortLine> shortOnHand(const QSqlDatabase &server, const QString &sellBillNo);
+// "以下行出库后批次实际库存将为负：\n第 1 行：…\n"; empty when none.
+QString shortOnHandText(const QList<ShortLine> &lines);
+
 // The statement behind serverLots, for the benchmark to hand to the engine's client.
 QString serverSql();
 
