@@ -21,27 +21,50 @@
 #include <QElapsedTimer>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
-// One line's proposal: the lots of the product in warehouse 1, grade 10, and the choice
-// for 20 boxes.
-LotChoice::Proposal proposal(const QSqlDatabase &db, int prodId)
+// A product and a warehouse holding grade 10 of it.
+struct Pick {
+    int prodId = 0;
+    int storeId = 0;
+};
+
+// One line's proposal: the lots of the product in that warehouse, grade 10, and the
+// choice for 20 boxes.
+LotChoice::Proposal proposal(const QSqlDatabase &db, const Pick &p)
 {
-    return LotChoice::propose(LotStock::serverLots(db, prodId, 10, 1).lots, 20);
+    return LotChoice::propose(LotStock::serverLots(db, p.prodId, 10, p.storeId).lots, 20);
 }
 
-void run(const QSqlDatabase &db, const QList<int> &products, const QString &about)
+// Products with lots in a warehouse, spread over the list. The generated bills ship more
+// than they receive, so their lots may stand below zero: the reads are the same.
+QList<Pick> productsWithLots(const QSqlDatabase &db, int n)
+{
+    QList<Pick> all;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT PRODID, MIN(STOREID) FROM PRODSTOCK WHERE FIRSTQTY <> 0 GROUP BY PRODID ORDER BY PRODID"));
+    while (q.next())
+        all.append({q.value(0).toInt(), q.value(1).toInt()});
+    if (all.isEmpty())
+        throw std::runtime_error("no product has lots");
+    QList<Pick> picked;
+    for (int i = 0; i < n && !all.isEmpty(); ++i)
+        picked << all.at(int((qint64(i) * 7919) % all.size()));
+    return picked;
+}
+
+void run(const QSqlDatabase &db, const QList<Pick> &products, const QString &about)
 {
     proposal(db, products.first()); // warm-up
     QList<double> ms;
-    for (int p : products) {
+    for (const Pick &p : products) {
         QElapsedTimer t;
         t.start();
         proposal(db, p);
         ms << t.nsecsElapsed() / 1e6;
     }
-    const int lots = int(LotStock::serverLots(db, products.first(), 10, 1).lots.size());
+    const int lots = int(LotStock::serverLots(db, products.first().prodId, 10, products.first().storeId).lots.size());
     Bench::Figure f = Bench::Figure::on(db, QStringLiteral("lot proposal for one line"), Bench::median(ms), 20);
     f.note = QStringLiteral("%1 lots of the first product; %2").arg(lots).arg(about);
     f.sql = Bench::capture(db, [&] { proposal(db, products.first()); });
@@ -67,12 +90,12 @@ void runOn(bool postgres, const QString &connection, const std::function<QSqlDat
 {
     if (const auto company = Bench::openCompany(postgres, connection)) {
         std::printf("%s: the prepared company\n", postgres ? "PostgreSQL" : "SQLite");
-        run(*company, Bench::stockedProducts(*company, runs), Bench::companySizes(*company));
+        run(*company, productsWithLots(*company, runs), Bench::companySizes(*company));
         return;
     }
     const QSqlDatabase db = ownSet();
     Bench::loadStockBills(db);
-    run(db, Bench::stockedProducts(db, runs), QStringLiteral("%1 products, %2 sales lines, %3 outbound lines, %4 receipt lines")
+    run(db, productsWithLots(db, runs), QStringLiteral("%1 products, %2 sales lines, %3 outbound lines, %4 receipt lines")
                           .arg(Bench::kProducts).arg(Bench::kSalesLines).arg(Bench::kOutLines).arg(Bench::kReceiptLines));
 }
 

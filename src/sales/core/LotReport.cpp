@@ -8,6 +8,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace LotReport {
 
@@ -22,7 +23,15 @@ struct Line {
     double sellable = 0;
     double actual = 0;
     QDateTime firstIn;
+    qint64 order = 0; // firstIn as whole seconds of a plain calendar: comparing local
+                      // date-times asks the time zone each time, too slow for a sort
 };
+
+qint64 orderOf(const QDateTime &dt)
+{
+    return dt.isValid() ? dt.date().toJulianDay() * 86400 + dt.time().msecsSinceStartOfDay() / 1000
+                        : std::numeric_limits<qint64>::max();
+}
 
 QString key(int prod, int store, int grade, const QString &color, const QString &size)
 {
@@ -56,10 +65,21 @@ RowList compute(const QSqlDatabase &server, const QDateTime &asOf, double remnan
     QHash<int, QString> stores;
     Transaction t(server, Transaction::Kind::Read);
     {
+        // Receipts share their dates: each text is parsed once.
+        QHash<QString, QDateTime> dates;
+        auto dateOf = [&dates](const QVariant &v) {
+            if (v.isNull())
+                return QDateTime();
+            const QString text = v.toString();
+            auto it = dates.find(text);
+            if (it == dates.end())
+                it = dates.insert(text, Dialect::readDate(v));
+            return *it;
+        };
         QSqlQuery q = Sql::exec(server, sellableSql());
         while (q.next()) {
             Line l{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString().trimmed(),
-                   q.value(4).toString().trimmed(), q.value(5).toDouble(), 0, Dialect::readDate(q.value(6))};
+                   q.value(4).toString().trimmed(), q.value(5).toDouble(), 0, dateOf(q.value(6))};
             lines.insert(key(l.prodId, l.storeId, l.grade, l.color, l.size), l);
         }
     }
@@ -96,18 +116,21 @@ RowList compute(const QSqlDatabase &server, const QDateTime &asOf, double remnan
     for (const Line &l : std::as_const(lines))
         if (products.contains(l.prodId) && (std::abs(l.sellable) > 1e-6 || std::abs(l.actual) > 1e-6))
             shown.append(l);
+    for (Line &l : shown)
+        l.order = orderOf(l.firstIn);
     std::sort(shown.begin(), shown.end(), [&](const Line &a, const Line &b) {
-        const QString ca = products.value(a.prodId).first, cb = products.value(b.prodId).first;
-        if (ca != cb)
-            return ca < cb;
+        if (a.prodId != b.prodId) {
+            const QString &ca = products[a.prodId].first, &cb = products[b.prodId].first;
+            if (ca != cb)
+                return ca < cb;
+            return a.prodId < b.prodId;
+        }
         if (a.storeId != b.storeId)
             return a.storeId < b.storeId;
         if (a.grade != b.grade)
             return a.grade < b.grade;
-        if (a.firstIn.isValid() != b.firstIn.isValid())
-            return a.firstIn.isValid();
-        if (a.firstIn != b.firstIn)
-            return a.firstIn < b.firstIn;
+        if (a.order != b.order)
+            return a.order < b.order;
         return a.color + QChar(0x1f) + a.size < b.color + QChar(0x1f) + b.size;
     });
 
