@@ -259,6 +259,11 @@ bool UploadAllLocalBills(const QSqlDatabase &server, const QSqlDatabase &local)
     return true;
 }
 
+namespace {
+void putLocalParam(const QSqlDatabase &local, const QString &code, const QString &value);
+const QString kStockDownloaded = QStringLiteral("StockDownloaded");
+} // namespace
+
 bool SyncBaseData(const QSqlDatabase &server, const QSqlDatabase &local, const QString &table,
                   const std::function<void(int, int)> &progress)
 {
@@ -290,6 +295,9 @@ bool SyncBaseData(const QSqlDatabase &server, const QSqlDatabase &local, const Q
         }
         if (source.lastError().isValid())
             return false;
+        // Offline lot proposals say how old the stock they read is.
+        if (name == QLatin1String("PRODSTOCK"))
+            putLocalParam(local, kStockDownloaded, Dialect::dateText(QDateTime::currentDateTime()));
         tx.commit();
         return true;
     } catch (const DbError &) {
@@ -335,7 +343,10 @@ bool SyncLocalParams(const QSqlDatabase &server, const QSqlDatabase &local)
 {
     try {
         QList<QPair<QString, QString>> values;
-        for (const QString &code : companyCodes())
+        // The lot switches of the sales bills hold offline as well.
+        QStringList codes = companyCodes();
+        codes << QStringLiteral("LotAdvice") << QStringLiteral("LotRemnant");
+        for (const QString &code : codes)
             values << qMakePair(code, Sql::scalar(server, QStringLiteral("SELECT VALUE1 FROM SYSPARAM WHERE PRMCODE = :C"),
                                                   {{"C", code}})
                                           .toString());
@@ -354,4 +365,9 @@ bool SyncLocalParams(const QSqlDatabase &server, const QSqlDatabase &local)
 QString LocalParam(const QSqlDatabase &local, const QString &code)
 {
     return Sql::scalar(local, QStringLiteral("SELECT VALUE1 FROM SYSPARAM WHERE PRMCODE = :C"), {{"C", code}}).toString();
+}
+
+QDateTime StockDownloadedAt(const QSqlDatabase &local)
+{
+    return Dialect::readDate(LocalParam(local, kStockDownloaded));
 }

@@ -45,10 +45,14 @@ bool SyncBaseData(const QSqlDatabase &server, const QSqlDatabase &local, const Q
 
 // The parameters a workstation needs when it works without the server, copied into the
 // local file's SYSPARAM under the same codes: the company's details (ComName, ComAddr,
-// ComTel, ComEmail, ReportName) that bills print, and the server's last month-end close
+// ComTel, ComEmail, ReportName) that bills print, the lot switches of the sales bills
+// (LotAdvice, LotRemnant), and the server's last month-end close
 // (LastCloseDate, as date-time text) that the local sales window checks on saving. One
 // local transaction; false, keeping the previous copy, on any failure.
 bool SyncLocalParams(const QSqlDatabase &server, const QSqlDatabase &local);
+
+// When the stock copy (PRODSTOCK) last came down; invalid when never recorded.
+QDateTime StockDownloadedAt(const QSqlDatabase &local);
 
 // The copy above as the local file holds it: the value of one code ("" when missing).
 QString LocalParam(const QSqlDatabase &local, const QString &code);

@@ -1,5 +1,7 @@
 #include "BillLines.h"
 
+#include <QColor>
+
 #include "DbError.h"
 #include "Dialect.h"
 #include "NumberFormat.h"
@@ -103,6 +105,7 @@ void BillLines::reload()
     m_editRow = -1;
     m_inserting = false;
     m_modified = false;
+    m_marks.clear();
     endResetModel();
     for (int r = 0; r < m_rows.size(); ++r)
         recalc(r);
@@ -310,6 +313,12 @@ QVariant BillLines::data(const QModelIndex &index, int role) const
     }
     case Qt::EditRole:
         return v;
+    case Qt::BackgroundRole:
+        if (m_marks.contains(index.row()))
+            return QColor(255, 221, 214);
+        return {};
+    case Qt::ToolTipRole:
+        return m_marks.value(index.row());
     case Qt::TextAlignmentRole:
         if (m_formats.contains(field))
             return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -317,6 +326,16 @@ QVariant BillLines::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+void BillLines::setMarks(const QHash<int, QString> &notesByRow)
+{
+    if (notesByRow == m_marks)
+        return;
+    m_marks = notesByRow;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, int(m_fields.size()) - 1),
+                         {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 bool BillLines::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -74,6 +74,11 @@ public:
     // Sets a computed field without any event (the calc step uses it).
     void setComputed(int row, const QString &field, const QVariant &value);
 
+    // Lines to point out (a warning the window keeps about them): shown tinted, with
+    // the note as their tooltip. Replaced as a whole; cleared when a bill is opened.
+    void setMarks(const QHash<int, QString> &notesByRow);
+    QString mark(int row) const { return m_marks.value(row); }
+
     int editRow() const { return m_editRow; }
     bool isInserting() const { return m_inserting; }
     bool isEditingLine() const { return m_editRow >= 0; }
@@ -118,6 +123,7 @@ private:
     QHash<QString, QString> m_formats;
     QStringList m_editable;
     QVector<QVector<QVariant>> m_rows;
+    QHash<int, QString> m_marks;
     QVector<QVariant> m_original;
     int m_editRow = -1;
     bool m_inserting = false;

@@ -4,6 +4,7 @@
 #include "DataModule.h"
 #include "LookupCombo.h"
 #include "MsgBox.h"
+#include "SellBillLots.h"
 #include "UploadNotices.h"
 
 #include <QLabel>
@@ -14,7 +15,8 @@ using namespace SellBillRules;
 
 SellBillForm::SellBillForm(const QString &formName, const QString &tableStem, CustomerBillStore &store,
                                    BillKind kind, QWidget *parent)
-    : TfrmPrtBillCus(formName, tableStem, parent), m_billStore(store), m_kind(kind), m_units(new QStandardItemModel(this))
+    : TfrmPrtBillCus(formName, tableStem, parent), m_billStore(store), m_kind(kind), m_units(new QStandardItemModel(this)),
+      m_lots(new SellBillLots(qryChild(), dbgBill(), [this] { return lotStore(); }, this))
 {
     for (const QString &u : units())
         m_units->appendRow(new QStandardItem(u));
@@ -39,6 +41,23 @@ bool SellBillForm::showRefusal(const Outcome &out)
     return true;
 }
 
+QVariant SellBillForm::lotStore() const
+{
+    const auto *store = findChild<LookupCombo *>(QStringLiteral("lcStore"));
+    return store ? store->keyValue() : QVariant(1);
+}
+
+bool SellBillForm::confirmLots()
+{
+    return m_lots->confirmSave();
+}
+
+void SellBillForm::qryChildAfterPost(int row)
+{
+    TfrmPrtBillCus::qryChildAfterPost(row);
+    m_lots->refreshMarks();
+}
+
 void SellBillForm::showNumber(bool shown)
 {
     edBillNo->setVisible(shown);
@@ -51,6 +70,7 @@ void SellBillForm::editStoredBill(const QString &no)
     reopenDatasets(no);
     qryParent()->edit();
     enableHeaderEdits(true);
+    m_lots->reset(true);
     btnSumClick();
 }
 
@@ -65,6 +85,7 @@ void SellBillForm::browseStored(BillPlace where, const QString &no)
     SetBrowseState(true);
     enableHeaderEdits(false);
     OpenBill(no);
+    m_lots->reset(false);
 }
 
 void SellBillForm::showBill(const QString &no)
@@ -133,6 +154,8 @@ BillGrid::Editor SellBillForm::lineEditor(QWidget *parent, const QString &field,
         combo->setList(m_units, QStringLiteral("NAME"), QStringLiteral("NAME"), {{QStringLiteral("NAME"), QStringLiteral("单位")}});
         return {combo, QStringLiteral("SHOWUNIT")};
     }
+    if ((f == QLatin1String("COLORNO") || f == QLatin1String("SIZENO")) && m_lots->enabled())
+        return {m_lots->editor(parent, f, row, colorSizeTyped()), f};
     BillGrid::Editor e = TfrmPrtBillCus::lineEditor(parent, field, row);
     // A grade may be typed as its code as well as chosen.
     if (auto *combo = qobject_cast<LookupCombo *>(e.widget); combo && f == QLatin1String("PRODCLSNM"))
@@ -175,6 +198,7 @@ void SellBillForm::qryChildFieldChange(int row, const QString &field)
     } else if (f == QLatin1String("SHOWUNIT")) {
         shownPriceFollows(row);
     }
+    m_lots->fieldChanged(row, f);
 }
 
 QString SellBillForm::lineFocusField(const QString &column) const

@@ -4,6 +4,7 @@
 #include "frmPrtBillCus.h"
 
 class QStandardItemModel;
+class SellBillLots;
 
 // What the sales and order windows share beyond the customer-bill framework: lines
 // entered in a unit of the clerk's choice and converted to boxes when posted, the unit
@@ -37,6 +38,13 @@ protected:
     bool qryChildBeforePost(int row) override;
     void qryChildFieldChange(int row, const QString &field) override;
     BillGrid::Editor lineEditor(QWidget *parent, const QString &field, int row) override;
+    void qryChildAfterPost(int row) override;
+
+    // Before "完成": asks once about lines asking more than their lot holds; false when
+    // the clerk goes back to the bill.
+    bool confirmLots();
+    // The pick-up warehouse the lots are read for (lcStore of the derived window).
+    QVariant lotStore() const;
 
     // The product's sales unit becomes the line's unit when the product is chosen.
     virtual bool unitFromProduct() const { return false; }
@@ -58,5 +66,6 @@ protected:
 
 private:
     QStandardItemModel *m_units;
+    SellBillLots *m_lots;
     bool m_posting = false;
 };

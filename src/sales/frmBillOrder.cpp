@@ -117,6 +117,8 @@ void TfrmBillOrder::btnOKClick()
 {
     if (!postTypedLine())
         return;
+    if (!confirmLots())
+        return;
     OrderHeaderInput in;
     in.cusId = lcDep->keyValue();
     in.seller = lcSeller->keyValue();

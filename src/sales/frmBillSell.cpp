@@ -209,6 +209,8 @@ void TfrmBillSell::btnOKClick()
 {
     if (!postTypedLine())
         return;
+    if (!confirmLots())
+        return;
     SellHeaderInput in;
     in.cusId = lcDep->keyValue();
     in.storeId = lcStore->keyValue();

@@ -313,6 +313,25 @@ void TfrmSellCfm::loadLines()
     m_lines->setReadOnly(!editable);
     wwDBGrid1->setEditing(editable);
     m_lines->open(DM().dbMain(), no);
+    showShortLots();
+}
+
+QList<LotStock::ShortLine> TfrmSellCfm::shortLots() const
+{
+    const QString no = currentBillNo();
+    if (no.isEmpty() || currentState() != 10 || !LotStock::settings(DM().dbMain()).enabled)
+        return {};
+    return LotStock::shortOnHand(DM().dbMain(), no);
+}
+
+void TfrmSellCfm::showShortLots()
+{
+    // Lines that would take their lot below zero on hand are marked before confirming.
+    QHash<int, QString> marks;
+    for (const LotStock::ShortLine &l : shortLots())
+        if (const int row = m_lines->rowOfSno(l.sno); row >= 0)
+            marks.insert(row, l.note);
+    m_lines->setMarks(marks);
 }
 
 void TfrmSellCfm::postLines()
@@ -324,6 +343,7 @@ void TfrmSellCfm::lineAfterPost(int row)
 {
     const int sno = m_lines->value(row, QStringLiteral("SNO")).toInt();
     m_lines->reload();
+    showShortLots();
     const int at = m_lines->rowOfSno(sno);
     if (at >= 0)
         wwDBGrid1->goTo(at, QString(), false);
@@ -380,7 +400,7 @@ void TfrmSellCfm::btnCfmClick()
         MsgBox(mbError, refusal);
         return;
     }
-    if (MsgBox(mbOkCancel, QStringLiteral("要对销售单出库确认吗？")) != mrOk)
+    if (MsgBox(mbOkCancel, LotStock::shortOnHandText(shortLots()) + QStringLiteral("要对销售单出库确认吗？")) != mrOk)
         return;
     // Corrections typed into the lines are written first, then copied.
     if (!wwDBGrid1->postLine())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BillLines.h"
+#include "LotStock.h"
 #include "QueryConditions.h"
 #include "frmPrtMDIChild.h"
 
@@ -57,6 +58,9 @@ private:
 
     void loadLines();
     void postLines();
+    // Lines of the current saved sale that would take their lot below zero on hand.
+    QList<LotStock::ShortLine> shortLots() const;
+    void showShortLots();
 
     QCheckBox *chkFrom;
     DatePicker *dtpFrom;

@@ -79,6 +79,34 @@ class TestOutbound : public QObject
 private slots:
     void initTestCase() { HouseStyle::apply(*qApp); }
 
+    // The keeper sees, before confirming, the lines that would take their lot below
+    // zero on hand: lines of one lot count together; a lot never received is short too.
+    void shortLotsShownBeforeConfirming()
+    {
+        Fixture f(DataSet::Outbound);
+        f.run("INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, STOREID, PAYSTATE) "
+              "VALUES ('1006', :D, 1, 10, 1, 1, 0)", {{":D", Dialect::bindDate(QDateTime::currentDateTime())}});
+        f.line("BILLSELLC", "1006", 1, 1, 10, "A1", "S1", 80, 40);
+        f.line("BILLSELLC", "1006", 2, 1, 10, "B9", "S1", 1, 40);
+        f.line("BILLSELLC", "1006", 3, 1, 10, "A1", "S1", 30, 40);
+        f.line("BILLSELLC", "1006", 4, 2, 10, "", "", 5, 40); // nothing of product 2 on the books: not judged
+        f.run("UPDATE BILLSELLC SET SHOWQTY = QTY, SHOWUNIT = '箱', SHOWPRICE = PRICE, P2B = 4");
+        auto w = openCfm();
+        QVERIFY(w->selectBill(QStringLiteral("1006")));
+        QStringList marked;
+        for (int r = 0; r < w->lines()->rowCount(); ++r)
+            marked << w->lines()->mark(r);
+        QCOMPARE(marked, QStringList({"批次 A1/S1 实际库存 100 箱，本单出库 110 箱", "批次 B9/S1 实际库存 0 箱，本单出库 1 箱",
+                                      "批次 A1/S1 实际库存 100 箱，本单出库 110 箱", ""}));
+        f.spy->answer(mrCancel);
+        QTest::mouseClick(child<QPushButton>(w.get(), "btnCfm"), Qt::LeftButton);
+        QCOMPARE(f.spy->lastText(), QStringLiteral("以下行出库后批次实际库存将为负：\n第 1 行：批次 A1/S1 实际库存 100 箱，本单出库 110 箱\n"
+                                                   "第 2 行：批次 B9/S1 实际库存 0 箱，本单出库 1 箱\n"
+                                                   "第 3 行：批次 A1/S1 实际库存 100 箱，本单出库 110 箱\n要对销售单出库确认吗？"));
+        QCOMPARE(f.saleState(QStringLiteral("1006")), 10);
+        SaveScreenshot(w.get(), "lots-outbound-short");
+    }
+
     void confirmAndUndo()
     {
         Fixture f(DataSet::Outbound);
