@@ -10,4 +10,5 @@ void WireOpeners(TfrmMain &main)
     WireFinanceOpeners(main);
     WireBackupOpeners(main);
     WireProductionOpeners(main);
+    WireReportOpeners(main);
 }

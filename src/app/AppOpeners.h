@@ -15,3 +15,4 @@ void WireWarehouseOpeners(TfrmMain &main);     // warehouse receipts, stock quer
 void WireFinanceOpeners(TfrmMain &main);       // receipts, payments, month-end
 void WireBackupOpeners(TfrmMain &main);        // backup and restore of the data
 void WireProductionOpeners(TfrmMain &main);    // intake, grading, movement queries
+void WireReportOpeners(TfrmMain &main);        // the report centre

@@ -1,0 +1,45 @@
+#include "ReportChecks.h"
+
+#include "Dialect.h"
+#include "Sql.h"
+
+namespace ReportChecks {
+
+Refusal check(const ReportEntry &entry, const LoginContext &login, const ParamState &state)
+{
+    using Focus = Refusal::Focus;
+    if (!entry.role.isEmpty() && !login.StaffHasRole(entry.role))
+        return {entry.refusal, Focus::None};
+    const ParamSet &p = entry.params;
+    if (p.store && state.storeTicked && !state.storeChosen)
+        return {p.storeMissing, Focus::Store};
+    if (p.product && !state.productChosen)
+        return {p.productMissing, Focus::Product};
+    if (p.staff && state.staffTicked && !state.staffChosen)
+        return {p.staffMissing, Focus::Staff};
+    return {};
+}
+
+QStringList unenteredSales(const QSqlDatabase &db, const ReportBounds &bounds)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("SELECT BILLNO FROM BILLSELLP WHERE BILLSTATE = 30 AND INACNTER IS NULL"
+                                           " AND BILLDATE >= :DFROM AND BILLDATE < :DTO ORDER BY BILLNO"),
+                            {{QStringLiteral(":DFROM"), Dialect::bindDate(bounds.from)},
+                             {QStringLiteral(":DTO"), Dialect::bindDate(bounds.to)}});
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString().trimmed();
+    return out;
+}
+
+QString unenteredQuestion(const QStringList &billNos)
+{
+    QString text = QStringLiteral("还有如下销售单没做入帐确认，这样将会影响到成本表和利润表的数据不一致，确认要继续做这份报表吗？")
+        + QChar(u'\r') + QStringLiteral("未入帐销售单号如下：");
+    for (const QString &no : billNos)
+        text += QStringLiteral("  ") + no;
+    return text;
+}
+
+} // namespace ReportChecks

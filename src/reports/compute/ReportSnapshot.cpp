@@ -1,0 +1,27 @@
+#include "ReportSnapshot.h"
+
+#include "Dialect.h"
+#include "DbError.h"
+#include "Sql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+ReportSnapshot::ReportSnapshot(const QSqlDatabase &db) : m_tx(std::make_unique<Transaction>(db, Transaction::Kind::Read))
+{
+    if (!Dialect::isSqlite(db)) {
+        // Sent unprepared: PostgreSQL prepares no SET.
+        const QString sql = QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw DbError::fromSql(q.lastError(), sql);
+        // One product's lines or one month's bills: a parallel plan costs more to start
+        // than it saves (for this transaction only).
+        Sql::exec(db, QStringLiteral("SELECT set_config('max_parallel_workers_per_gather', '0', true)"));
+    }
+}
+
+void ReportSnapshot::finish()
+{
+    m_tx->commit();
+}
