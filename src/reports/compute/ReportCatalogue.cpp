@@ -1,7 +1,10 @@
 #include "ReportCatalogue.h"
 
+#include "ReceiptReports.h"
+#include "SalesReports.h"
 #include "StockLedger.h"
 #include "StockReports.h"
+#include "SupplierReports.h"
 
 namespace ReportCatalogue {
 
@@ -51,8 +54,30 @@ QList<ReportEntry> build()
                         }),
                         StockReports::stocktaking};
 
-    // Sales reports: "客户销售日报表", "客户收款月报表", "客户销售汇总表",
-    // "产品销售排名表（按产品规格分类）" come here.
+    list << ReportEntry{QStringLiteral("客户销售日报表"), QStringLiteral("B"), kNoEntry, params(Dates::Day),
+                        BoundsKind::DayOfTo,
+                        layout("TprnCusSellDay", layoutTexts(TitleDates::Day, true, true)),
+                        SalesReports::customerSalesDay};
+
+    list << ReportEntry{QStringLiteral("客户收款月报表"), QStringLiteral("B"), kNoEntry, params(Dates::Month),
+                        BoundsKind::Period,
+                        sheet(Kind::SheetModal, true, [](const ReportTextArgs &a) {
+                            ReportTexts t;
+                            t.subTitle = QStringLiteral("统计日期:") + a.from + QStringLiteral("--") + a.to;
+                            t.bottomLine = QStringLiteral("制表人：") + a.operatorName;
+                            return t;
+                        }),
+                        SalesReports::customerAccounts};
+
+    list << ReportEntry{QStringLiteral("客户销售汇总表"), QStringLiteral("B"), kNoEntry, params(Dates::Month),
+                        BoundsKind::Period,
+                        layout("TprnCusSellMon", layoutTexts(TitleDates::None, false, true)),
+                        SalesReports::customerSalesSummary};
+
+    list << ReportEntry{QStringLiteral("产品销售排名表（按产品规格分类）"), QStringLiteral("B"), kNoEntry, params(Dates::Month),
+                        BoundsKind::Period,
+                        layout("TprnCusSellProdDtl", layoutTexts(TitleDates::None, false, true)),
+                        SalesReports::productRanking};
 
     {
         ParamSet p = params(Dates::From26To25);
@@ -75,10 +100,62 @@ QList<ReportEntry> build()
         list << e;
     }
 
-    // Then, in this order: "供应商入仓汇总表(按产品规格分)", "收款员每日缴款表",
-    // "销售金额日报表", "每月销售利润表", "供应商入仓汇总表(按供应商分)",
-    // "产品销售排名表（按客户分）", "产品库存成本表", "运输车队运输量统计报表",
-    // "其它出仓成本表".
+    list << ReportEntry{QStringLiteral("供应商入仓汇总表(按产品规格分)"), QStringLiteral("C"), kNoEntry, params(Dates::Month),
+                        BoundsKind::Period,
+                        layout("TprnSupInMon", layoutTexts(TitleDates::None, false, true)),
+                        SupplierReports::byProduct};
+
+    {
+        // A cashier without the finance role sees only the own payments.
+        ParamSet p = params(Dates::Today, true);
+        p.storeTicked = true;
+        p.staff = true;
+        p.staffOwnUnlessRole = QStringLiteral("B");
+        p.storeMissing = QStringLiteral("需要输入仓库");
+        ReportOutput out = layout("TprnSellAmt", [](const ReportTextArgs &a) {
+            ReportTexts t = layoutTexts(TitleDates::None, false, true)(a);
+            t.subTitle = ReceiptReports::cashierLine(a.staffText, a.storeText);
+            return t;
+        });
+        list << ReportEntry{QStringLiteral("收款员每日缴款表"), QStringLiteral("E"), kNoEntry, p, BoundsKind::Period, out,
+                            ReceiptReports::cashierRemittance};
+    }
+
+    list << ReportEntry{QStringLiteral("销售金额日报表"), QStringLiteral("B"), kNoEntry, params(Dates::Month),
+                        BoundsKind::Period,
+                        sheet(Kind::SheetModeless, false, [](const ReportTextArgs &a) {
+                            ReportTexts t;
+                            t.subTitle = QStringLiteral("统计日期：") + a.from + QStringLiteral("至") + a.to;
+                            return t;
+                        }),
+                        SalesReports::salesAmountDaily};
+
+    // "每月销售利润表" comes here.
+
+    list << ReportEntry{QStringLiteral("供应商入仓汇总表(按供应商分)"), QStringLiteral("C"), kNoEntry, params(Dates::Month),
+                        BoundsKind::Period,
+                        layout("TprnSupInMon2", layoutTexts(TitleDates::None, false, true)),
+                        SupplierReports::bySupplier};
+
+    list << ReportEntry{QStringLiteral("产品销售排名表（按客户分）"), QStringLiteral("B"), kNoEntry, params(Dates::Month),
+                        BoundsKind::Period,
+                        layout("TprnCusSellProdDtl2", layoutTexts(TitleDates::None, false, true)),
+                        SalesReports::productRankingByCustomer};
+
+    // "产品库存成本表" comes here.
+
+    // The haulage list does not filter by warehouse, so it neither offers nor checks one.
+    list << ReportEntry{QStringLiteral("运输车队运输量统计报表"), QStringLiteral("B"), kNoRight, params(Dates::From26To25),
+                        BoundsKind::Period,
+                        sheet(Kind::SheetModeless, false, [](const ReportTextArgs &a) {
+                            ReportTexts t;
+                            t.subTitle = QStringLiteral("时间段：") + a.from + QStringLiteral("－") + a.to + QStringLiteral("　　　");
+                            t.bottomLine = QStringLiteral("制表：") + a.operatorName;
+                            return t;
+                        }),
+                        SupplierReports::transportVolume};
+
+    // "其它出仓成本表" comes here.
     return list;
 }
 
