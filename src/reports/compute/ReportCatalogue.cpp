@@ -1,5 +1,6 @@
 #include "ReportCatalogue.h"
 
+#include "CostReports.h"
 #include "ReceiptReports.h"
 #include "SalesReports.h"
 #include "StockLedger.h"
@@ -130,7 +131,12 @@ QList<ReportEntry> build()
                         }),
                         SalesReports::salesAmountDaily};
 
-    // "每月销售利润表" comes here.
+    {
+        ReportEntry e{QStringLiteral("每月销售利润表"), QStringLiteral("B"), kNoEntry, params(Dates::From26To25), BoundsKind::Period,
+                      layout("TprnGainMon", layoutTexts(TitleDates::None, false, true)), CostReports::monthlyProfit};
+        e.entryCheck = true;
+        list << e;
+    }
 
     list << ReportEntry{QStringLiteral("供应商入仓汇总表(按供应商分)"), QStringLiteral("C"), kNoEntry, params(Dates::Month),
                         BoundsKind::Period,
@@ -142,7 +148,13 @@ QList<ReportEntry> build()
                         layout("TprnCusSellProdDtl2", layoutTexts(TitleDates::None, false, true)),
                         SalesReports::productRankingByCustomer};
 
-    // "产品库存成本表" comes here.
+    {
+        // Does not filter by warehouse: a warehouse box left ticked by another report is no matter.
+        ReportEntry e{QStringLiteral("产品库存成本表"), QStringLiteral("B"), kNoRight, params(Dates::From26To25), BoundsKind::Period,
+                      layout("TprnProdCost", layoutTexts(TitleDates::None, false, true)), CostReports::stockCost};
+        e.entryCheck = true;
+        list << e;
+    }
 
     // The haulage list does not filter by warehouse, so it neither offers nor checks one.
     list << ReportEntry{QStringLiteral("运输车队运输量统计报表"), QStringLiteral("B"), kNoRight, params(Dates::From26To25),
@@ -155,7 +167,19 @@ QList<ReportEntry> build()
                         }),
                         SupplierReports::transportVolume};
 
-    // "其它出仓成本表" comes here.
+    {
+        ParamSet p = params(Dates::From26To25, true);
+        p.storeTicked = true;
+        ReportEntry e{QStringLiteral("其它出仓成本表"), QStringLiteral("B"), kNoRight, p, BoundsKind::Period,
+                      layout("TprnOtherDtl", [](const ReportTextArgs &a) {
+                          ReportTexts t = layoutTexts(TitleDates::None, false, true)(a);
+                          t.dateLine += QStringLiteral("   仓库：") + (a.storeText.isEmpty() ? QStringLiteral("全部") : a.storeText);
+                          return t;
+                      }),
+                      CostReports::otherOutboundCost};
+        e.entryCheck = true;
+        list << e;
+    }
     return list;
 }
 

@@ -24,6 +24,7 @@ struct ReportRequest {
     QSqlDatabase db;
     ReportParams params;
     ReportBounds bounds;
+    QString staffNo; // the operator's staff number: the stock cost report keeps its rows under it
 };
 
 using ReportRows = std::shared_ptr<RowList>;
