@@ -17,11 +17,13 @@ inline QString run(const QString &program, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The text of pages first..last (all pages for 0). Some ideographs come back as their
+// The text of pages first..last (all pages for 0); with layout, in the printed lines. Some ideographs come back as their
 // look-alike radicals (页 as U+2EDA, 人 as U+2F08); they are folded back.
-inline QString text(const QString &path, int first = 0, int last = 0)
+inline QString text(const QString &path, int first = 0, int last = 0, bool layout = false)
 {
     QStringList args;
+    if (layout)
+        args << "-layout"; // keeps each printed line on one line of text
     if (first > 0)
         args << "-f" << QString::number(first) << "-l" << QString::number(last);
     QString out = run("pdftotext", args << path << "-");

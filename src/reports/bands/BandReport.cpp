@@ -2,6 +2,7 @@
 
 #include "NumberFormat.h"
 #include "Rows.h"
+#include "Sheet.h"
 #include "SheetFiles.h"
 
 #include <QDateTime>
@@ -318,7 +319,8 @@ int BandReport::print(QPrinter *printer) const
             p.setFont(bandFont(9, false));
             p.drawLine(QPointF(0, fy), QPointF(width, fy));
             const QRectF box(0, fy, width, 16);
-            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("制表：") + preparedBy);
+            if (!preparedBy.isEmpty())
+                p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("制表：") + preparedBy);
             p.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter,
                        QStringLiteral("打印时间：") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
             p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("第%1页").arg(i + 1));
@@ -336,6 +338,125 @@ bool BandReport::savePdf(const QString &path, QString *error) const
         printer.setOutputFileName(tmp);
         return print(&printer) > 0;
     });
+}
+
+void BandReport::toSheet(Sheet &sheet) const
+{
+    sheet.title = title;
+    sheet.pageSetup().pageSize = pageSize;
+    sheet.pageSetup().orientation = orientation;
+    CellStyle plain;
+    plain.fontSize = 10;
+    const int sPlain = sheet.addStyle(plain);
+    CellStyle boldStyle = plain;
+    boldStyle.bold = true;
+    const int sBold = sheet.addStyle(boldStyle);
+    CellStyle head = boldStyle;
+    head.align = HAlign::Center;
+    head.borders = BorderAll;
+    const int sHead = sheet.addStyle(head);
+    // One style per column for the rows and one for its totals: the column's mask.
+    QList<int> sCell, sTotal;
+    for (const BandColumn &c : columns) {
+        CellStyle cs = plain;
+        cs.borders = BorderAll;
+        cs.align = c.align & Qt::AlignRight ? HAlign::Right : c.align & Qt::AlignHCenter ? HAlign::Center : HAlign::Left;
+        cs.numberFormat = c.mask;
+        sCell << sheet.addStyle(cs);
+        cs.bold = true;
+        sTotal << sheet.addStyle(cs);
+    }
+
+    int row = 1;
+    const BandContext first{rows, rows && rows->rowCount() > 0 ? 0 : -1, 1, nullptr};
+    auto lines = [&](const QList<BandLine> &list, const BandContext &ctx) {
+        for (const auto &pl : printedLines(list)) {
+            QStringList parts;
+            bool bold = false;
+            for (const BandLine *l : pl) {
+                parts << (l->dynamic ? l->dynamic(ctx) : l->text);
+                bold = bold || l->bold;
+            }
+            parts.removeAll(QString());
+            if (!parts.isEmpty())
+                sheet.setText(row, 1, parts.join(QStringLiteral("    ")), bold ? sBold : sPlain);
+            ++row;
+        }
+    };
+    lines(pageHeader, first);
+    lines(titleBand, first);
+
+    bool grouped = false;
+    for (const BandColumn &c : columns)
+        grouped = grouped || !c.group.isEmpty();
+    for (int c = 0; c < columns.size(); ++c) {
+        const BandColumn &col = columns[c];
+        sheet.setColumnWidth(c + 1, int(std::max(4.0, col.widthMm / 2.2) * 256));
+        if (grouped && !col.group.isEmpty()) {
+            if (c == 0 || columns[c - 1].group != col.group)
+                sheet.setText(row, c + 1, col.group, sHead);
+            else
+                sheet.setText(row, c + 1, QString(), sHead);
+            sheet.setText(row + 1, c + 1, col.heading, sHead);
+        } else {
+            sheet.setText(row, c + 1, col.heading, sHead);
+            if (grouped)
+                sheet.setText(row + 1, c + 1, QString(), sHead);
+        }
+    }
+    row += grouped ? 2 : 1;
+
+    auto totalsRow = [&](const QString &label, const BandTotals &t) {
+        sheet.setText(row, 1, label, sBold);
+        for (int c = 0; c < columns.size(); ++c) {
+            const BandColumn &col = columns[c];
+            if (!col.sum && !col.total)
+                continue;
+            const QVariant v = col.total ? col.total(t) : QVariant(t.sum(col.field));
+            sheet.setNumber(row, c + 1, v.toDouble(), sTotal[c]);
+        }
+        ++row;
+    };
+    const BandLayout layout(*this);
+    for (const BandLayout::Band &b : layout.bands()) {
+        const BandContext ctx{rows, b.row, 1, &b.totals};
+        switch (b.kind) {
+        case BandLayout::Band::GroupHeader:
+            sheet.setText(row++, 1, groups[b.level].header(ctx), sBold);
+            break;
+        case BandLayout::Band::Detail:
+            for (int c = 0; c < columns.size(); ++c) {
+                const QVariant v = value(columns[c], b.row);
+                bool isNumber = false;
+                const double d = v.toDouble(&isNumber);
+                const bool number = !columns[c].grade && isNumber && v.typeId() != QMetaType::QString;
+                if (number)
+                    sheet.setNumber(row, c + 1, d, sCell[c]);
+                else
+                    sheet.setText(row, c + 1, cellText(columns[c], v), sCell[c]);
+            }
+            ++row;
+            break;
+        case BandLayout::Band::GroupFooter:
+            totalsRow(groups[b.level].footerLabel(ctx), b.totals);
+            break;
+        case BandLayout::Band::Summary:
+            totalsRow(summaryLabel(ctx), b.totals);
+            break;
+        case BandLayout::Band::SummaryLines:
+            lines(summaryLines, ctx);
+            break;
+        }
+    }
+    if (!preparedBy.isEmpty())
+        sheet.setText(row + 1, 1, QStringLiteral("制表：") + preparedBy, sPlain);
+}
+
+bool BandReport::saveXlsx(const QString &path, QString *error) const
+{
+    Sheet sheet;
+    toSheet(sheet);
+    return SheetFiles::writeXlsx(sheet, path, error);
 }
 
 void BandReport::preview(QWidget *parent) const

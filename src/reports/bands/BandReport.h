@@ -12,6 +12,7 @@
 class QPrinter;
 class QWidget;
 class Rows;
+class Sheet;
 
 // Sums of the summed columns over a group (or the whole report) and its row count.
 struct BandTotals {
@@ -77,7 +78,7 @@ public:
     BandText summaryLabel;              // null: no summary band
     QList<BandLine> summaryLines;       // under the final totals
     bool pageFooter = true;
-    QString preparedBy;                 // the operator's name after "制表："
+    QString preparedBy;                 // the operator's name after "制表："; empty: no "制表："
     int detailFontSize = 9;
     double rowHeightMm = 6;
     const Rows *rows = nullptr;
@@ -88,6 +89,10 @@ public:
     // Prints every page; returns the page count (0 when the printer could not start).
     int print(QPrinter *printer) const;
     bool savePdf(const QString &path, QString *error) const;
+    // The same bands as a sheet, row by row (title lines, headings, group headers, rows,
+    // sub-totals and totals as numbers), for a spreadsheet file.
+    void toSheet(Sheet &sheet) const;
+    bool saveXlsx(const QString &path, QString *error) const;
     // The print preview, from which the user prints or saves a PDF.
     void preview(QWidget *parent) const;
 
