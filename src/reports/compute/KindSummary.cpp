@@ -63,6 +63,11 @@ ReportRows rows(QSqlQuery &q, MissingPrice missing, Order order)
     r.addField(QStringLiteral("SELLAMT"), QStringLiteral("合计金额"), 12, true, TagSum, money);
     r.addField(QStringLiteral("PACKAMT"), QStringLiteral("本月装车"), 10, true, TagSum, money);
     r.addField(QStringLiteral("SellTtlAmt"), QStringLiteral("本月总额"), 12, true, TagSum, money);
+    // Pieces per grade and the amounts they were sold for, so that a total's price per
+    // piece is an amount over its pieces; a kind without pieces per box adds neither.
+    const char *pieceNames[8] = {"FirstPcs", "SecondPcs", "ThirdPcs", "ProdPcs", "FirstPcsAmt", "SecondPcsAmt", "ThirdPcsAmt", "ProdPcsAmt"};
+    for (const char *n : pieceNames)
+        r.addField(QLatin1String(n), QStringLiteral("片数"), 8, true).visible = false;
     r.reserve(int(lines.size()));
     for (const Line &l : lines) {
         const double prodQty = ReportColumns::wholeSum(l.qty[0], l.qty[1], l.qty[2]);
@@ -71,6 +76,9 @@ ReportRows rows(QSqlQuery &q, MissingPrice missing, Order order)
         for (int g = 0; g < 3; ++g)
             v << l.qty[g] << piecePrice(l.amt[g], l.qty[g], l.p2b, missing) << l.amt[g];
         v << prodQty << piecePrice(sellAmt, prodQty, l.p2b, missing) << sellAmt << l.pack << sellAmt + l.pack;
+        const double p2b = std::round(l.p2b) == 0 ? 0.0 : l.p2b;
+        v << l.qty[0] * p2b << l.qty[1] * p2b << l.qty[2] * p2b << prodQty * p2b;
+        v << (p2b ? l.amt[0] : 0.0) << (p2b ? l.amt[1] : 0.0) << (p2b ? l.amt[2] : 0.0) << (p2b ? sellAmt : 0.0);
         r.addRow(std::move(v));
     }
     return rows;

@@ -17,7 +17,8 @@ enum class Order { KindThenParty, Party };
 // Reads the grouped statement's columns KINDNM, PARTYNM, PARTYNO, PIECE2BOX, Q1..Q3,
 // A1..A3, PACKAMT and returns the report rows with the derived columns: ProdQty (the three
 // quantities as whole boxes), FirstPrice.. ProdPrice (amount ÷ boxes ÷ PIECE2BOX), SELLAMT
-// and SellTtlAmt = SELLAMT + PACKAMT.
+// and SellTtlAmt = SELLAMT + PACKAMT; hidden, the pieces (FirstPcs.. ProdPcs) and their
+// amounts (FirstPcsAmt.. ProdPcsAmt) that the totals' prices per piece are computed from.
 ReportRows rows(QSqlQuery &query, MissingPrice missing, Order order);
 
 // The price per piece of an amount over whole boxes; null (Empty) or 0 (Zero) when the
