@@ -1,5 +1,6 @@
 #include "ReportCharts.h"
 
+#include "ChartView.h"
 #include "Rows.h"
 
 #include <QBarCategoryAxis>
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
+#include <QScreen>
 #include <QSet>
 #include <QValueAxis>
 #include <algorithm>
@@ -151,6 +153,42 @@ QList<Bar> largestDebts(const Rows &rows, int top)
 QChart *largestDebtsChart(const Rows &rows)
 {
     return horizontalBars(largestDebts(rows, kTop), QStringLiteral("欠款最多的客户"), QStringLiteral("欠款"));
+}
+
+QChart *forOutput(ReportOutput::Chart chart, const Rows &rows)
+{
+    using C = ReportOutput::Chart;
+    switch (chart) {
+    case C::DailyAmounts: return dailyAmounts(rows);
+    case C::TopProducts: return topBoxes(rows, QStringLiteral("INVNM"), QStringLiteral("销量前%1名产品").arg(kTop));
+    case C::TopCustomers: return topBoxes(rows, QStringLiteral("CUSNM"), QStringLiteral("销量前%1名客户").arg(kTop));
+    case C::LargestDebts: return largestDebtsChart(rows);
+    case C::None: break;
+    }
+    return nullptr;
+}
+
+QWidget *showBeside(ReportOutput::Chart chart, const Rows &rows, QWidget *owner)
+{
+    QChart *c = forOutput(chart, rows);
+    if (!c)
+        return nullptr;
+    auto *view = new ChartView(c, owner);
+    view->setWindowFlag(Qt::Window);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setWindowTitle(c->title());
+    view->resize(760, 480);
+    if (owner) {
+        // To the right of the owner, kept on its screen: over a maximized sheet it sits
+        // at the screen's right edge, above the sheet.
+        const QRect g = owner->frameGeometry();
+        const QRect screen = owner->screen() ? owner->screen()->availableGeometry() : QRect(0, 0, 1366, 768);
+        const int x = std::min(g.right() + 8, screen.right() - view->width());
+        const int y = std::clamp(g.top(), screen.top(), std::max(screen.top(), screen.bottom() - view->height()));
+        view->move(std::max(screen.left(), x), y);
+    }
+    view->show();
+    return view;
 }
 
 } // namespace ReportCharts

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ReportCatalogue.h"
+
 #include <QList>
 #include <QString>
 
 class QChart;
+class QWidget;
 class Rows;
 
 // Charts of report rows. Each chart is built from the rows the sheet shows, so both
@@ -33,5 +36,10 @@ QList<Bar> largestDebts(const Rows &rows, int top);
 QChart *largestDebtsChart(const Rows &rows);
 
 inline constexpr int kTop = 20;
+
+// The chart a report's output asks for, or nullptr for none.
+QChart *forOutput(ReportOutput::Chart chart, const Rows &rows);
+// Shows that chart in a window of its own beside `owner`, closed with it; nullptr for none.
+QWidget *showBeside(ReportOutput::Chart chart, const Rows &rows, QWidget *owner);
 
 } // namespace ReportCharts

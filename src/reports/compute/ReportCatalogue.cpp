@@ -21,14 +21,16 @@ ParamSet params(Dates dates, bool store = false)
     return p;
 }
 
-ReportOutput layout(const char *name, std::function<ReportTexts(const ReportTextArgs &)> texts)
+ReportOutput layout(const char *name, std::function<ReportTexts(const ReportTextArgs &)> texts,
+                    ReportOutput::Chart chart = ReportOutput::Chart::None)
 {
-    return {Kind::Layout, QString::fromLatin1(name), false, std::move(texts)};
+    return {Kind::Layout, QString::fromLatin1(name), false, std::move(texts), chart};
 }
 
-ReportOutput sheet(Kind kind, bool hideZeros, std::function<ReportTexts(const ReportTextArgs &)> texts)
+ReportOutput sheet(Kind kind, bool hideZeros, std::function<ReportTexts(const ReportTextArgs &)> texts,
+                   ReportOutput::Chart chart = ReportOutput::Chart::None)
 {
-    return {kind, {}, hideZeros, std::move(texts)};
+    return {kind, {}, hideZeros, std::move(texts), chart};
 }
 
 QList<ReportEntry> build()
@@ -67,7 +69,7 @@ QList<ReportEntry> build()
                             t.subTitle = QStringLiteral("统计日期:") + a.from + QStringLiteral("--") + a.to;
                             t.bottomLine = QStringLiteral("制表人：") + a.operatorName;
                             return t;
-                        }),
+                        }, ReportOutput::Chart::LargestDebts),
                         SalesReports::customerAccounts};
 
     list << ReportEntry{QStringLiteral("客户销售汇总表"), QStringLiteral("B"), kNoEntry, params(Dates::Month),
@@ -77,7 +79,7 @@ QList<ReportEntry> build()
 
     list << ReportEntry{QStringLiteral("产品销售排名表（按产品规格分类）"), QStringLiteral("B"), kNoEntry, params(Dates::Month),
                         BoundsKind::Period,
-                        layout("TprnCusSellProdDtl", layoutTexts(TitleDates::None, false, true)),
+                        layout("TprnCusSellProdDtl", layoutTexts(TitleDates::None, false, true), ReportOutput::Chart::TopProducts),
                         SalesReports::productRanking};
 
     {
@@ -128,7 +130,7 @@ QList<ReportEntry> build()
                             ReportTexts t;
                             t.subTitle = QStringLiteral("统计日期：") + a.from + QStringLiteral("至") + a.to;
                             return t;
-                        }),
+                        }, ReportOutput::Chart::DailyAmounts),
                         SalesReports::salesAmountDaily};
 
     {
@@ -145,7 +147,7 @@ QList<ReportEntry> build()
 
     list << ReportEntry{QStringLiteral("产品销售排名表（按客户分）"), QStringLiteral("B"), kNoEntry, params(Dates::Month),
                         BoundsKind::Period,
-                        layout("TprnCusSellProdDtl2", layoutTexts(TitleDates::None, false, true)),
+                        layout("TprnCusSellProdDtl2", layoutTexts(TitleDates::None, false, true), ReportOutput::Chart::TopCustomers),
                         SalesReports::productRankingByCustomer};
 
     {
