@@ -23,6 +23,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -38,7 +40,11 @@ QPointer<TfrmReport> &openReport()
 QSqlQueryModel *serverList(QObject *owner, const QString &sql)
 {
     auto *m = new QSqlQueryModel(owner);
-    m->setQuery(Sql::exec(DM().dbMain(), sql));
+    // Not forward-only: the drop-downs walk their lists both ways.
+    QSqlQuery q(DM().dbMain());
+    if (!q.prepare(sql) || !q.exec())
+        throw DbError::fromSql(q.lastError(), sql);
+    m->setQuery(std::move(q));
     while (m->canFetchMore())
         m->fetchMore();
     return m;
@@ -118,7 +124,8 @@ TfrmReport::TfrmReport(QWidget *parent) : TfrmPrtDialog(parent)
     });
 
     auto *grid = new QGridLayout(box);
-    grid->addWidget(lbTitle, 0, 0, 1, 4, Qt::AlignHCenter);
+    lbTitle->setAlignment(Qt::AlignCenter);
+    grid->addWidget(lbTitle, 0, 0, 1, 4);
     grid->addWidget(chkDate, 1, 0);
     grid->addWidget(dtpFrom, 1, 1);
     grid->addWidget(lbTo, 1, 2);

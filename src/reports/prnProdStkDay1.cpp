@@ -4,7 +4,7 @@ TprnProdStkDay1::TprnProdStkDay1(const ReportRows &rows, const QString &title, c
     : TprnProdStkDay1(rows, title, texts,
                       {{QStringLiteral("上期结存"), {"LASTFQTY", "LASTSQTY", "LASTTQTY", "LastTtl"}},
                        {QStringLiteral("本期结存"), {"NowFQty", "NowSQty", "NowTQty", "NowTtl"}}},
-                      18)
+                      17)
 {
 }
 
@@ -26,8 +26,10 @@ TprnProdStkDay1::TprnProdStkDay1(const ReportRows &rows, const QString &title, c
                     line(QStringLiteral("单位：箱"), Qt::AlignRight, 3, 9)};
     r.pageFooter = false;
 
-    r.columns << textColumn(QStringLiteral("COLORNO"), QStringLiteral("色号"), 16)
-              << textColumn(QStringLiteral("SIZENO"), QStringLiteral("尺码"), 16);
+    // Colour and size leave room for the sub-total labels before the first quantity.
+    const double key = blocks.size() > 2 ? 17 : 22;
+    r.columns << textColumn(QStringLiteral("COLORNO"), QStringLiteral("色号"), key)
+              << textColumn(QStringLiteral("SIZENO"), QStringLiteral("尺码"), key);
     static const QString kGrades[4] = {QStringLiteral("优等品"), QStringLiteral("正品"), QStringLiteral("合格品"),
                                        QStringLiteral("小计")};
     for (const Block &b : blocks)

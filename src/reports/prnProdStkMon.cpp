@@ -6,6 +6,6 @@ TprnProdStkMon::TprnProdStkMon(const ReportRows &rows, const QString &title, con
                        {QStringLiteral("本期进仓"), {"INFQTY", "INSQTY", "INTQTY", "InTtl"}},
                        {QStringLiteral("本期出仓"), {"OUTFQTY", "OUTSQTY", "OUTTQTY", "OutTtl"}},
                        {QStringLiteral("本期结存"), {"NowFQty", "NowSQty", "NowTQty", "NowTtl"}}},
-                      9.5)
+                      9)
 {
 }

@@ -13,11 +13,15 @@
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
 #include "frmPrtBillInp.h"
+#include "frmReport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 class TestHostileWindows : public QObject
 {
@@ -29,6 +33,8 @@ private slots:
     void billWindow();
     void queryWindow_data();
     void queryWindow();
+    void reportCentre_data();
+    void reportCentre();
 
 private:
     void report(const HostileRun &run, const QString &item);
@@ -200,6 +206,45 @@ void TestHostileWindows::queryWindow()
     report(run, item);
     QVERIFY2(query, "no query button");
     QVERIFY2(run.faults.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(run.faults.size())));
+}
+
+
+void TestHostileWindows::reportCentre_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("ledger") << QStringLiteral("库存产品进出存流水帐");
+    QTest::newRow("month report") << QStringLiteral("产品库存月报表");
+}
+
+// The report centre's fields, each value followed by a run of the report: its output is
+// closed again as soon as it shows. Reports only read.
+void TestHostileWindows::reportCentre()
+{
+    QFETCH(QString, caption);
+    HostileFixture f;
+    f.open(QStringLiteral("nReport"));
+    TfrmReport *w = TfrmReport::ShowReport();
+    QVERIFY(w);
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *m = QApplication::activeModalWidget())
+            if (!m->inherits("QMessageBox"))
+                m->close();
+    });
+    closer.start(20);
+    HostileRun run(caption, w, {f.db.server()}, f.spy);
+    run.begin = [&] {
+        if (w->currentTitle() != caption)
+            w->SelectReport(w->lstReport->row(w->lstReport->findItems(caption, Qt::MatchExactly).first()));
+        if (w->lcProd->isEnabled() && w->lcProd->currentIndex() < 0)
+            w->lcProd->setKeyValue(1);
+    };
+    run.commit = [&] { w->btnGoClick(); };
+    run.typeIntoFields(HostileCorpus::values(HostileCorpus::valuesPerField()));
+    report(run, caption);
+    QVERIFY2(run.fieldsTyped.contains(QStringLiteral("dtpFrom")), qPrintable(run.fieldsTyped.join(u',')));
+    QVERIFY2(run.faults.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(run.faults.size())));
+    w->close();
 }
 
 QTEST_MAIN(TestHostileWindows)

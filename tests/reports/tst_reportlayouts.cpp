@@ -3,9 +3,12 @@
 // without rows; and the same bands written as a spreadsheet.
 #include "PdfText.h"
 #include "ReportLayout.h"
+#include "ReportPreview.h"
+#include "Screenshot.h"
 #include "Sheet.h"
 
 #include <QApplication>
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +69,8 @@ private slots:
     void noRowsPrintTopLinesAndZeroTotals_data();
     void noRowsPrintTopLinesAndZeroTotals();
     void spreadsheetOfTheBands();
+    void previewPictures_data();
+    void previewPictures();
 
 private:
     QString pdf(const ReportLayout &layout, int *pages = nullptr)
@@ -202,6 +207,48 @@ void TestReportLayouts::spreadsheetOfTheBands()
     QString error;
     QVERIFY2(layout->report().saveXlsx(dir.filePath("r.xlsx"), &error), qPrintable(error));
     QVERIFY(QFileInfo(dir.filePath("r.xlsx")).size() > 0);
+}
+
+void TestReportLayouts::previewPictures_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("day") << "TprnProdStkDay1";
+    QTest::newRow("month") << "TprnProdStkMon";
+    QTest::newRow("summary") << "TqrpProdSumMon";
+}
+
+// One page of each layout in its preview at 1366x768, to be looked at.
+void TestReportLayouts::previewPictures()
+{
+    QFETCH(QString, layout);
+    ReportRows rows;
+    if (layout == QLatin1String("TqrpProdSumMon")) {
+        auto r = std::make_shared<RowList>();
+        r->addField("PRODKINDNM", "PRODKINDNM");
+        r->addField("TRADEMARK", "TRADEMARK");
+        for (const char *n : {"LASTQTY", "INFQTY", "INSQTY", "INTQTY", "InTtl", "OUTFQTY", "OUTSQTY", "OUTTQTY", "OutTtl", "NOWQTY",
+                              "FOURTHQTY", "WASTEQTY", "CHANGEQTY", "DEGRADEQTY", "OTHQTY"})
+            r->addField(n, n, 8, true);
+        r->addRow({"仿古砖", "釉面砖P9", 0, 0, 8, 0, 8, 0, 9, 0, 9, -1, 0, 0, 0, 8, 0});
+        r->addRow({"抛光砖", "金刚石大理石瓷砖", 140, 30, 0, 0, 30, 5, 0, 4, 9, 161, 3, 5, 4, 0, 0});
+        rows = r;
+    } else {
+        auto r = stockRows();
+        addStock(*r, "P1001", "金刚石大理石瓷砖", "A", {120, 35, 6}, {40, 0, 2}, {18, 5, 0}, "    陶然建材订优A/1:20    散客订正B/1:3");
+        addStock(*r, "P1001", "金刚石大理石瓷砖", "B", {3, 0, 1}, {0, 0, 0}, {0, 0, 0}, "    陶然建材订优A/1:20    散客订正B/1:3");
+        addStock(*r, "P1002", "金刚石大理石瓷砖", "A", {7, 0, 0}, {0, 0, 0}, {2, 0, 0});
+        rows = r;
+    }
+    auto l = ReportLayouts::create(layout, rows, "报表", texts("统计日期:2025-03-01--2025-03-31"));
+    ReportPreview preview(std::move(l), "报表");
+    preview.showNormal();
+    preview.resize(1366, 768);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    preview.previewWidget()->fitToWidth();
+    QApplication::processEvents();
+    QCOMPARE(preview.pageCount(), 1);
+    SaveScreenshot(&preview, QStringLiteral("report-layout-") + layout);
 }
 
 QTEST_MAIN(TestReportLayouts)

@@ -6,6 +6,7 @@
 #include "SheetFiles.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -246,7 +247,13 @@ int BandReport::print(QPrinter *printer) const
                 firstValue = c;
                 break;
             }
-        p.drawText(QRectF(2, y, std::max(xs[firstValue] - 4, 40.0), h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
+        // A long label (a product name and its size before "合计：") is set smaller
+        // rather than cut off.
+        const QRectF room(2, y, std::max(xs[firstValue] - 4, 40.0), h);
+        for (int size = detailFontSize; size > 4 && QFontMetricsF(p.font()).horizontalAdvance(label) > room.width(); --size)
+            p.setFont(bandFont(size, true));
+        p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
+        p.setFont(bandFont(detailFontSize, true));
         for (int c = 0; c < columns.size(); ++c) {
             const BandColumn &col = columns[c];
             if (col.total)

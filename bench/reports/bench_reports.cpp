@@ -1,0 +1,167 @@
+// Stock report figures: each stock report for a month and the ledger of one product over
+// a period, from " 查  询" to the rows ready (the report data module's run: a connection
+// of its own, one snapshot, the computation), over 1 100 000 outbound lines and 320 000
+// receipt lines spread over two years, on SQLite and PostgreSQL. Beside each figure the
+// same statements run by the engine's own client (scripts/bench runs the recorded
+// statements there).
+//
+//   bench_reports [--engine sqlite|postgres|both] [--runs 5]
+// PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
+#include "BenchCapture.h"
+#include "BenchCompany.h"
+#include "BenchEngines.h"
+#include "BenchUtil.h"
+#include "Dialect.h"
+#include "ReportCatalogue.h"
+#include "Sql.h"
+#include "Transaction.h"
+#include "dmReport.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <cstdio>
+
+namespace {
+
+constexpr int kProducts = 2000;
+constexpr int kDays = 730; // 2024 and 2025
+const int kOutLines = Bench::scaled(1100000, 1000);
+const int kReceiptLines = Bench::scaled(320000, 1000);
+const int kOrderLines = Bench::scaled(40000, 100);
+const int kIntakeLines = Bench::scaled(40000, 100);
+constexpr int kLinesPerBill = 10;
+
+// The i-th of n bills dated evenly over the two years, at ten o'clock.
+QString dateOf(Engine e, int n)
+{
+    const QString day = QStringLiteral("((i - 1) * %1 / %2)").arg(kDays).arg(n);
+    return e == Engine::SQLite ? QStringLiteral("datetime('2024-01-01 10:00:00', '+' || %1 || ' days')").arg(day)
+                               : QStringLiteral("TIMESTAMP '2024-01-01 10:00:00' + %1 * INTERVAL '1 day'").arg(day);
+}
+
+// Lines first, headers after: the stock triggers then apply each bill's lines at once.
+void load(const QSqlDatabase &db)
+{
+    const Engine e = Dialect::engineOf(db);
+    const QString text = e == Engine::SQLite ? QStringLiteral("CAST(%1 AS TEXT)") : QStringLiteral("CAST(%1 AS VARCHAR)");
+    auto billNo = [&](int base) { return text.arg(QStringLiteral("(%1 + (i - 1) / %2)").arg(base).arg(kLinesPerBill)); };
+    auto headNo = [&](int base) { return text.arg(QStringLiteral("(%1 + i - 1)").arg(base)); };
+    const QString lineCols = QStringLiteral("1 + (i - 1) %% %1, 1 + (i * 7) %% %2, 10 * (1 + i %% 3), 'C' || %3, 'S' || %4, 1 + i %% 17")
+                                 .arg(kLinesPerBill).arg(kProducts)
+                                 .arg(text.arg(QStringLiteral("((i / 7) % 5)")), text.arg(QStringLiteral("((i / 11) % 3)")))
+                                 .replace(QStringLiteral("%%"), QStringLiteral("%"));
+    auto step = [&](const char *what, const QString &sql) {
+        QElapsedTimer t;
+        t.start();
+        RunInTransaction(db, [&] { Sql::run(db, sql); });
+        std::printf("  loaded %-34s %6.1f s\n", what, t.elapsed() / 1000.0);
+        std::fflush(stdout);
+    };
+    step("kinds", QStringLiteral("INSERT INTO PRODKIND (ID, NUMCODE, NAME) SELECT i, %1, '分类' || %1 FROM %2")
+                      .arg(text.arg("i"), Bench::series(e, 20)));
+    step("customers", QStringLiteral("INSERT INTO CUSTOMER (ID, NUMCODE, NAME) SELECT i, %1, '客户' || %1 FROM %2")
+                          .arg(text.arg("i"), Bench::series(e, 200)));
+    step("products", QStringLiteral("INSERT INTO PRODUCT (ID, NUMCODE, NAME, SPEC, SELLUNIT, UNIT, PRODKINDID, PIECE2BOX, "
+                                    "FIRSTPRICE, SECONDPRICE, THIRDPRICE) SELECT i, 'P' || %1, '抛光砖' || %2, '800x800', '箱', "
+                                    "'件', 1 + i % 20, 3, 96.5, 88, 70 FROM %3")
+                         .arg(text.arg(QStringLiteral("i")), text.arg(QStringLiteral("(i % 700)")), Bench::series(e, kProducts)));
+    step("receipt lines", QStringLiteral("INSERT INTO TBILLINC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY, PRICE) "
+                                         "SELECT %1, %2, 20 FROM %3").arg(billNo(100000), lineCols, Bench::series(e, kReceiptLines)));
+    step("receipts (stock triggers)",
+         QStringLiteral("INSERT INTO TBILLINP (BILLNO, BILLDATE, BILLER, BILLSTATE, STOREID, SUPPID) "
+                        "SELECT %1, %2, 1, CASE WHEN i % 50 = 0 THEN 0 ELSE 10 + 10 * (i % 2) END, 1 + i % 3, 1 FROM %3")
+             .arg(headNo(100000), dateOf(e, kReceiptLines / kLinesPerBill), Bench::series(e, kReceiptLines / kLinesPerBill)));
+    step("outbound lines", QStringLiteral("INSERT INTO BILLPRODOUTC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY, PRICE) "
+                                          "SELECT %1, %2, 20 FROM %3").arg(billNo(1000000), lineCols, Bench::series(e, kOutLines)));
+    step("outbound bills (stock triggers)",
+         QStringLiteral("INSERT INTO BILLPRODOUTP (BILLNO, BILLDATE, BILLER, BILLSTATE, STOREID, CUSID, DSPT) "
+                        "SELECT %1, %2, 1, 10, 1 + i % 3, 1 + i % 200, CASE i % 40 WHEN 0 THEN '破损' WHEN 1 THEN '换烂砖' "
+                        "WHEN 2 THEN '降级' WHEN 3 THEN '对调砖' ELSE NULL END FROM %3")
+             .arg(headNo(1000000), dateOf(e, kOutLines / kLinesPerBill), Bench::series(e, kOutLines / kLinesPerBill)));
+    step("order lines", QStringLiteral("INSERT INTO BILLORDERC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY) "
+                                       "SELECT %1, %2 FROM %3").arg(billNo(3000000), lineCols, Bench::series(e, kOrderLines)));
+    step("orders", QStringLiteral("INSERT INTO BILLORDERP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID) SELECT %1, %2, 1, 10, 1 + i % 200 FROM %3")
+                       .arg(headNo(3000000), dateOf(e, kOrderLines / kLinesPerBill), Bench::series(e, kOrderLines / kLinesPerBill)));
+    step("intake lines", QStringLiteral("INSERT INTO BILLPRODINC (BILLNO, SNO, INVID, FOURTHQTY, COLORNO, SIZENO) "
+                                        "SELECT %1, 1 + (i - 1) % 10, 1 + (i * 7) % %2, i % 3, 'C0', 'S0' FROM %3")
+                             .arg(billNo(4000000)).arg(kProducts).arg(Bench::series(e, kIntakeLines)));
+    step("intake bills", QStringLiteral("INSERT INTO BILLPRODINP (BILLNO, BILLDATE, BILLER, BILLSTATE, STOREID) SELECT %1, %2, 1, 10, 1 + i % 3 FROM %3")
+                             .arg(headNo(4000000), dateOf(e, kIntakeLines / kLinesPerBill), Bench::series(e, kIntakeLines / kLinesPerBill)));
+    Sql::runScript(db, QStringLiteral("ANALYZE"));
+}
+
+struct Case {
+    const char *caption;
+    QDate from, to;
+    int store;
+};
+
+void run(const QSqlDatabase &db, int runs, const QString &about, int product)
+{
+    // The last whole month of the data, as a report of the month just closed.
+    const QList<Case> cases = {
+        {"产品库存日报表", {}, {2025, 11, 28}, 0},
+        {"产品库存月报表", {2025, 11, 1}, {2025, 11, 30}, 0},
+        {"产品库存月报表", {2025, 11, 1}, {2025, 11, 30}, 1},
+        {"产品仓盘存表", {}, {2025, 11, 28}, 0},
+        {"库存产品进出存流水帐", {2025, 10, 26}, {2025, 11, 25}, 0},
+        {"产品库存汇总月报表", {2025, 11, 1}, {2025, 11, 30}, 0},
+    };
+    TdmReport dm;
+    for (const Case &c : cases) {
+        const ReportEntry &entry = *ReportCatalogue::find(QString::fromUtf8(c.caption));
+        ReportRequest req;
+        req.db = db;
+        req.params.from = QDateTime(c.from.isValid() ? c.from : c.to, QTime(0, 0));
+        req.params.to = QDateTime(c.to, QTime(0, 0));
+        req.params.storeId = c.store;
+        req.params.productId = product;
+        req.bounds = ReportCatalogue::boundsOf(entry, req.params);
+        int rows = 0;
+        const double ms = Bench::measure(runs, [&] { rows = dm.Run(entry, req, nullptr)->rowCount(); });
+        QString op = QString::fromUtf8(c.caption);
+        if (c.store)
+            op += QStringLiteral("（一仓）");
+        Bench::Figure f = Bench::Figure::on(db, op, ms, 1000);
+        f.note = QStringLiteral("%1 rows; %2 to %3; %4").arg(rows).arg(ReportPeriod::dayText(req.bounds.from.date()),
+                                                               ReportPeriod::dayText(req.bounds.to.date().addDays(-1)), about);
+        f.sql = Bench::capture(db, [&] { entry.compute(req); });
+        Bench::report(f);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    const Bench::Options o = Bench::parseOptions(app, p, 5, QStringLiteral("runs per figure"));
+    try {
+        Bench::WorkDir dir;
+        for (const bool postgres : {false, true}) {
+            if (postgres ? !o.postgres() : !o.sqlite())
+                continue;
+            const QString connection = postgres ? QStringLiteral("bench-pg") : QStringLiteral("bench-sqlite");
+            if (const auto company = Bench::openCompany(postgres, connection)) {
+                std::printf("%s: the prepared company\n", postgres ? "PostgreSQL" : "SQLite");
+                const QList<int> products = Bench::stockedProducts(*company, 1);
+                run(*company, o.runs, Bench::companySizes(*company), products.isEmpty() ? 1 : products.first());
+                continue;
+            }
+            QString label;
+            const QSqlDatabase db = Bench::freshServer(postgres, dir, QStringLiteral("reports"), &label);
+            std::printf("%s\n", qPrintable(label));
+            load(db);
+            run(db, o.runs, QStringLiteral("%1 products, %2 outbound lines, %3 receipt lines over two years")
+                                .arg(kProducts).arg(kOutLines).arg(kReceiptLines), 7);
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_reports: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
