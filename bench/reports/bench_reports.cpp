@@ -107,6 +107,21 @@ void run(const QSqlDatabase &db, int runs, const QString &about, int product)
         {"产品仓盘存表", {}, {2025, 11, 28}, 0},
         {"库存产品进出存流水帐", {2025, 10, 26}, {2025, 11, 25}, 0},
         {"产品库存汇总月报表", {2025, 11, 1}, {2025, 11, 30}, 0},
+        // Sales, money, supplier and cost reports: a month, the account summary also a year.
+        {"客户销售日报表", {}, {2025, 11, 28}, 0},
+        {"客户收款月报表", {2025, 11, 1}, {2025, 11, 30}, 0},
+        {"客户收款月报表", {2025, 1, 1}, {2025, 12, 31}, 0},
+        {"客户销售汇总表", {2025, 11, 1}, {2025, 11, 30}, 0},
+        {"产品销售排名表（按产品规格分类）", {2025, 11, 1}, {2025, 11, 30}, 0},
+        {"产品销售排名表（按客户分）", {2025, 11, 1}, {2025, 11, 30}, 0},
+        {"收款员每日缴款表", {2025, 11, 28}, {2025, 11, 28}, 0},
+        {"销售金额日报表", {2025, 11, 1}, {2025, 11, 30}, 0},
+        {"供应商入仓汇总表(按产品规格分)", {2025, 11, 1}, {2025, 11, 30}, 0},
+        {"供应商入仓汇总表(按供应商分)", {2025, 11, 1}, {2025, 11, 30}, 0},
+        {"运输车队运输量统计报表", {2025, 10, 26}, {2025, 11, 25}, 0},
+        {"每月销售利润表", {2025, 10, 26}, {2025, 11, 25}, 0},
+        {"产品库存成本表", {2025, 10, 26}, {2025, 11, 25}, 0},
+        {"其它出仓成本表", {2025, 10, 26}, {2025, 11, 25}, 0},
     };
     TdmReport dm;
     for (const Case &c : cases) {
@@ -117,6 +132,7 @@ void run(const QSqlDatabase &db, int runs, const QString &about, int product)
         req.params.to = QDateTime(c.to, QTime(0, 0));
         req.params.storeId = c.store;
         req.params.productId = product;
+        req.staffNo = QStringLiteral("bench");
         req.bounds = ReportCatalogue::boundsOf(entry, req.params);
         int rows = 0;
         const double ms = Bench::measure(runs, [&] { rows = dm.Run(entry, req, nullptr)->rowCount(); });

@@ -1,6 +1,14 @@
 #include "ReportLayout.h"
 
+#include "prnCusSellDay.h"
+#include "prnCusSellMon.h"
+#include "prnCusSellProdDtl.h"
+#include "prnGainMon.h"
+#include "prnOtherDtl.h"
+#include "prnProdCost.h"
 #include "prnProdStkDay1.h"
+#include "prnSellAmt.h"
+#include "prnSupInMon.h"
 #include "prnProdStkMon.h"
 #include "qrpProdSumMon.h"
 
@@ -73,6 +81,16 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("TprnProdStkDay1"), make<TprnProdStkDay1>()},
         {QStringLiteral("TprnProdStkMon"), make<TprnProdStkMon>()},
         {QStringLiteral("TqrpProdSumMon"), make<TqrpProdSumMon>()},
+        {QStringLiteral("TprnCusSellDay"), make<TprnCusSellDay>()},
+        {QStringLiteral("TprnCusSellMon"), make<TprnCusSellMon>()},
+        {QStringLiteral("TprnCusSellProdDtl"), make<TprnCusSellProdDtl>()},
+        {QStringLiteral("TprnCusSellProdDtl2"), make<TprnCusSellProdDtl2>()},
+        {QStringLiteral("TprnSupInMon"), make<TprnSupInMon>()},
+        {QStringLiteral("TprnSupInMon2"), make<TprnSupInMon2>()},
+        {QStringLiteral("TprnSellAmt"), make<TprnSellAmt>()},
+        {QStringLiteral("TprnGainMon"), make<TprnGainMon>()},
+        {QStringLiteral("TprnProdCost"), make<TprnProdCost>()},
+        {QStringLiteral("TprnOtherDtl"), make<TprnOtherDtl>()},
     };
     return f;
 }

@@ -7,6 +7,7 @@
 #include "LookupCombo.h"
 #include "MsgBox.h"
 #include "ReportLayout.h"
+#include "ReportCharts.h"
 #include "ReportPreview.h"
 #include "Sql.h"
 #include "dmReport.h"
@@ -283,6 +284,7 @@ ReportRequest TfrmReport::request() const
     if (p.store && chkStore->isChecked())
         r.params.storeId = lcStore->keyValue().toInt();
     r.bounds = ReportCatalogue::boundsOf(*m_current, r.params);
+    r.staffNo = DM().Operator.StfNo;
     return r;
 }
 
@@ -355,6 +357,7 @@ void TfrmReport::showOutput(const ReportEntry &e, const ReportRows &rows)
         if (!layout)
             throw DbError(QStringLiteral("报表“%1”没有打印格式。").arg(e.caption));
         ReportPreview preview(std::move(layout), texts.previewTitle, this);
+        ReportCharts::showBeside(e.output.chart, *rows, &preview);
         preview.exec();
         return;
     }
@@ -367,8 +370,11 @@ void TfrmReport::showOutput(const ReportEntry &e, const ReportRows &rows)
     viewer->sheet()->showZeroValues = !e.output.hideZeros;
     // The viewer frees itself when closed; the rows live as long as it does.
     connect(viewer, &QObject::destroyed, viewer, [rows] {});
-    if (e.output.kind == ReportOutput::Kind::SheetModal)
+    if (e.output.kind == ReportOutput::Kind::SheetModal) {
+        ReportCharts::showBeside(e.output.chart, *rows, viewer);
         viewer->exec();
-    else
+    } else {
         viewer->ShowAndFill();
+        ReportCharts::showBeside(e.output.chart, *rows, viewer);
+    }
 }

@@ -29,7 +29,14 @@ void TestReportCatalogue::entriesInOrder()
         QVERIFY2(e.output.texts, qPrintable(e.caption));
     }
     QCOMPARE(got, QStringList({"产品库存日报表|C|你没有权限！", "产品库存月报表|C|你没有权限！", "产品仓盘存表|C|你没有权限！",
-                               "库存产品进出存流水帐|B|你没有权限！", "产品库存汇总月报表|C|你没有权限！"}));
+                               "客户销售日报表|B|你没有权限进入此界面", "客户收款月报表|B|你没有权限进入此界面",
+                               "客户销售汇总表|B|你没有权限进入此界面", "产品销售排名表（按产品规格分类）|B|你没有权限进入此界面",
+                               "库存产品进出存流水帐|B|你没有权限！", "产品库存汇总月报表|C|你没有权限！",
+                               "供应商入仓汇总表(按产品规格分)|C|你没有权限进入此界面", "收款员每日缴款表|E|你没有权限进入此界面",
+                               "销售金额日报表|B|你没有权限进入此界面", "每月销售利润表|B|你没有权限进入此界面",
+                               "供应商入仓汇总表(按供应商分)|C|你没有权限进入此界面",
+                               "产品销售排名表（按客户分）|B|你没有权限进入此界面", "产品库存成本表|B|你没有权限！",
+                               "运输车队运输量统计报表|B|你没有权限！", "其它出仓成本表|B|你没有权限！"}));
     QCOMPARE(ReportCatalogue::find("产品库存日报表")->output.layout, QStringLiteral("TprnProdStkDay1"));
     QCOMPARE(ReportCatalogue::find("产品库存月报表")->output.layout, QStringLiteral("TprnProdStkMon"));
     QCOMPARE(ReportCatalogue::find("产品库存汇总月报表")->output.layout, QStringLiteral("TqrpProdSumMon"));
@@ -112,6 +119,12 @@ void TestReportCatalogue::checks_data()
     QTest::newRow("warehouse cleared") << "产品仓盘存表" << "C" << false << false << "" << int(F::None);
     // The ledger has no warehouse filter: a box left ticked by another report is no matter.
     QTest::newRow("ledger ignores the warehouse box") << "库存产品进出存流水帐" << "B" << true << true << "" << int(F::None);
+    QTest::newRow("stock cost ignores the warehouse box") << "产品库存成本表" << "B" << true << false << "" << int(F::None);
+    QTest::newRow("other outbound: warehouse ticked, none chosen") << "其它出仓成本表" << "B" << true << false << "请选择正确的仓库！"
+                                                                   << int(F::Store);
+    QTest::newRow("haulage ignores the warehouse box") << "运输车队运输量统计报表" << "B" << true << false << "" << int(F::None);
+    QTest::newRow("remittance: warehouse ticked, none chosen") << "收款员每日缴款表" << "E" << true << false << "需要输入仓库"
+                                                               << int(F::Store);
     QTest::newRow("ledger without product") << "库存产品进出存流水帐" << "B" << false << false << "请选择要查询的物料。" << int(F::Product);
 }
 

@@ -122,6 +122,12 @@ public:
                     t.sums[key] += v;
                 grand.sums[key] += v;
             }
+            for (const QString &f : m_r.hiddenSums) {
+                const double v = rows->value(i, f).toDouble();
+                for (BandTotals &t : open)
+                    t.sums[f.toUpper()] += v;
+                grand.sums[f.toUpper()] += v;
+            }
             for (BandTotals &t : open)
                 ++t.count;
             ++grand.count;

@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -75,6 +76,7 @@ public:
     QList<BandLine> pageHeader;
     QList<BandColumn> columns;
     QList<BandGroup> groups;            // outermost first
+    QStringList hiddenSums;             // fields summed for the totals of computed columns, not printed
     BandText summaryLabel;              // null: no summary band
     QList<BandLine> summaryLines;       // under the final totals
     bool pageFooter = true;

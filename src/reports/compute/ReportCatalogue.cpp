@@ -1,7 +1,11 @@
 #include "ReportCatalogue.h"
 
+#include "CostReports.h"
+#include "ReceiptReports.h"
+#include "SalesReports.h"
 #include "StockLedger.h"
 #include "StockReports.h"
+#include "SupplierReports.h"
 
 namespace ReportCatalogue {
 
@@ -17,14 +21,16 @@ ParamSet params(Dates dates, bool store = false)
     return p;
 }
 
-ReportOutput layout(const char *name, std::function<ReportTexts(const ReportTextArgs &)> texts)
+ReportOutput layout(const char *name, std::function<ReportTexts(const ReportTextArgs &)> texts,
+                    ReportOutput::Chart chart = ReportOutput::Chart::None)
 {
-    return {Kind::Layout, QString::fromLatin1(name), false, std::move(texts)};
+    return {Kind::Layout, QString::fromLatin1(name), false, std::move(texts), chart};
 }
 
-ReportOutput sheet(Kind kind, bool hideZeros, std::function<ReportTexts(const ReportTextArgs &)> texts)
+ReportOutput sheet(Kind kind, bool hideZeros, std::function<ReportTexts(const ReportTextArgs &)> texts,
+                   ReportOutput::Chart chart = ReportOutput::Chart::None)
 {
-    return {kind, {}, hideZeros, std::move(texts)};
+    return {kind, {}, hideZeros, std::move(texts), chart};
 }
 
 QList<ReportEntry> build()
@@ -51,8 +57,30 @@ QList<ReportEntry> build()
                         }),
                         StockReports::stocktaking};
 
-    // Sales reports: "客户销售日报表", "客户收款月报表", "客户销售汇总表",
-    // "产品销售排名表（按产品规格分类）" come here.
+    list << ReportEntry{QStringLiteral("客户销售日报表"), QStringLiteral("B"), kNoEntry, params(Dates::Day),
+                        BoundsKind::DayOfTo,
+                        layout("TprnCusSellDay", layoutTexts(TitleDates::Day, true, true)),
+                        SalesReports::customerSalesDay};
+
+    list << ReportEntry{QStringLiteral("客户收款月报表"), QStringLiteral("B"), kNoEntry, params(Dates::Month),
+                        BoundsKind::Period,
+                        sheet(Kind::SheetModal, true, [](const ReportTextArgs &a) {
+                            ReportTexts t;
+                            t.subTitle = QStringLiteral("统计日期:") + a.from + QStringLiteral("--") + a.to;
+                            t.bottomLine = QStringLiteral("制表人：") + a.operatorName;
+                            return t;
+                        }, ReportOutput::Chart::LargestDebts),
+                        SalesReports::customerAccounts};
+
+    list << ReportEntry{QStringLiteral("客户销售汇总表"), QStringLiteral("B"), kNoEntry, params(Dates::Month),
+                        BoundsKind::Period,
+                        layout("TprnCusSellMon", layoutTexts(TitleDates::None, false, true)),
+                        SalesReports::customerSalesSummary};
+
+    list << ReportEntry{QStringLiteral("产品销售排名表（按产品规格分类）"), QStringLiteral("B"), kNoEntry, params(Dates::Month),
+                        BoundsKind::Period,
+                        layout("TprnCusSellProdDtl", layoutTexts(TitleDates::None, false, true), ReportOutput::Chart::TopProducts),
+                        SalesReports::productRanking};
 
     {
         ParamSet p = params(Dates::From26To25);
@@ -75,10 +103,85 @@ QList<ReportEntry> build()
         list << e;
     }
 
-    // Then, in this order: "供应商入仓汇总表(按产品规格分)", "收款员每日缴款表",
-    // "销售金额日报表", "每月销售利润表", "供应商入仓汇总表(按供应商分)",
-    // "产品销售排名表（按客户分）", "产品库存成本表", "运输车队运输量统计报表",
-    // "其它出仓成本表".
+    list << ReportEntry{QStringLiteral("供应商入仓汇总表(按产品规格分)"), QStringLiteral("C"), kNoEntry, params(Dates::Month),
+                        BoundsKind::Period,
+                        layout("TprnSupInMon", layoutTexts(TitleDates::None, false, true)),
+                        SupplierReports::byProduct};
+
+    {
+        // A cashier without the finance role sees only the own payments.
+        ParamSet p = params(Dates::Today, true);
+        p.storeTicked = true;
+        p.staff = true;
+        p.staffOwnUnlessRole = QStringLiteral("B");
+        p.storeMissing = QStringLiteral("需要输入仓库");
+        ReportOutput out = layout("TprnSellAmt", [](const ReportTextArgs &a) {
+            ReportTexts t = layoutTexts(TitleDates::None, false, true)(a);
+            t.subTitle = ReceiptReports::cashierLine(a.staffText, a.storeText);
+            return t;
+        });
+        list << ReportEntry{QStringLiteral("收款员每日缴款表"), QStringLiteral("E"), kNoEntry, p, BoundsKind::Period, out,
+                            ReceiptReports::cashierRemittance};
+    }
+
+    list << ReportEntry{QStringLiteral("销售金额日报表"), QStringLiteral("B"), kNoEntry, params(Dates::Month),
+                        BoundsKind::Period,
+                        sheet(Kind::SheetModeless, false, [](const ReportTextArgs &a) {
+                            ReportTexts t;
+                            t.subTitle = QStringLiteral("统计日期：") + a.from + QStringLiteral("至") + a.to;
+                            return t;
+                        }, ReportOutput::Chart::DailyAmounts),
+                        SalesReports::salesAmountDaily};
+
+    {
+        ReportEntry e{QStringLiteral("每月销售利润表"), QStringLiteral("B"), kNoEntry, params(Dates::From26To25), BoundsKind::Period,
+                      layout("TprnGainMon", layoutTexts(TitleDates::None, false, true)), CostReports::monthlyProfit};
+        e.entryCheck = true;
+        list << e;
+    }
+
+    list << ReportEntry{QStringLiteral("供应商入仓汇总表(按供应商分)"), QStringLiteral("C"), kNoEntry, params(Dates::Month),
+                        BoundsKind::Period,
+                        layout("TprnSupInMon2", layoutTexts(TitleDates::None, false, true)),
+                        SupplierReports::bySupplier};
+
+    list << ReportEntry{QStringLiteral("产品销售排名表（按客户分）"), QStringLiteral("B"), kNoEntry, params(Dates::Month),
+                        BoundsKind::Period,
+                        layout("TprnCusSellProdDtl2", layoutTexts(TitleDates::None, false, true), ReportOutput::Chart::TopCustomers),
+                        SalesReports::productRankingByCustomer};
+
+    {
+        // Does not filter by warehouse: a warehouse box left ticked by another report is no matter.
+        ReportEntry e{QStringLiteral("产品库存成本表"), QStringLiteral("B"), kNoRight, params(Dates::From26To25), BoundsKind::Period,
+                      layout("TprnProdCost", layoutTexts(TitleDates::None, false, true)), CostReports::stockCost};
+        e.entryCheck = true;
+        list << e;
+    }
+
+    // The haulage list does not filter by warehouse, so it neither offers nor checks one.
+    list << ReportEntry{QStringLiteral("运输车队运输量统计报表"), QStringLiteral("B"), kNoRight, params(Dates::From26To25),
+                        BoundsKind::Period,
+                        sheet(Kind::SheetModeless, false, [](const ReportTextArgs &a) {
+                            ReportTexts t;
+                            t.subTitle = QStringLiteral("时间段：") + a.from + QStringLiteral("－") + a.to + QStringLiteral("　　　");
+                            t.bottomLine = QStringLiteral("制表：") + a.operatorName;
+                            return t;
+                        }),
+                        SupplierReports::transportVolume};
+
+    {
+        ParamSet p = params(Dates::From26To25, true);
+        p.storeTicked = true;
+        ReportEntry e{QStringLiteral("其它出仓成本表"), QStringLiteral("B"), kNoRight, p, BoundsKind::Period,
+                      layout("TprnOtherDtl", [](const ReportTextArgs &a) {
+                          ReportTexts t = layoutTexts(TitleDates::None, false, true)(a);
+                          t.dateLine += QStringLiteral("   仓库：") + (a.storeText.isEmpty() ? QStringLiteral("全部") : a.storeText);
+                          return t;
+                      }),
+                      CostReports::otherOutboundCost};
+        e.entryCheck = true;
+        list << e;
+    }
     return list;
 }
 

@@ -24,6 +24,7 @@ struct ReportRequest {
     QSqlDatabase db;
     ReportParams params;
     ReportBounds bounds;
+    QString staffNo; // the operator's staff number: the stock cost report keeps its rows under it
 };
 
 using ReportRows = std::shared_ptr<RowList>;
@@ -72,6 +73,9 @@ struct ReportOutput {
     QString layout;          // the printed layout's name for Kind::Layout
     bool hideZeros = false;  // the viewer leaves zero values out
     std::function<ReportTexts(const ReportTextArgs &)> texts;
+    // A chart shown beside the sheet or preview, drawn from the same rows.
+    enum class Chart { None, DailyAmounts, TopProducts, TopCustomers, LargestDebts };
+    Chart chart = Chart::None;
 };
 
 // One entry of the report list: caption (also the title), the role letter and the

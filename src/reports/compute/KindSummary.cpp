@@ -1,0 +1,87 @@
+#include "KindSummary.h"
+
+#include "ReportColumns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+namespace KindSummary {
+
+using ReportColumns::number;
+using ReportColumns::text;
+
+QVariant piecePrice(double amount, double boxes, double piece2box, MissingPrice missing)
+{
+    if (std::round(piece2box) == 0 || std::round(boxes) == 0)
+        return missing == MissingPrice::Zero ? QVariant(0.0) : QVariant(QMetaType::fromType<double>());
+    return amount / boxes / piece2box;
+}
+
+ReportRows rows(QSqlQuery &q, MissingPrice missing, Order order)
+{
+    struct Line {
+        QString kind, party, partyNo;
+        double p2b, qty[3], amt[3], pack;
+    };
+    std::vector<Line> lines;
+    while (q.next()) {
+        Line l{text(q.value(0)), text(q.value(1)), text(q.value(2)), number(q.value(3)), {}, {}, number(q.value(10))};
+        for (int g = 0; g < 3; ++g) {
+            l.qty[g] = number(q.value(4 + g));
+            l.amt[g] = number(q.value(7 + g));
+        }
+        lines.push_back(l);
+    }
+    // Sorted here rather than by the engines, whose text orders differ.
+    std::sort(lines.begin(), lines.end(), [order](const Line &a, const Line &b) {
+        if (order == Order::Party)
+            return std::tie(a.partyNo, a.party, a.kind, a.p2b) < std::tie(b.partyNo, b.party, b.kind, b.p2b);
+        return std::tie(a.kind, a.partyNo, a.party, a.p2b) < std::tie(b.kind, b.partyNo, b.party, b.p2b);
+    });
+
+    auto rows = std::make_shared<RowList>();
+    RowList &r = *rows;
+    const QString qtyMask = QStringLiteral("#,##0");
+    const QString money = QStringLiteral("#,##0.00");
+    r.addField(QStringLiteral("PRODKINDNM"), QStringLiteral("产品规格"), 14);
+    r.addField(QStringLiteral("CUSNM"), QStringLiteral("名称"), 20);
+    r.addField(QStringLiteral("CUSNO"), QStringLiteral("编码"), 10);
+    r.addField(QStringLiteral("PIECE2BOX"), QStringLiteral("每箱片数"), 6, true).visible = false;
+    const char *qtyNames[3] = {"FIRSTQTY", "SECONDQTY", "THIRDQTY"};
+    const char *priceNames[3] = {"FirstPrice", "SecondPrice", "ThirdPrice"};
+    const char *amtNames[3] = {"FIRSTAMT", "SECONDAMT", "THIRDAMT"};
+    for (int g = 0; g < 3; ++g) {
+        const QString &grade = ReportColumns::kGrades[g];
+        r.addField(QLatin1String(qtyNames[g]), grade + QStringLiteral("数量"), 8, true, TagSum, qtyMask);
+        r.addField(QLatin1String(priceNames[g]), grade + QStringLiteral("件均价"), 8, true, 0, money);
+        r.addField(QLatin1String(amtNames[g]), grade + QStringLiteral("金额"), 12, true, TagSum, money);
+    }
+    r.addField(QStringLiteral("ProdQty"), QStringLiteral("合计数量"), 8, true, TagSum, qtyMask);
+    r.addField(QStringLiteral("ProdPrice"), QStringLiteral("合计件均价"), 8, true, 0, money);
+    r.addField(QStringLiteral("SELLAMT"), QStringLiteral("合计金额"), 12, true, TagSum, money);
+    r.addField(QStringLiteral("PACKAMT"), QStringLiteral("本月装车"), 10, true, TagSum, money);
+    r.addField(QStringLiteral("SellTtlAmt"), QStringLiteral("本月总额"), 12, true, TagSum, money);
+    // Pieces per grade and the amounts they were sold for, so that a total's price per
+    // piece is an amount over its pieces; a kind without pieces per box adds neither.
+    const char *pieceNames[8] = {"FirstPcs", "SecondPcs", "ThirdPcs", "ProdPcs", "FirstPcsAmt", "SecondPcsAmt", "ThirdPcsAmt", "ProdPcsAmt"};
+    for (const char *n : pieceNames)
+        r.addField(QLatin1String(n), QStringLiteral("片数"), 8, true).visible = false;
+    r.reserve(int(lines.size()));
+    for (const Line &l : lines) {
+        const double prodQty = ReportColumns::wholeSum(l.qty[0], l.qty[1], l.qty[2]);
+        const double sellAmt = l.amt[0] + l.amt[1] + l.amt[2];
+        QVariantList v{l.kind, l.party, l.partyNo, l.p2b};
+        for (int g = 0; g < 3; ++g)
+            v << l.qty[g] << piecePrice(l.amt[g], l.qty[g], l.p2b, missing) << l.amt[g];
+        v << prodQty << piecePrice(sellAmt, prodQty, l.p2b, missing) << sellAmt << l.pack << sellAmt + l.pack;
+        const double p2b = std::round(l.p2b) == 0 ? 0.0 : l.p2b;
+        v << l.qty[0] * p2b << l.qty[1] * p2b << l.qty[2] * p2b << prodQty * p2b;
+        v << (p2b ? l.amt[0] : 0.0) << (p2b ? l.amt[1] : 0.0) << (p2b ? l.amt[2] : 0.0) << (p2b ? sellAmt : 0.0);
+        r.addRow(std::move(v));
+    }
+    return rows;
+}
+
+} // namespace KindSummary
