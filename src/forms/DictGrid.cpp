@@ -150,7 +150,10 @@ bool DictGrid::post(int row)
 {
     if (!m_model->isDirty(row))
         return true;
-    if (!Guarded([&] { m_model->post(row); }))
+    Outcome out;
+    if (!Guarded([&] { out = m_model->post(row); }))
+        return false;
+    if (!out.show())
         return false;
     emit rowPosted(row);
     return true;
