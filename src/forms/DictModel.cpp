@@ -14,36 +14,11 @@
 
 namespace {
 
-QString trimEnd(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
-
 bool isText(Schema::Type t) { return t == Schema::Type::Char || t == Schema::Type::VarChar; }
 bool isWhole(Schema::Type t) { return t == Schema::Type::SmallInt || t == Schema::Type::Integer; }
 bool isReal(Schema::Type t) { return t == Schema::Type::Float || t == Schema::Type::Decimal; }
 
 } // namespace
-
-void DictLookup::load(const QSqlDatabase &db)
-{
-    items.clear();
-    names.clear();
-    QSqlQuery q = Sql::exec(db, sql);
-    while (q.next()) {
-        Item it{q.value(0), trimEnd(q.value(1).toString()), trimEnd(q.value(2).toString())};
-        names.insert(it.id.toString(), it.name);
-        items << it;
-    }
-}
-
-QString DictLookup::nameOf(const QVariant &id) const
-{
-    return id.isNull() ? QString() : names.value(id.toString());
-}
 
 DictModel::DictModel(const QSqlDatabase &db, const QString &table, QObject *parent)
     : QAbstractTableModel(parent), m_db(db), m_table(Schema::find(table))
@@ -354,8 +329,8 @@ void DictModel::clearFilter()
 
 int DictModel::findExact(int column, const QString &keyword)
 {
-    const QString key = trimEnd(keyword);
-    return locate([&](int row) { return trimEnd(displayText(row, column)) == key; });
+    const QString key = DictLookup::trimEnd(keyword);
+    return locate([&](int row) { return DictLookup::trimEnd(displayText(row, column)) == key; });
 }
 
 int DictModel::findRow(const QString &field, const QVariant &v)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DictColumn.h"
 #include "DictionaryStore.h"
 #include "Outcome.h"
 #include "PagedRows.h"
@@ -13,38 +14,6 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
-
-// The names a lookup column shows for the IDs it stores, and the choices its drop-down
-// offers ("编码", "名称").
-struct DictLookup {
-    struct Item {
-        QVariant id;
-        QString code;
-        QString name;
-    };
-    QString sql; // SELECT ID, NUMCODE, NAME ...
-    QString codeTitle = QStringLiteral("编码");
-    QString nameTitle = QStringLiteral("名称");
-    QList<Item> items;
-    QHash<QString, QString> names; // id as text -> name
-
-    void load(const QSqlDatabase &db); // throws DbError
-    QString nameOf(const QVariant &id) const;
-};
-
-struct DictColumn {
-    enum class Kind { Plain, Check, Password };
-    DictColumn(const QString &field, const QString &title, Kind kind = Kind::Plain, bool readOnly = false)
-        : field(field), title(title), kind(kind), readOnly(readOnly) {}
-    DictColumn(const QString &field, const QString &title, std::shared_ptr<DictLookup> lookup)
-        : field(field), title(title), lookup(std::move(lookup)) {}
-
-    QString field;
-    QString title; // "~" breaks the title into two lines
-    Kind kind = Kind::Plain;
-    bool readOnly = false;
-    std::shared_ptr<DictLookup> lookup;
-};
 
 // A live dictionary table. Rows are read a page at a time as the grid scrolls, so a long
 // table (20 000 customers) opens at once; the count comes from the engine. Each row is
