@@ -123,7 +123,9 @@ Outcome OrderBillStore::checkModify(BillPlace place, const QString &billNo) cons
 
 Outcome OrderBillStore::modify(BillPlace place, const QString &billNo)
 {
-    return reopenForEdit(place, billNo, checkModify(place, billNo), BillStates::notSql(QStringLiteral("BILLSTATE"), OrderBillState::Void), QStringLiteral("已作废的订货单不允许修改。"));
+    return reopenForEdit(place, billNo, checkModify(place, billNo),
+                         BillStates::notSql(QStringLiteral("BILLSTATE"), OrderBillState::Void),
+                         QStringLiteral("已作废的订货单不允许修改。"));
 }
 
 Outcome OrderBillStore::checkVoid(BillPlace place, const QString &billNo) const
@@ -146,7 +148,8 @@ Outcome OrderBillStore::voidBill(BillPlace place, const QString &billNo)
     const QString refusal = QStringLiteral("该单据不是“未开销售单”状态，不能进行作废!");
     // The state is checked by the void's own UPDATE, inside its transaction, so a bill
     // shipped meanwhile on another workstation is refused as well.
-    return voidWithCopy(place, billNo, BillStates::code(OrderBillState::Void), refusal, [&](const QSqlDatabase &d, const QString &copyNo) {
+    const int voided = BillStates::code(OrderBillState::Void);
+    return voidWithCopy(place, billNo, voided, refusal, [&](const QSqlDatabase &d, const QString &copyNo) {
         Sql::run(d, kCopyHeader,
                  {{"COPYNO", copyNo},
                   {"VOIDSTATE", BillStates::code(OrderBillState::Void)},

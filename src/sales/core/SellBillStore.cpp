@@ -163,7 +163,8 @@ Outcome SellBillStore::checkModify(BillPlace place, const QString &billNo) const
 Outcome SellBillStore::modify(BillPlace place, const QString &billNo)
 {
     // Shipped, voided or closed meanwhile on another workstation: not reopened.
-    return reopenForEdit(place, billNo, checkModify(place, billNo), BillStates::inSql(QStringLiteral("BILLSTATE"), {SellBillState::Editing, SellBillState::NotShipped}),
+    return reopenForEdit(place, billNo, checkModify(place, billNo),
+                         BillStates::inSql(QStringLiteral("BILLSTATE"), {SellBillState::Editing, SellBillState::NotShipped}),
                          QStringLiteral("已经发货或已作废的销售单不允许修改，只能冲单."));
 }
 
@@ -187,7 +188,8 @@ Outcome SellBillStore::voidBill(BillPlace place, const QString &billNo)
     const QString refusal = QStringLiteral("该单据不是“未发货”状态，不能进行作废!");
     // The state is checked by the void's own UPDATE, inside its transaction, so a bill
     // shipped meanwhile on another workstation is refused as well.
-    return voidWithCopy(place, billNo, BillStates::code(SellBillState::Void), refusal, [&](const QSqlDatabase &d, const QString &copyNo) {
+    const int voided = BillStates::code(SellBillState::Void);
+    return voidWithCopy(place, billNo, voided, refusal, [&](const QSqlDatabase &d, const QString &copyNo) {
         Sql::run(d, kCopyHeader,
                  {{"COPYNO", copyNo},
                   {"VOIDSTATE", BillStates::code(SellBillState::Void)},
