@@ -69,6 +69,7 @@ void run(const QSqlDatabase &db, int runs)
             std::fprintf(stderr, "  unexpected count\n");
     };
     Bench::Figure open = Bench::Figure::on(db, QStringLiteral("customer window opens with its count"), measure(runs, openCustomers), 300);
+    open.maxRatio = 2;
     open.sql = Bench::capture(db, openCustomers);
     open.note = QStringLiteral("%1 customers").arg(kCustomers);
     Bench::report(open);

@@ -103,6 +103,7 @@ struct Figure {
     double value = 0;
     QString unit = QStringLiteral("ms");
     double target = 0;
+    double maxRatio = 0;    // at most this many times the engine's client (0: no such target)
     QList<Statement> sql;   // the statements of one operation, for the engine's client
     QStringList setup;      // sent once before them in the client's session
     double reference = -1;  // the same work done another way (in `unit`)
@@ -145,6 +146,8 @@ inline QJsonObject toJson(const Figure &f)
         o.insert(QStringLiteral("sql"), sql);
         o.insert(QStringLiteral("setup"), QJsonArray::fromStringList(f.setup));
     }
+    if (f.maxRatio > 0)
+        o.insert(QStringLiteral("maxRatio"), f.maxRatio);
     if (f.reference >= 0) {
         o.insert(QStringLiteral("reference"), f.reference);
         o.insert(QStringLiteral("referenceName"), f.referenceName);

@@ -14,6 +14,16 @@ QString num(double v, const QString &unit)
     return QString::number(v, 'f', 2) + u' ' + unit;
 }
 
+QString targetText(double target, double maxRatio, const QString &unit)
+{
+    QStringList parts;
+    if (target > 0)
+        parts << QStringLiteral("<= ") + num(target, unit);
+    if (maxRatio > 0)
+        parts << QStringLiteral("<= %1x client").arg(maxRatio);
+    return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 QJsonObject complete(QJsonObject f, double clientMs, const QString &clientError)
@@ -33,8 +43,13 @@ QJsonObject complete(QJsonObject f, double clientMs, const QString &clientError)
     if (beside > 0)
         f.insert(QStringLiteral("ratio"), value / beside);
     const double target = f.value(QStringLiteral("target")).toDouble();
-    if (target > 0)
-        f.insert(QStringLiteral("met"), value <= target);
+    // A figure held to the engine's client is met only within that many times its time.
+    const double maxRatio = f.value(QStringLiteral("maxRatio")).toDouble();
+    bool met = target <= 0 || value <= target;
+    if (maxRatio > 0 && f.contains(QStringLiteral("ratio")))
+        met = met && f.value(QStringLiteral("ratio")).toDouble() <= maxRatio;
+    if (target > 0 || (maxRatio > 0 && f.contains(QStringLiteral("ratio"))))
+        f.insert(QStringLiteral("met"), met);
     return f;
 }
 
@@ -67,7 +82,7 @@ QString render(const QList<QJsonObject> &figures)
                                 + f.value(QStringLiteral("op")).toString(),
                             f.value(QStringLiteral("engine")).toString().isEmpty() ? QStringLiteral("-") : f.value(QStringLiteral("engine")).toString(),
                             num(f.value(QStringLiteral("value")).toDouble(), unit), beside, ratio,
-                            target > 0 ? QStringLiteral("<= ") + num(target, unit) : QStringLiteral("-"), verdict};
+                            targetText(target, f.value(QStringLiteral("maxRatio")).toDouble(), unit), verdict};
     }
     QList<qsizetype> width;
     for (const QString &h : head)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <initializer_list>
 
 // A bill state as stored in BILLSTATE and the name the operator sees for it. Each kind of
 // bill declares its states once, as a scoped enum with a table of names beside it; the
@@ -43,6 +44,28 @@ QString caseSql(const StateName<State> (&names)[N], const QString &column)
     for (const StateName<State> &n : names)
         whens << QStringLiteral("WHEN %1 THEN '%2'").arg(code(n.state)).arg(QString::fromUtf16(n.name));
     return QStringLiteral("CASE %1 %2 ELSE '' END").arg(column, whens.join(u' '));
+}
+
+// "column IN (0,10)": a condition naming states by their codes, for fixed SQL.
+template <typename State>
+QString inSql(const QString &column, std::initializer_list<State> states)
+{
+    QStringList codes;
+    for (State s : states)
+        codes << QString::number(code(s));
+    return QStringLiteral("%1 IN (%2)").arg(column, codes.join(u','));
+}
+
+// "column = 30" / "column <> 60".
+template <typename State>
+QString isSql(const QString &column, State s)
+{
+    return QStringLiteral("%1 = %2").arg(column).arg(code(s));
+}
+template <typename State>
+QString notSql(const QString &column, State s)
+{
+    return QStringLiteral("%1 <> %2").arg(column).arg(code(s));
 }
 
 } // namespace BillStates

@@ -1,10 +1,6 @@
 #include "BillQryModel.h"
 
-#include "DbError.h"
 #include "Dialect.h"
-#include "Sql.h"
-
-#include <QSqlError>
 
 #include <cmath>
 
@@ -16,83 +12,35 @@ BillQryModel::BillQryModel(QObject *parent)
 void BillQryModel::clear()
 {
     beginResetModel();
-    m_stream = QSqlQuery();
+    m_source.close();
     m_rows.clear();
     m_record = QSqlRecord();
     m_headers.clear();
     m_open = false;
-    m_atEnd = true;
     indexFields();
     endResetModel();
-}
-
-QSqlQuery BillQryModel::execPage(int limit, int offset)
-{
-    QString text = m_sql;
-    if (m_paged && limit >= 0)
-        text += QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
-    else if (m_paged && offset > 0)
-        text += QStringLiteral(" OFFSET %1").arg(offset);
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(text))
-        throw DbError::fromSql(q.lastError(), text);
-    for (auto it = m_binds.constBegin(); it != m_binds.constEnd(); ++it)
-        q.bindValue(u':' + it.key(), Sql::bindable(it.value()));
-    if (!q.exec())
-        throw DbError::fromSql(q.lastError(), text);
-    return q;
 }
 
 void BillQryModel::open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
 {
     clear();
-    m_db = db;
-    m_sql = sql;
-    m_binds = binds;
-    m_paged = !Dialect::isSqlite(db);
     beginResetModel();
     try {
-        m_stream = execPage(PageSize, 0);
-        m_record = m_stream.record();
+        m_source.open(db, sql, binds);
+        m_record = m_source.record();
         m_open = true;
-        m_atEnd = false;
         indexFields();
-        m_rows = readRows(PageSize);
+        m_rows = m_source.read(PageSize);
     } catch (...) {
-        m_stream = QSqlQuery();
+        m_source.close();
         m_rows.clear();
         m_record = QSqlRecord();
         m_open = false;
-        m_atEnd = true;
         indexFields();
         endResetModel();
         throw;
     }
     endResetModel();
-}
-
-std::vector<QVariantList> BillQryModel::readRows(int limit)
-{
-    // PostgreSQL runs one statement per page (the first page's has run already).
-    if (m_paged && !m_stream.isActive())
-        m_stream = execPage(limit, int(m_rows.size()));
-    std::vector<QVariantList> rows;
-    const int cols = m_record.count();
-    int n = 0;
-    while ((limit < 0 || n < limit) && m_stream.next()) {
-        QVariantList row;
-        row.reserve(cols);
-        for (int c = 0; c < cols; ++c)
-            row << m_stream.value(c);
-        rows.push_back(std::move(row));
-        ++n;
-    }
-    if (limit < 0 || n < limit)
-        m_atEnd = true;
-    if (m_paged || m_atEnd)
-        m_stream = QSqlQuery();
-    return rows;
 }
 
 void BillQryModel::append(std::vector<QVariantList> rows)
@@ -108,19 +56,34 @@ void BillQryModel::append(std::vector<QVariantList> rows)
 
 bool BillQryModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_open && !m_atEnd;
+    return !parent.isValid() && m_open && !m_source.atEnd();
 }
 
 void BillQryModel::fetchMore(const QModelIndex &parent)
 {
     if (canFetchMore(parent))
-        append(readRows(PageSize));
+        append(m_source.read(PageSize));
 }
 
 void BillQryModel::fetchAll()
 {
     if (canFetchMore())
-        append(readRows(-1));
+        append(m_source.read(-1));
+}
+
+int BillQryModel::locate(const std::function<bool(int row)> &match)
+{
+    for (int r = 0;; ++r) {
+        if (r >= rowCount()) {
+            if (!canFetchMore())
+                return -1;
+            fetchMore();
+            if (r >= rowCount())
+                return -1;
+        }
+        if (match(r))
+            return r;
+    }
 }
 
 int BillQryModel::rowCount(const QModelIndex &parent) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PagedRows.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
@@ -12,9 +14,7 @@
 #include <vector>
 
 // The result set of a query window: read-only rows that arrive a page at a time as the
-// grid scrolls, so a large result shows its first rows at once. SQLite steps one open
-// statement; PostgreSQL (whose driver would read the whole result before returning)
-// reads each page with LIMIT/OFFSET, which also lets the server pick a fast-start plan.
+// grid scrolls (PagedRows), so a large result shows its first rows at once.
 // Numbers and dates show in their display masks, flag columns as check boxes, and the
 // window may colour whole rows.
 class BillQryModel : public QAbstractTableModel
@@ -27,7 +27,7 @@ public:
         QString mask;          // "0.00" for numbers
         QVariant checkedWhen;  // a check column is ticked when the value equals this
     };
-    static constexpr int PageSize = 256;
+    static constexpr int PageSize = PagedRows::PageSize;
 
     explicit BillQryModel(QObject *parent = nullptr);
 
@@ -62,8 +62,11 @@ public:
     // Text as the grid shows it.
     QString displayText(int row, int column) const;
 
-    // Reads every remaining row (print, locate); rowCount() is then the real count.
+    // Reads every remaining row (print); rowCount() is then the real count.
     void fetchAll();
+    // The first row for which match holds, reading further pages only as far as that
+    // row (a bill kept across a refresh); -1 when there is none.
+    int locate(const std::function<bool(int row)> &match);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -78,19 +81,12 @@ public:
     static QString formatNumber(double value, const QString &mask);
 
 private:
-    std::vector<QVariantList> readRows(int limit); // limit < 0: all
     void append(std::vector<QVariantList> rows);
-    QSqlQuery execPage(int limit, int offset);
     void indexFields();
     const Column *columnAt(int column) const;
 
-    QSqlDatabase m_db;
-    QString m_sql;
-    QVariantMap m_binds;
-    QSqlQuery m_stream;      // SQLite: the open statement
-    bool m_paged = false;    // PostgreSQL: one statement per page
+    PagedRows m_source;
     bool m_open = false;
-    bool m_atEnd = true;
     QSqlRecord m_record;
     std::vector<QVariantList> m_rows;
     QHash<int, QString> m_headers;

@@ -1,30 +1,10 @@
 #pragma once
 
 #include <QPointer>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
 
 class DictModel;
-
-// Editors of a dictionary grid: text no longer than its column, numbers and dates
-// parsed with a refusal that names the column, drop-downs for lookup columns.
-class DictDelegate : public QStyledItemDelegate
-{
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-
-    // The editor last opened, so that a confirm can write what is being typed.
-    QWidget *openEditor() const { return m_openEditor; }
-
-private:
-    mutable bool m_refusing = false;
-    mutable QPointer<QWidget> m_openEditor;
-};
 
 // The grid of a dictionary table. Rows are written when the cursor leaves them; a row
 // the database refuses keeps the cursor so it can be corrected. While editing, Enter

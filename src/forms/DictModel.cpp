@@ -1,10 +1,9 @@
 #include "DictModel.h"
 
+#include "CellChecks.h"
 #include "DbError.h"
 #include "Dialect.h"
-#include "RowWriter.h"
 #include "Sql.h"
-#include "Transaction.h"
 
 #include <QBrush>
 #include <QColor>
@@ -15,36 +14,11 @@
 
 namespace {
 
-QString trimEnd(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
-
 bool isText(Schema::Type t) { return t == Schema::Type::Char || t == Schema::Type::VarChar; }
 bool isWhole(Schema::Type t) { return t == Schema::Type::SmallInt || t == Schema::Type::Integer; }
 bool isReal(Schema::Type t) { return t == Schema::Type::Float || t == Schema::Type::Decimal; }
 
 } // namespace
-
-void DictLookup::load(const QSqlDatabase &db)
-{
-    items.clear();
-    names.clear();
-    QSqlQuery q = Sql::exec(db, sql);
-    while (q.next()) {
-        Item it{q.value(0), trimEnd(q.value(1).toString()), trimEnd(q.value(2).toString())};
-        names.insert(it.id.toString(), it.name);
-        items << it;
-    }
-}
-
-QString DictLookup::nameOf(const QVariant &id) const
-{
-    return id.isNull() ? QString() : names.value(id.toString());
-}
 
 DictModel::DictModel(const QSqlDatabase &db, const QString &table, QObject *parent)
     : QAbstractTableModel(parent), m_db(db), m_table(Schema::find(table))
@@ -52,12 +26,12 @@ DictModel::DictModel(const QSqlDatabase &db, const QString &table, QObject *pare
     if (!m_table)
         throw std::invalid_argument("unknown dictionary table");
     m_fields = m_table->columnNames();
-    m_key = m_table->primaryKey.isEmpty() ? m_fields : m_table->primaryKey;
 }
 
-void DictModel::setSelect(const QString &tail, const QVariantMap &binds)
+void DictModel::setSelect(const QString &where, const QString &orderBy, const QVariantMap &binds)
 {
-    m_tail = tail;
+    m_where = where;
+    m_order = orderBy;
     m_binds = binds;
 }
 
@@ -103,26 +77,91 @@ QVariant DictModel::normalized(int field, const QVariant &v) const
 
 void DictModel::open()
 {
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 %3").arg(m_fields.join(QStringLiteral(", ")), m_table->name, m_tail);
-    QSqlQuery q = Sql::exec(m_db, sql, m_binds);
-    QList<RowPtr> rows;
+    const QString from = QStringLiteral("FROM %1 %2").arg(m_table->name, m_where);
+    beginResetModel();
+    m_all.clear();
+    m_rows.clear();
+    m_open = false;
+    try {
+        m_source.open(m_db, QStringLiteral("SELECT %1 %2 %3").arg(m_fields.join(QStringLiteral(", ")), from, m_order), m_binds);
+        m_open = true;
+        append(m_source.read(PagedRows::PageSize), false);
+        // A table read whole in the first page is counted by its rows.
+        if (m_source.atEnd()) {
+            m_counted = int(m_all.size());
+        } else {
+            QSqlQuery count = Sql::exec(m_db, QStringLiteral("SELECT COUNT(*) ") + from, m_binds);
+            m_counted = count.next() ? count.value(0).toInt() : 0;
+        }
+    } catch (...) {
+        m_source.close();
+        m_all.clear();
+        m_rows.clear();
+        m_open = false;
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void DictModel::append(std::vector<QVariantList> rows, bool announce)
+{
     const int n = int(m_fields.size());
-    while (q.next()) {
+    QList<RowPtr> shown;
+    for (QVariantList &read : rows) {
         auto r = std::make_shared<Row>();
         r->values.reserve(n);
         for (int i = 0; i < n; ++i)
-            r->values << normalized(i, q.value(i));
+            r->values << normalized(i, read.at(i));
         r->original = r->values;
-        rows << r;
-    }
-    beginResetModel();
-    m_all = rows;
-    m_rows.clear();
-    for (const RowPtr &r : std::as_const(m_all))
+        m_all << r;
         if (passes(*r))
-            m_rows << r;
-    m_open = true;
-    endResetModel();
+            shown << r;
+    }
+    if (shown.isEmpty())
+        return;
+    if (announce)
+        beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + shown.size()) - 1);
+    m_rows << shown;
+    if (announce)
+        endInsertRows();
+}
+
+bool DictModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_open && !m_source.atEnd();
+}
+
+void DictModel::fetchMore(const QModelIndex &parent)
+{
+    if (canFetchMore(parent))
+        append(m_source.read(PagedRows::PageSize));
+}
+
+void DictModel::fetchAll()
+{
+    if (canFetchMore())
+        append(m_source.read(-1));
+}
+
+int DictModel::totalRows() const
+{
+    return m_source.atEnd() ? int(m_rows.size()) : m_counted;
+}
+
+int DictModel::locate(const std::function<bool(int row)> &match)
+{
+    for (int row = 0;; ++row) {
+        if (row >= m_rows.size()) {
+            if (!canFetchMore())
+                return -1;
+            fetchMore();
+            if (row >= m_rows.size())
+                return -1;
+        }
+        if (match(row))
+            return row;
+    }
 }
 
 void DictModel::setEditable(bool on)
@@ -167,6 +206,7 @@ bool DictModel::isInserted(int row) const
 
 int DictModel::insertRecord(int row)
 {
+    fetchAll(); // the new row is written later; nothing may be read after it
     row = qBound(0, row, int(m_rows.size()));
     auto r = std::make_shared<Row>();
     for (int i = 0; i < m_fields.size(); ++i)
@@ -182,96 +222,46 @@ int DictModel::insertRecord(int row)
     return row;
 }
 
-QVariantMap DictModel::keyOf(const Row &r) const
+QVariantMap DictModel::valuesOf(const QVariantList &values) const
 {
-    QVariantMap key;
-    for (const QString &k : m_key)
-        key.insert(k, r.original.at(fieldIndex(k)));
-    return key;
+    QVariantMap map;
+    for (int f = 0; f < m_fields.size(); ++f)
+        map.insert(m_fields.at(f), values.at(f));
+    return map;
 }
 
-void DictModel::insertIntoTable(Row &r)
+DictionaryStore DictModel::store() const
 {
-    auto insert = [&] {
-        QVariantMap values;
-        for (int f = 0; f < m_fields.size(); ++f)
-            values.insert(m_fields.at(f), r.values.at(f));
-        RowWriter::insert(m_db, m_table->name, values);
-    };
-    const int id = fieldIndex(QStringLiteral("ID"));
-    if (m_key != QStringList{QStringLiteral("ID")}) {
-        insert();
-        return;
-    }
-    // The ID was MAX(ID)+1 when the row was begun; another workstation may have taken it
-    // since. Then the row takes the next free ID instead of failing.
-    RunInTransaction(
-        m_db,
-        [&] {
-            QVariant v = r.values.at(id);
-            if (v.isNull() || Sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = :ID").arg(m_table->name),
-                                          {{QStringLiteral("ID"), v}}).toInt() > 0)
-                v = Sql::scalar(m_db, QStringLiteral("SELECT MAX(ID) FROM %1").arg(m_table->name)).toInt() + 1;
-            r.values[id] = v.toInt();
-            insert();
-        },
-        Retry::OnNumberRace);
+    DictionaryStore store(m_db, m_table->name);
+    QHash<QString, QString> titles;
+    for (int c = 0; c < m_columns.size(); ++c)
+        titles.insert(m_fields.at(m_columnField.at(c)), QString(m_columns.at(c).title).remove(u'~'));
+    store.setTitles(titles);
+    return store;
 }
 
-void DictModel::updateTable(Row &r)
-{
-    QVariantMap changes;
-    for (int f = 0; f < m_fields.size(); ++f) {
-        if (r.values.at(f) == r.original.at(f) && r.values.at(f).isNull() == r.original.at(f).isNull())
-            continue;
-        changes.insert(m_fields.at(f), r.values.at(f));
-    }
-    RowWriter::update(m_db, m_table->name, keyOf(r), changes);
-}
-
-// The exact search by code finds one row: a code already used in the table is refused.
-void DictModel::refuseDuplicateCode(const Row &r) const
-{
-    const int f = fieldIndex(QStringLiteral("NUMCODE"));
-    if (f < 0)
-        return;
-    const QString code = r.values.at(f).toString().trimmed();
-    if (code.isEmpty())
-        return;
-    // A row keeping its own code is no duplicate of itself; a changed code is looked
-    // for among the others, which the stored row no longer matches.
-    if (r.state != Row::State::Inserted && r.original.at(f).toString().trimmed() == code)
-        return;
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TRIM(NUMCODE) = :CODE").arg(m_table->name);
-    if (Sql::scalar(m_db, sql, {{QStringLiteral("CODE"), code}}).toInt() == 0)
-        return;
-    const int shown = int(m_columnField.indexOf(f));
-    const QString title = shown >= 0 ? QString(m_columns.at(shown).title).remove(u'~') : QStringLiteral("编码");
-    throw DbError(QStringLiteral("%1“%2”已经存在，不能重复录入！").arg(title, code));
-}
-
-void DictModel::post(int row)
+Outcome DictModel::post(int row)
 {
     if (!isDirty(row))
-        return;
+        return Outcome::unchanged();
+    fetchAll(); // before the table changes under the open statement
     Row &r = *m_rows[row];
-    // A required column left empty is refused here, in words, not by the engine.
-    for (int f = 0; f < m_fields.size(); ++f) {
-        const Schema::Column &sc = m_table->columns.at(f);
-        if (!sc.required || !(r.values.at(f).isNull() || r.values.at(f).toString().trimmed().isEmpty()))
-            continue;
-        const int shown = int(m_columnField.indexOf(f));
-        const QString title = shown >= 0 ? QString(m_columns.at(shown).title).remove(u'~') : sc.name;
-        throw DbError(QStringLiteral("%1不能为空！").arg(title));
+    Outcome out;
+    if (r.state == Row::State::Inserted) {
+        QVariantMap values = valuesOf(r.values);
+        out = store().insert(values);
+        if (out.ok)
+            for (int f = 0; f < m_fields.size(); ++f)
+                r.values[f] = normalized(f, values.value(m_fields.at(f)));
+    } else {
+        out = store().update(valuesOf(r.original), valuesOf(r.values));
     }
-    refuseDuplicateCode(r);
-    if (r.state == Row::State::Inserted)
-        insertIntoTable(r);
-    else
-        updateTable(r);
+    if (!out.ok)
+        return out;
     r.original = r.values;
     r.state = Row::State::Clean;
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    return out;
 }
 
 void DictModel::cancel(int row)
@@ -295,10 +285,10 @@ void DictModel::remove(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return;
+    fetchAll();
     const Row &r = *m_rows.at(row);
-    if (r.state != Row::State::Inserted) {
-        RowWriter::remove(m_db, m_table->name, keyOf(r));
-    }
+    if (r.state != Row::State::Inserted)
+        store().remove(valuesOf(r.original));
     beginRemoveRows({}, row, row);
     m_all.removeOne(m_rows.at(row));
     m_rows.removeAt(row);
@@ -317,6 +307,7 @@ bool DictModel::passes(const Row &r) const
 
 void DictModel::setFilter(int column, const QString &keyword)
 {
+    fetchAll(); // the filter looks at every row
     beginResetModel();
     m_filterColumn = qBound(0, column, int(m_columns.size()) - 1);
     m_keyword = keyword;
@@ -336,22 +327,16 @@ void DictModel::clearFilter()
     endResetModel();
 }
 
-int DictModel::findExact(int column, const QString &keyword) const
+int DictModel::findExact(int column, const QString &keyword)
 {
-    const QString key = trimEnd(keyword);
-    for (int row = 0; row < m_rows.size(); ++row)
-        if (trimEnd(displayText(row, column)) == key)
-            return row;
-    return -1;
+    const QString key = DictLookup::trimEnd(keyword);
+    return locate([&](int row) { return DictLookup::trimEnd(displayText(row, column)) == key; });
 }
 
-int DictModel::findRow(const QString &field, const QVariant &v) const
+int DictModel::findRow(const QString &field, const QVariant &v)
 {
     const int f = fieldIndex(field);
-    for (int row = 0; row < m_rows.size(); ++row)
-        if (m_rows.at(row)->values.at(f) == v)
-            return row;
-    return -1;
+    return f < 0 ? -1 : locate([&](int row) { return m_rows.at(row)->values.at(f) == v; });
 }
 
 int DictModel::maxLength(int column) const
@@ -385,22 +370,19 @@ bool DictModel::parse(int column, const QString &text, QVariant *out, QString *r
     if (t.isEmpty())
         return true;
     bool ok = false;
+    QVariant v = t;
     if (isWhole(sc.type)) {
-        const qlonglong n = t.toLongLong(&ok);
         const qlonglong limit = sc.type == Schema::Type::SmallInt ? std::numeric_limits<qint16>::max()
                                                                   : std::numeric_limits<qint32>::max();
-        ok = ok && n >= -limit - 1 && n <= limit;
+        *refusal = CellChecks::wholeNumber(v, title, limit);
+        ok = refusal->isEmpty();
         if (ok)
-            *out = int(n);
-        else
-            *refusal = QStringLiteral("%1必须是整数！").arg(title);
+            *out = v.toInt();
     } else if (isReal(sc.type)) {
-        const double d = t.toDouble(&ok);
-        ok = ok && qIsFinite(d);
+        *refusal = CellChecks::number(v, title);
+        ok = refusal->isEmpty();
         if (ok)
-            *out = d;
-        else
-            *refusal = QStringLiteral("%1必须是数字！").arg(title);
+            *out = v;
     } else if (sc.type == Schema::Type::DateTime) {
         const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
         ok = d.isValid();

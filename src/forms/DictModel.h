@@ -1,5 +1,9 @@
 #pragma once
 
+#include "DictColumn.h"
+#include "DictionaryStore.h"
+#include "Outcome.h"
+#include "PagedRows.h"
 #include "SchemaCatalog.h"
 
 #include <QAbstractTableModel>
@@ -11,41 +15,12 @@
 #include <functional>
 #include <memory>
 
-// The names a lookup column shows for the IDs it stores, and the choices its drop-down
-// offers ("编码", "名称").
-struct DictLookup {
-    struct Item {
-        QVariant id;
-        QString code;
-        QString name;
-    };
-    QString sql; // SELECT ID, NUMCODE, NAME ...
-    QString codeTitle = QStringLiteral("编码");
-    QString nameTitle = QStringLiteral("名称");
-    QList<Item> items;
-    QHash<QString, QString> names; // id as text -> name
-
-    void load(const QSqlDatabase &db); // throws DbError
-    QString nameOf(const QVariant &id) const;
-};
-
-struct DictColumn {
-    enum class Kind { Plain, Check, Password };
-    DictColumn(const QString &field, const QString &title, Kind kind = Kind::Plain, bool readOnly = false)
-        : field(field), title(title), kind(kind), readOnly(readOnly) {}
-    DictColumn(const QString &field, const QString &title, std::shared_ptr<DictLookup> lookup)
-        : field(field), title(title), lookup(std::move(lookup)) {}
-
-    QString field;
-    QString title; // "~" breaks the title into two lines
-    Kind kind = Kind::Plain;
-    bool readOnly = false;
-    std::shared_ptr<DictLookup> lookup;
-};
-
-// A live dictionary table: every row of the table in memory, each edited in a buffer
-// and written by post() (an UPDATE of the changed columns or an INSERT), or given up by
-// cancel(). Rows can be filtered in memory without touching the database.
+// A live dictionary table. Rows are read a page at a time as the grid scrolls, so a long
+// table (20 000 customers) opens at once; the count comes from the engine. Each row is
+// edited in a buffer and handed to the dictionary store by post(), or given up by
+// cancel(). A filter, a search and every write read the remaining rows first: the filter
+// and the search look at all of them, and no row is read twice after a write moved the
+// rows under the open statement.
 class DictModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -56,8 +31,8 @@ public:
     QSqlDatabase database() const { return m_db; }
     const Schema::Table &schema() const { return *m_table; }
 
-    // The rows read: "WHERE ... ORDER BY ..." text after FROM, with its bound values.
-    void setSelect(const QString &tail, const QVariantMap &binds = {});
+    // The rows read: "WHERE ..." (may be empty) and "ORDER BY ..." texts, with bound values.
+    void setSelect(const QString &where, const QString &orderBy, const QVariantMap &binds = {});
     void setBinds(const QVariantMap &binds) { m_binds = binds; }
     void setColumns(const QList<DictColumn> &columns);
     const QList<DictColumn> &columns() const { return m_columns; }
@@ -66,6 +41,10 @@ public:
     // Reads the rows anew (throws DbError). Pending changes are dropped.
     void open();
     bool isOpen() const { return m_open; }
+    // Rows of the table (or of the filter), also those not read yet.
+    int totalRows() const;
+    // Reads every row not read yet (throws DbError).
+    void fetchAll();
 
     void setEditable(bool on);
     bool isEditable() const { return m_editable; }
@@ -77,7 +56,9 @@ public:
     bool isDirty(int row) const;
     bool isInserted(int row) const;
     int insertRecord(int row); // a blank row in the insert state; returns its row
-    void post(int row);        // throws DbError; the row keeps its buffer on failure
+    // Writes the row through the store: refused (the focus naming the field) or done; the
+    // row keeps its buffer when refused. Throws DbError.
+    Outcome post(int row);
     void cancel(int row);
     void remove(int row);      // throws DbError
 
@@ -86,8 +67,8 @@ public:
     void clearFilter();
     bool isFiltered() const { return m_filterColumn >= 0; }
     // First shown row whose column equals the keyword, trailing blanks ignored; -1 when none.
-    int findExact(int column, const QString &keyword) const;
-    int findRow(const QString &field, const QVariant &value) const;
+    int findExact(int column, const QString &keyword);
+    int findRow(const QString &field, const QVariant &value);
 
     // Turns typed text into the field's value; false with a refusal text naming the column.
     bool parse(int column, const QString &text, QVariant *out, QString *refusal) const;
@@ -106,6 +87,8 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
 
 private:
     struct Row {
@@ -116,19 +99,19 @@ private:
     using RowPtr = std::shared_ptr<Row>;
 
     int fieldIndex(const QString &field) const;
-    void insertIntoTable(Row &r);
-    void updateTable(Row &r);
-    // The row's key as it was read (or last stored).
-    QVariantMap keyOf(const Row &r) const;
-    void refuseDuplicateCode(const Row &r) const; // throws DbError
+    QVariantMap valuesOf(const QVariantList &values) const;
+    DictionaryStore store() const;
+    void append(std::vector<QVariantList> rows, bool announce = true); // false inside a reset
+    // First shown row for which match holds, reading further pages as far as needed.
+    int locate(const std::function<bool(int row)> &match);
     bool passes(const Row &r) const;
     QVariant normalized(int field, const QVariant &v) const;
 
     QSqlDatabase m_db;
     const Schema::Table *m_table;
     QStringList m_fields;
-    QStringList m_key;
-    QString m_tail;
+    QString m_where;
+    QString m_order;
     QVariantMap m_binds;
     QList<DictColumn> m_columns;
     QList<int> m_columnField;
@@ -136,6 +119,8 @@ private:
     QList<RowPtr> m_rows; // the rows shown
     int m_filterColumn = -1;
     QString m_keyword;
+    PagedRows m_source;
+    int m_counted = 0; // rows the engine counted when the table was opened
     bool m_open = false;
     bool m_editable = false;
 };

@@ -386,22 +386,11 @@ void TfrmPrtBillQry::openResult(const QString &sql, const QVariantMap &binds, co
     applyColumns();
 
     int target = qryBill->rowCount() > 0 ? 0 : -1;
-    if (returnTo > 0) {
-        // Rows arrive in pages; look further only as far as the remembered bill.
-        const int col = qryBill->fieldIndex(QStringLiteral("BILLNO"));
-        for (int r = 0; col >= 0; ++r) {
-            if (r >= qryBill->rowCount()) {
-                if (!qryBill->canFetchMore())
-                    break;
-                qryBill->fetchMore();
-                if (r >= qryBill->rowCount())
-                    break;
-            }
-            if (qryBill->value(r, col).toString().trimmed().toInt() == returnTo) {
-                target = r;
-                break;
-            }
-        }
+    const int col = qryBill->fieldIndex(QStringLiteral("BILLNO"));
+    if (returnTo > 0 && col >= 0) {
+        const int at = qryBill->locate([&](int r) { return qryBill->value(r, col).toString().trimmed().toInt() == returnTo; });
+        if (at >= 0)
+            target = at;
     }
     setCurrentRow(target);
     // The grid reports a move only when the row number changes.

@@ -120,7 +120,7 @@ void TfrmPrtBscTbl::setTable(const QString &table, const QList<DictColumn> &colu
         c.readOnly = c.readOnly || c.field == QLatin1String("ID"); // keys are given, never typed
     m_model->setColumns(cols);
     if (!orderBy.isEmpty())
-        m_model->setSelect(QStringLiteral("ORDER BY ") + orderBy);
+        m_model->setSelect({}, QStringLiteral("ORDER BY ") + orderBy);
     m_model->onNewRecord = [this](int row) { tblResultNewRecord(row); };
     m_model->beforeChange = [this](int row, const QString &f, const QVariant &v) {
         return tblResultBeforeChange(row, f, v);
@@ -178,7 +178,7 @@ void TfrmPrtBscTbl::updateCount()
 
 int TfrmPrtBscTbl::rowsShown() const
 {
-    return m_model ? m_model->rowCount() : 0;
+    return m_model ? m_model->totalRows() : 0;
 }
 
 bool TfrmPrtBscTbl::isEditing() const

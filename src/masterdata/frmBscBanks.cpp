@@ -16,7 +16,7 @@ TfrmBscBanks::TfrmBscBanks(QWidget *parent) : TfrmPrtBscTbl(parent)
     m_accounts = new DictModel(DM().dbMain(), QStringLiteral("CUSACC"), this);
     m_accounts->setObjectName(QStringLiteral("qryAccount"));
     m_accounts->setColumns({{QStringLiteral("ACCNO"), QStringLiteral("银行账号")}});
-    m_accounts->setSelect(QStringLiteral("WHERE BANKID = :ID ORDER BY ACCNO"), {{QStringLiteral("ID"), 0}});
+    m_accounts->setSelect(QStringLiteral("WHERE BANKID = :ID"), QStringLiteral("ORDER BY ACCNO"), {{QStringLiteral("ID"), 0}});
     m_accounts->onNewRecord = [this](int row) {
         m_accounts->setValue(row, QStringLiteral("BANKID"), currentValue(QStringLiteral("ID")));
     };

@@ -1,6 +1,7 @@
 #include "frmSellCfm.h"
 
 #include "BillGrid.h"
+#include "BillQryModel.h"
 #include "CellChecks.h"
 #include "DataModule.h"
 #include "DatePicker.h"
@@ -25,40 +26,30 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QSignalBlocker>
 #include <QSqlQuery>
-#include <QStandardItemModel>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
-// Columns of the bill list: field, title.
+// Titles of the list's columns by field; the fields after them are hidden.
 const QList<QPair<QString, QString>> kColumns = {
     {QStringLiteral("PAYSTATE"), QStringLiteral("记帐")},       {QStringLiteral("BILLDATE"), QStringLiteral("单据日期")},
     {QStringLiteral("BILLNO"), QStringLiteral("单据号")},        {QStringLiteral("BillStateNm"), QStringLiteral("单据状态")},
     {QStringLiteral("CusNm"), QStringLiteral("销售客户")},       {QStringLiteral("StoreNm"), QStringLiteral("仓库")},
-    {QStringLiteral("BillerName"), QStringLiteral("开单员")},    {QStringLiteral("INACNTDATE"), QStringLiteral("入帐日期")},
+    {QStringLiteral("BillerNm"), QStringLiteral("开单员")},      {QStringLiteral("INACNTDATE"), QStringLiteral("入帐日期")},
     {QStringLiteral("DSPT"), QStringLiteral("备注")},            {QStringLiteral("DSPT2"), QStringLiteral("备注2")},
-    {QStringLiteral("BILLSTATE"), QStringLiteral("BILLSTATE")},
 };
 
-int col(const QString &field)
+// A name from a shared list for the ID in another field of the row: looked up only for
+// the rows the grid shows.
+BillQryModel::Computed nameFrom(const QString &list, const QString &idField)
 {
-    for (int i = 0; i < kColumns.size(); ++i)
-        if (kColumns[i].first == field)
-            return i;
-    return -1;
-}
-
-// A stored date as text to the minute (16) or the day (10). The query reads dates as
-// text; converting thousands of them through local time would cost more than the query.
-QString dateText(const QVariant &v, int length)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QString)
-        return v.toString().left(length);
-    return v.toDateTime().toString(length == 10 ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm"));
+    return [list, idField](const BillQryModel &m, int row) {
+        return ListLookup::value(DM().lists()->list(list), QStringLiteral("ID"), m.value(row, idField), QStringLiteral("NAME"));
+    };
 }
 
 } // namespace
@@ -69,8 +60,8 @@ TfrmSellCfm *ShowSellCfm()
 }
 
 TfrmSellCfm::TfrmSellCfm(QWidget *parent)
-    : TfrmPrtMDIChild(QStringLiteral("frmSellCfm"), parent), m_bills(new QStandardItemModel(this)),
-      m_lines(new BillLines(this, this))
+    : TfrmPrtMDIChild(QStringLiteral("frmSellCfm"), parent),
+      m_bills(new BillQryModel(this)), m_lines(new BillLines(this, this))
 {
     // The list of bills waiting for the warehouse goes stale quickly: re-read by default.
     offerRefreshOnFront(true);
@@ -145,6 +136,19 @@ TfrmSellCfm::TfrmSellCfm(QWidget *parent)
     m_billGrid = new QTableView(split);
     m_billGrid->setObjectName(QStringLiteral("dbgBill"));
     m_billGrid->setModel(m_bills);
+    m_bills->setColumnKind(QStringLiteral("PAYSTATE"), BillQryModel::Kind::Check, {}, 1);
+    m_bills->setColumnKind(QStringLiteral("BILLDATE"), BillQryModel::Kind::Date, QStringLiteral("yyyy-MM-dd HH:mm"));
+    m_bills->setColumnKind(QStringLiteral("INACNTDATE"), BillQryModel::Kind::Date, QStringLiteral("yyyy-MM-dd"));
+    m_bills->setComputed(QStringLiteral("CusNm"), nameFrom(QStringLiteral("tblCustomer"), QStringLiteral("CUSID")));
+    m_bills->setComputed(QStringLiteral("StoreNm"), nameFrom(QStringLiteral("tblStore1"), QStringLiteral("STOREID")));
+    m_bills->setComputed(QStringLiteral("BillerNm"), nameFrom(QStringLiteral("tblStaff1"), QStringLiteral("BILLER")));
+    // Bills entered into the accounts are drawn green.
+    m_bills->setRowColours([this](int row) {
+        const bool entered = !m_bills->value(row, QStringLiteral("INACNTDATE")).isNull();
+        return qMakePair(QColor(), entered ? QColor(0xc8, 0xf0, 0xc8) : QColor());
+    });
+    connect(m_billGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { Guarded([this] { loadLines(); }); });
     m_billGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_billGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_billGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -228,79 +232,60 @@ void TfrmSellCfm::btnQueryClick()
 {
     const QString keep = currentBillNo();
     const QueryStatement list = listStatement();
-    QSqlQuery q = Sql::exec(DM().dbMain(), list.full(), list.binds);
-
-    QAbstractItemModel *customers = DM().lists()->list(QStringLiteral("tblCustomer"));
-    QAbstractItemModel *stores = DM().lists()->list(QStringLiteral("tblStore1"));
-    QAbstractItemModel *staff = DM().lists()->list(QStringLiteral("tblStaff1"));
-    // Filled apart from the grid and then shown at once: a month holds thousands of bills.
-    auto *bills = new QStandardItemModel(this);
-    QStringList titles;
-    for (const auto &c : kColumns)
-        titles << c.second;
-    bills->setColumnCount(kColumns.size());
-    bills->setHorizontalHeaderLabels(titles);
-    const QColor entered(0xc8, 0xf0, 0xc8);
-    while (q.next()) {
-        QList<QStandardItem *> row;
-        for (int i = 0; i < kColumns.size(); ++i)
-            row << new QStandardItem;
-        const int state = q.value(3).toInt();
-        row[col(QStringLiteral("PAYSTATE"))]->setCheckState(q.value(0).toInt() == 1 ? Qt::Checked : Qt::Unchecked);
-        row[col(QStringLiteral("BILLDATE"))]->setText(dateText(q.value(1), 16));
-        row[col(QStringLiteral("BILLNO"))]->setText(q.value(2).toString().trimmed());
-        row[col(QStringLiteral("BillStateNm"))]->setText(sellBillStateName(state));
-        row[col(QStringLiteral("CusNm"))]->setText(ListLookup::value(customers, QStringLiteral("ID"), q.value(4), QStringLiteral("NAME")).toString());
-        row[col(QStringLiteral("StoreNm"))]->setText(ListLookup::value(stores, QStringLiteral("ID"), q.value(5), QStringLiteral("NAME")).toString());
-        row[col(QStringLiteral("BillerName"))]->setText(ListLookup::value(staff, QStringLiteral("ID"), q.value(6), QStringLiteral("NAME")).toString());
-        const QString inAccounts = dateText(q.value(7), 10);
-        row[col(QStringLiteral("INACNTDATE"))]->setText(inAccounts);
-        row[col(QStringLiteral("DSPT"))]->setText(q.value(8).toString().trimmed());
-        row[col(QStringLiteral("DSPT2"))]->setText(q.value(9).toString().trimmed());
-        row[col(QStringLiteral("BILLSTATE"))]->setData(state, Qt::EditRole);
-        if (!inAccounts.isEmpty())
-            for (QStandardItem *item : row)
-                item->setBackground(entered);
-        bills->appendRow(row);
+    // Rows arrive a page at a time as the grid scrolls; the count comes from the engine.
+    const QueryStatement count = SalesQueries::confirmationCount(list);
+    QSqlQuery counted = Sql::exec(DM().dbMain(), count.sql(), count.binds);
+    const int bills = counted.next() ? counted.value(0).toInt() : 0;
+    {
+        // The grid's current row moves by itself below; the lines follow once at the end.
+        const QSignalBlocker quiet(m_billGrid->selectionModel());
+        m_bills->open(DM().dbMain(), list.full(), list.binds);
+        const QSqlRecord fields = m_bills->record();
+        for (int c = 0; c < fields.count(); ++c)
+            m_billGrid->setColumnHidden(c, true);
+        for (const auto &[field, title] : kColumns) {
+            const int c = m_bills->fieldIndex(field);
+            m_bills->setHeaderData(c, Qt::Horizontal, title);
+            m_billGrid->setColumnHidden(c, false);
+        }
+        m_billGrid->resizeColumnsToContents();
+        int row = selectedRow(keep);
+        if (row < 0 && m_bills->rowCount() > 0)
+            row = 0;
+        if (row >= 0)
+            m_billGrid->setCurrentIndex(m_bills->index(row, m_bills->fieldIndex(QStringLiteral("BILLNO"))));
     }
-    QStandardItemModel *old = m_bills;
-    QItemSelectionModel *oldSelection = m_billGrid->selectionModel();
-    m_bills = bills;
-    m_billGrid->setModel(bills);
-    delete oldSelection;
-    delete old;
-    connect(m_billGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { Guarded([this] { loadLines(); }); });
-    m_billGrid->setColumnHidden(col(QStringLiteral("BILLSTATE")), true);
-    m_billGrid->resizeColumnsToContents();
-    lbCnt->setText(QStringLiteral("销售单：") + QString::number(m_bills->rowCount()) + QStringLiteral("张"));
-    if (!selectBill(keep) && m_bills->rowCount() > 0)
-        m_billGrid->setCurrentIndex(m_bills->index(0, col(QStringLiteral("BILLNO"))));
+    lbCnt->setText(QStringLiteral("销售单：") + QString::number(bills) + QStringLiteral("张"));
     loadLines();
+}
+
+int TfrmSellCfm::selectedRow(const QString &billNo)
+{
+    if (billNo.isEmpty())
+        return -1;
+    const int col = m_bills->fieldIndex(QStringLiteral("BILLNO"));
+    return m_bills->locate([&](int r) { return m_bills->value(r, col).toString().trimmed() == billNo; });
 }
 
 QString TfrmSellCfm::currentBillNo() const
 {
     const QModelIndex cur = m_billGrid->currentIndex();
-    return cur.isValid() ? m_bills->item(cur.row(), col(QStringLiteral("BILLNO")))->text() : QString();
+    return cur.isValid() ? m_bills->value(cur.row(), QStringLiteral("BILLNO")).toString().trimmed() : QString();
 }
 
 int TfrmSellCfm::currentState() const
 {
     const QModelIndex cur = m_billGrid->currentIndex();
-    return cur.isValid() ? m_bills->item(cur.row(), col(QStringLiteral("BILLSTATE")))->data(Qt::EditRole).toInt() : -1;
+    return cur.isValid() ? m_bills->value(cur.row(), QStringLiteral("BILLSTATE")).toInt() : -1;
 }
 
 bool TfrmSellCfm::selectBill(const QString &billNo)
 {
-    if (billNo.isEmpty())
+    const int row = selectedRow(billNo);
+    if (row < 0)
         return false;
-    for (int r = 0; r < m_bills->rowCount(); ++r)
-        if (m_bills->item(r, col(QStringLiteral("BILLNO")))->text() == billNo) {
-            m_billGrid->setCurrentIndex(m_bills->index(r, col(QStringLiteral("BILLNO"))));
-            return true;
-        }
-    return false;
+    m_billGrid->setCurrentIndex(m_bills->index(row, m_bills->fieldIndex(QStringLiteral("BILLNO"))));
+    return true;
 }
 
 void TfrmSellCfm::loadLines()

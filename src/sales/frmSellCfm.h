@@ -10,9 +10,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QStandardItemModel;
 class QTableView;
 class BillGrid;
+class BillQryModel;
 class DatePicker;
 class LookupCombo;
 
@@ -32,7 +32,7 @@ public:
     QString currentBillNo() const;
     int currentState() const;
     bool selectBill(const QString &billNo);
-    QStandardItemModel *billList() const { return m_bills; }
+    BillQryModel *billList() const { return m_bills; }
     BillLines *lines() const { return m_lines; }
     QTableView *dbgBill() const { return m_billGrid; }
 
@@ -56,6 +56,8 @@ private:
     // A correction goes to the outbound store, which recomputes the boxes and the amount.
     Outcome lineStore(LineChange change, int sno, const QVariantMap &values) override;
 
+    // The row of a bill, reading further pages only as far as it; -1 when not listed.
+    int selectedRow(const QString &billNo);
     void loadLines();
     void postLines();
     // Lines of the current saved sale that would take their lot below zero on hand.
@@ -82,7 +84,7 @@ private:
     QPushButton *btnUnCfm;
 
     QueryConditions m_conditions;
-    QStandardItemModel *m_bills;
+    BillQryModel *m_bills;
     BillLines *m_lines;
     bool m_started = false;
 };

@@ -3,12 +3,14 @@
 #include "DBNavigator.h"
 #include "Dictionaries.h"
 #include "Fixture.h"
+#include "PagedRows.h"
 #include "TestStaff.h"
 #include "WindowDriver.h"
 #include "frmPrtBscTbl.h"
 
 #include <QAbstractItemModelTester>
 #include <QPushButton>
+#include <QSet>
 #include <QToolButton>
 
 class TestDictEditor : public QObject
@@ -39,6 +41,7 @@ private slots:
     void deleteAsksFirst();
     void windowResult_data();
     void windowResult();
+    void longTableReadAsItScrolls();
 };
 
 namespace {
@@ -298,7 +301,7 @@ void TestDictEditor::typedTextIsCheckedByColumn_data()
     QTest::newRow("fee not a number") << "N7" << "PRODKIND" << "PACKFEE" << "--1" << QVariant(7.0)
                                        << QStringLiteral("装车费/箱必须是数字！");
     QTest::newRow("class code beyond a small integer") << "nInventory" << "INVENTORY" << "KINDID" << "70000"
-                                                       << QVariant(7) << QStringLiteral("分类必须是整数！");
+                                                       << QVariant(7) << QStringLiteral("分类数值太大！");
 }
 
 void TestDictEditor::typedTextIsCheckedByColumn()
@@ -518,3 +521,48 @@ void TestDictEditor::windowResult()
 
 QTEST_MAIN(TestDictEditor)
 #include "tst_dicteditor.moc"
+
+// A table longer than the rows read at once: the count, the filter, the exact search and
+// a new row must each see the whole table, and no row may be read twice after a write.
+void TestDictEditor::longTableReadAsItScrolls()
+{
+    Fixture f(DataSet::Empty, QStringLiteral("B"));
+    const int n = PagedRows::PageSize * 2 + 10;
+    f.run(QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) "
+                         "INSERT INTO CUSTOMER (ID, NUMCODE, NAME) "
+                         "SELECT i, 'C' || CAST(10000 + i AS VARCHAR(10)), '客户' || CAST(i AS VARCHAR(10)) FROM s").arg(n));
+    auto w = shown(CreateDictionary(QStringLiteral("nCustomer")));
+    DictGrid *g = gridOf(w.get());
+    QCOMPARE(countText(w.get()), QStringLiteral("记录数：%1").arg(n));
+    QVERIFY(g->dictModel()->rowCount() < n);
+    // (The tester reads every page itself, so it joins after the first look.)
+    QAbstractItemModelTester tester(g->dictModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    search(w.get(), QStringLiteral("C10510"), true); // beyond the first page
+    QCOMPARE(w->currentValue(QStringLiteral("ID")).toInt(), 510);
+    search(w.get(), QStringLiteral("客户51"), false); // 51, 510..519: the last ones read
+    QCOMPARE(countText(w.get()), QStringLiteral("记录数：11"));
+    QTest::mouseClick(child<QPushButton>(w.get(), "btnReset"), Qt::LeftButton);
+    QCOMPARE(countText(w.get()), QStringLiteral("记录数：%1").arg(n));
+
+    // A row added after a fresh opening is stored once and counted once; after a refresh
+    // the cursor finds it again at the far end.
+    auto again = shown(CreateDictionary(QStringLiteral("nCustomer")));
+    DictGrid *g2 = gridOf(again.get());
+    pressModify(again.get());
+    QTest::keyClick(g2, Qt::Key_Insert);
+    QCOMPARE(again->currentValue(QStringLiteral("ID")).toInt(), n + 1);
+    typeCell(g2, g2->currentIndex().row(), QStringLiteral("NUMCODE"), QStringLiteral("C99999"));
+    typeCell(g2, g2->currentIndex().row(), QStringLiteral("NAME"), QStringLiteral("新客户"));
+    QTest::mouseClick(navButton(again.get(), "nbPost"), Qt::LeftButton);
+    QVERIFY2(f.spy->messages.isEmpty(), qPrintable(f.spy->lastText()));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")).toInt(), n + 1);
+    DictModel *m2 = g2->dictModel();
+    QCOMPARE(m2->rowCount(), n + 1);
+    QStringList codes;
+    for (int r = 0; r < m2->rowCount(); ++r)
+        codes << m2->value(r, QStringLiteral("NUMCODE")).toString().trimmed();
+    QCOMPARE(int(QSet<QString>(codes.begin(), codes.end()).size()), n + 1);
+    QTest::mouseClick(navButton(again.get(), "nbRefresh"), Qt::LeftButton);
+    QCOMPARE(again->currentValue(QStringLiteral("NUMCODE")).toString().trimmed(), QStringLiteral("C99999"));
+}

@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
-#include <QStandardItemModel>
+#include "BillQryModel.h"
 #include <QTableView>
 #include <QSemaphore>
 #include <QThread>
@@ -167,8 +167,44 @@ private slots:
         QCOMPARE(f.saleState(QStringLiteral("1005")), 30);
         // Entered bills are drawn green.
         const int row = w->dbgBill()->currentIndex().row();
-        QVERIFY(w->billList()->item(row, 0)->background().color().green() > 200);
+        QVERIFY(w->billList()->index(row, 0).data(Qt::BackgroundRole).value<QColor>().green() > 200);
         SaveScreenshot(w.get(), QStringLiteral("sellcfm"));
+    }
+
+    // A month holds more bills than the list reads at once: the count, the names and the
+    // bill kept across a refresh must not depend on how many rows have been read.
+    void longListReadAsItScrolls()
+    {
+        Fixture f(DataSet::Outbound);
+        const int n = BillQryModel::PageSize + 44;
+        f.run(QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) "
+                             "INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, STOREID, PAYSTATE) "
+                             "SELECT CAST(1000 + i AS VARCHAR(10)), :D, 1, 10, 1, 1, 0 FROM s").arg(n),
+              {{QStringLiteral("D"), Dialect::bindDate(QDateTime::currentDateTime().addSecs(-60))}});
+        f.storeSale(QStringLiteral("2000"), 10); // one with lines, to ship
+        auto w = openCfm();
+        QLabel *count = child<QLabel>(w.get(), "lbCnt");
+        QCOMPARE(count->text(), QStringLiteral("销售单：%1张").arg(n + 1));
+        QVERIFY(w->billList()->rowCount() < n + 1);
+
+        // The oldest bill lies beyond the first page: found, named, and kept by a refresh.
+        QVERIFY(w->selectBill(QStringLiteral("1001")));
+        const QModelIndex at = w->dbgBill()->currentIndex();
+        const int customer = w->billList()->fieldIndex(QStringLiteral("CusNm"));
+        QCOMPARE(at.siblingAtColumn(customer).data().toString(),
+                 f.scalar(QStringLiteral("SELECT NAME FROM CUSTOMER WHERE ID = 1")).toString().trimmed());
+        w->btnQueryClick();
+        QCOMPARE(w->currentBillNo(), QStringLiteral("1001"));
+
+        // Shipping one moves the count, whatever was read before.
+        QVERIFY(w->selectBill(QStringLiteral("2000")));
+        f.spy->answer(mrOk);
+        QTest::mouseClick(child<QPushButton>(w.get(), "btnCfm"), Qt::LeftButton);
+        QCOMPARE(f.saleState(QStringLiteral("2000")), 30);
+        QCOMPARE(count->text(), QStringLiteral("销售单：%1张").arg(n));
+        QTest::mouseClick(child<QRadioButton>(w.get(), "rbDone"), Qt::LeftButton);
+        QCOMPARE(count->text(), QStringLiteral("销售单：1张"));
+        QCOMPARE(w->currentBillNo(), QStringLiteral("2000"));
     }
 
     void toDateTakesTheWholeDay()

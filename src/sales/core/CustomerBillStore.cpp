@@ -2,6 +2,7 @@
 
 #include "BillNumbers.h"
 #include "DbError.h"
+#include "BillStates.h"
 #include "Dialect.h"
 #include "LocalCounters.h"
 #include "LocalTransfer.h"
@@ -223,9 +224,9 @@ Outcome CustomerBillStore::reopenForEdit(BillPlace place, const QString &billNo,
     if (!check.ok)
         return check;
     const int hit = Sql::run(db(place),
-                             QStringLiteral("UPDATE %1 SET BILLSTATE = 0 WHERE BILLNO = :BILLNO AND %2 AND MONDATE IS NULL")
+                             QStringLiteral("UPDATE %1 SET BILLSTATE = :TOSTATE WHERE BILLNO = :BILLNO AND %2 AND MONDATE IS NULL")
                                  .arg(headerTable(), openStates),
-                             {{"BILLNO", billNo}});
+                             {{"BILLNO", billNo}, {"TOSTATE", BillStates::code(EntryState::Editing)}});
     if (hit != 1)
         return Outcome::refused(movedOn);
     return Outcome::done(billNo, place);
@@ -265,7 +266,7 @@ Outcome CustomerBillStore::remove(BillPlace place, const QString &billNo)
         RunInTransaction(d, [&] {
             RowWriter::remove(d, lineTable(), {{QStringLiteral("BILLNO"), billNo}});
             // Only a bill still being edited goes; one saved meanwhile stays whole.
-            if (RowWriter::remove(d, headerTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("BILLSTATE"), 0}}) != 1)
+            if (RowWriter::remove(d, headerTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("BILLSTATE"), BillStates::code(EntryState::Editing)}}) != 1)
                 throw BillRefusal{QStringLiteral("该单据已确认，不能删除！")};
         });
     } catch (const BillRefusal &r) {
@@ -309,9 +310,10 @@ Outcome CustomerBillStore::voidWithCopy(BillPlace place, const QString &billNo, 
         // The state moves only from "being edited" or "saved": a bill shipped or voided
         // meanwhile on another workstation is left alone.
         const int hit = Sql::run(d, QStringLiteral("UPDATE %1 SET BILLSTATE = :STATE, DSPT = :DSPT "
-                                                   "WHERE BILLNO = :BILLNO AND BILLSTATE IN (0, 10)")
+                                                   "WHERE BILLNO = :BILLNO AND BILLSTATE IN (:EDITING, :SAVED)")
                                         .arg(headerTable()),
-                                 {{"STATE", voidState}, {"DSPT", appendNote(remark, note, remarkWidth(place))}, {"BILLNO", billNo}});
+                                 {{"STATE", voidState}, {"DSPT", appendNote(remark, note, remarkWidth(place))}, {"BILLNO", billNo},
+                                  {"EDITING", BillStates::code(EntryState::Editing)}, {"SAVED", BillStates::code(EntryState::Saved)}});
         if (hit != 1)
             throw BillRefusal{refusal};
         copy(d, copyNo);

@@ -14,7 +14,7 @@ namespace {
 const QString kCopyHeader = QStringLiteral(
     "INSERT INTO BILLORDERP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, SELLER, BILLSELLNO, BILLPAYNO, EXPECDATE, "
     "PAYSTATE, DISCONT, APPSTF, ORDERATM, STOREID, DSPT, AMTER, AMTDATE, INACNTER, INACNTDATE) "
-    "SELECT :COPYNO, :BILLDATE, :BILLER, 50, CUSID, SELLER, BILLSELLNO, BILLPAYNO, EXPECDATE, PAYSTATE, DISCONT, "
+    "SELECT :COPYNO, :BILLDATE, :BILLER, :VOIDSTATE, CUSID, SELLER, BILLSELLNO, BILLPAYNO, EXPECDATE, PAYSTATE, DISCONT, "
     "APPSTF, -ORDERATM, STOREID, :DSPT, AMTER, AMTDATE, INACNTER, INACNTDATE FROM BILLORDERP WHERE BILLNO = :BILLNO");
 const QString kCopyLines = QStringLiteral(
     "INSERT INTO BILLORDERC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY, PRICE, DSPT, SHOWQTY, SHOWUNIT, "
@@ -54,7 +54,7 @@ QString OrderBillStore::newBill()
     const QDateTime t = now();
     return createLocal({{"BILLDATE", Dialect::bindDate(t)},
                         {"BILLER", login().Operator.StfID},
-                        {"BILLSTATE", 0},
+                        {"BILLSTATE", BillStates::code(OrderBillState::Editing)},
                         {"AMTER", login().Cashier.StfID},
                         {"AMTDATE", Dialect::bindDate(t)}});
 }
@@ -123,7 +123,9 @@ Outcome OrderBillStore::checkModify(BillPlace place, const QString &billNo) cons
 
 Outcome OrderBillStore::modify(BillPlace place, const QString &billNo)
 {
-    return reopenForEdit(place, billNo, checkModify(place, billNo), QStringLiteral("BILLSTATE <> 50"), QStringLiteral("已作废的订货单不允许修改。"));
+    return reopenForEdit(place, billNo, checkModify(place, billNo),
+                         BillStates::notSql(QStringLiteral("BILLSTATE"), OrderBillState::Void),
+                         QStringLiteral("已作废的订货单不允许修改。"));
 }
 
 Outcome OrderBillStore::checkVoid(BillPlace place, const QString &billNo) const
@@ -146,9 +148,11 @@ Outcome OrderBillStore::voidBill(BillPlace place, const QString &billNo)
     const QString refusal = QStringLiteral("该单据不是“未开销售单”状态，不能进行作废!");
     // The state is checked by the void's own UPDATE, inside its transaction, so a bill
     // shipped meanwhile on another workstation is refused as well.
-    return voidWithCopy(place, billNo, 50, refusal, [&](const QSqlDatabase &d, const QString &copyNo) {
+    const int voided = BillStates::code(OrderBillState::Void);
+    return voidWithCopy(place, billNo, voided, refusal, [&](const QSqlDatabase &d, const QString &copyNo) {
         Sql::run(d, kCopyHeader,
                  {{"COPYNO", copyNo},
+                  {"VOIDSTATE", BillStates::code(OrderBillState::Void)},
                   {"BILLDATE", Dialect::bindDate(now())},
                   {"BILLER", login().Operator.StfID},
                   {"DSPT", QStringLiteral("此作废单对应原订货单单号：") + billNo.trimmed()},

@@ -81,8 +81,9 @@ Outcome OutboundStore::confirm(const QString &sellNo, const QDateTime &now)
         outNo = BillNumbers::InsertNumberedBill(m_db, QStringLiteral("BILLPRODOUTP"), [&](const QString &outNo) {
             // The state guard first: of a confirmation and a void racing for the same
             // sale, the one that changes the row first wins and the other finds no row.
-            if (Sql::run(m_db, QStringLiteral("UPDATE BILLSELLP SET BILLSTATE = 30 WHERE BILLNO = :BILLNO AND BILLSTATE = 10"),
-                         {{QStringLiteral("BILLNO"), no}}) != 1)
+            if (Sql::run(m_db, QStringLiteral("UPDATE BILLSELLP SET BILLSTATE = :TOSTATE WHERE BILLNO = :BILLNO AND BILLSTATE = :FROMSTATE"),
+                         {{QStringLiteral("BILLNO"), no}, {QStringLiteral("FROMSTATE"), BillStates::code(SellBillState::NotShipped)},
+                          {QStringLiteral("TOSTATE"), BillStates::code(SellBillState::Shipped)}}) != 1)
                 throw Refused{kNotUnshipped};
             if (const QString closed = closedMonthRefusal(m_db, no); !closed.isEmpty())
                 throw Refused{closed};
@@ -105,9 +106,10 @@ Outcome OutboundStore::undo(const QString &sellNo, const QDateTime &now)
     QString outNo;
     try {
         outNo = BillNumbers::InsertNumberedBill(m_db, QStringLiteral("BILLPRODOUTP"), [&](const QString &outNo) {
-            if (Sql::run(m_db, QStringLiteral("UPDATE BILLSELLP SET BILLSTATE = 10 WHERE BILLNO = :BILLNO AND BILLSTATE = 30 "
+            if (Sql::run(m_db, QStringLiteral("UPDATE BILLSELLP SET BILLSTATE = :TOSTATE WHERE BILLNO = :BILLNO AND BILLSTATE = :FROMSTATE "
                                               "AND INACNTDATE IS NULL"),
-                         {{QStringLiteral("BILLNO"), no}}) != 1) {
+                         {{QStringLiteral("BILLNO"), no}, {QStringLiteral("FROMSTATE"), BillStates::code(SellBillState::Shipped)},
+                          {QStringLiteral("TOSTATE"), BillStates::code(SellBillState::NotShipped)}}) != 1) {
                 // Say why: moved on, or entered into the accounts meanwhile.
                 const QString why = undoRefusal(no);
                 throw Refused{why.isEmpty() ? kNotShipped : why};

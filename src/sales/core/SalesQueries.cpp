@@ -5,6 +5,24 @@
 
 namespace SalesQueries {
 
+namespace {
+
+QString piece(const QString &condition)
+{
+    return QStringLiteral("AND %1 ").arg(condition);
+}
+
+const QString kState = QStringLiteral("P.BILLSTATE");
+
+} // namespace
+
+const QueryStatePair Shipped{piece(BillStates::inSql(kState, {SellBillState::Editing, SellBillState::NotShipped})),
+                             piece(BillStates::inSql(kState, {SellBillState::Shipped})), {}};
+const QueryStatePair OrderSold{piece(BillStates::inSql(kState, {OrderBillState::Editing, OrderBillState::Saved})),
+                               piece(BillStates::inSql(kState, {OrderBillState::Sold})), {}};
+const QueryStatePair OrderVoided{piece(BillStates::notSql(kState, OrderBillState::Void)),
+                                 piece(BillStates::isSql(kState, OrderBillState::Void)), {}};
+
 QString stateNameSql(const QString &column)
 {
     return sellBillStateSql(column);
@@ -81,13 +99,18 @@ QueryStatement orderList()
 
 QueryStatement confirmationList()
 {
-    // Dates come as text: the list shows them as stored, with no time-zone work per row.
     QueryStatement s;
-    s.base = QStringLiteral("SELECT P.PAYSTATE, CAST(P.BILLDATE AS VARCHAR(19)), P.BILLNO, P.BILLSTATE, P.CUSID, P.STOREID, "
-                            "P.BILLER, CAST(P.INACNTDATE AS VARCHAR(19)), P.DSPT, P.DSPT2 FROM BILLSELLP P "
-                            "WHERE P.BILLSTATE <> 60 ");
+    s.base = QStringLiteral("SELECT P.PAYSTATE, P.BILLDATE, P.BILLNO, %1 AS BillStateNm, '' AS CusNm, '' AS StoreNm, "
+                            "'' AS BillerNm, P.INACNTDATE, P.DSPT, P.DSPT2, P.BILLSTATE, P.CUSID, P.STOREID, P.BILLER "
+                            "FROM BILLSELLP P WHERE %2 ")
+                 .arg(stateNameSql(kState), BillStates::notSql(kState, SellBillState::Void));
     s.order = QStringLiteral("ORDER BY P.BILLNO DESC");
     return s;
+}
+
+QueryStatement confirmationCount(const QueryStatement &list)
+{
+    return list.over(QStringLiteral("SELECT COUNT(*) FROM BILLSELLP P WHERE %1 ").arg(BillStates::notSql(kState, SellBillState::Void)));
 }
 
 } // namespace SalesQueries

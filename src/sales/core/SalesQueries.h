@@ -24,12 +24,12 @@ inline const QueryCondition Color{QStringLiteral("AND C.COLORNO=:COLORNO "), Que
 inline const QueryCondition Size{QStringLiteral("AND C.SIZENO=:SIZENO "), QueryCondition::Bind::Text};
 
 // "未发货" / "已发货", "未收款" / "已收款" (PAYSTATE 0 is paid), "未入帐" / "已入帐".
-inline const QueryStatePair Shipped{QStringLiteral("AND P.BILLSTATE IN (0,10) "), QStringLiteral("AND P.BILLSTATE IN (30) "), {}};
+extern const QueryStatePair Shipped;
 inline const QueryStatePair Paid{QStringLiteral("AND P.PAYSTATE = 1 "), QStringLiteral("AND P.PAYSTATE = 0 "), {}};
 inline const QueryStatePair InAccounts{QStringLiteral("AND P.INACNTER IS NULL "), QStringLiteral("AND P.INACNTER IS NOT NULL "), {}};
 // Orders: "未开销售单" / "已开销售单", "未作废" / "已作废".
-inline const QueryStatePair OrderSold{QStringLiteral("AND P.BILLSTATE IN (0,10) "), QStringLiteral("AND P.BILLSTATE IN (20) "), {}};
-inline const QueryStatePair OrderVoided{QStringLiteral("AND P.BILLSTATE <> 50 "), QStringLiteral("AND P.BILLSTATE = 50 "), {}};
+extern const QueryStatePair OrderSold;
+extern const QueryStatePair OrderVoided;
 
 // The sales bill states (0, 10, 30, 60) by name, as a CASE over the column.
 QString stateNameSql(const QString &column);
@@ -48,7 +48,10 @@ QueryStatement sellLineTotals(const QueryStatement &lines);
 // One row per order, in date order.
 QueryStatement orderList();
 
-// The outbound confirmation's list: bills that are not voided, newest first.
+// The outbound confirmation's list: bills that are not voided, newest first. CusNm,
+// StoreNm and BillerNm are placeholders the window fills from its lists as rows show.
 QueryStatement confirmationList();
+// COUNT(*) over the bills of the list's conditions.
+QueryStatement confirmationCount(const QueryStatement &list);
 
 } // namespace SalesQueries

@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "OrderBillState.h"
 #include "SellBillState.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -14,7 +15,7 @@ using namespace SellBillRules;
 namespace {
 
 const QString kUpdateOnSave = QStringLiteral(
-    "UPDATE BILLSELLP SET BILLSTATE = 10, CUSID = :CUSID, STOREID = :STOREID, BILLDATE = :BILLDATE, "
+    "UPDATE BILLSELLP SET BILLSTATE = :TOSTATE, CUSID = :CUSID, STOREID = :STOREID, BILLDATE = :BILLDATE, "
     "DISCONT = :DISCONT, DSPT = :DSPT, DSPT2 = :DSPT2, PAYSTATE = :PAYSTATE, SELLAMT = :SELLAMT, PACKAMT = 0, "
     "AMTER = :AMTER, AMTDATE = :AMTDATE WHERE BILLNO = :BILLNO");
 
@@ -23,7 +24,7 @@ const QString kUpdateOnSave = QStringLiteral(
 const QString kCopyHeader = QStringLiteral(
     "INSERT INTO BILLSELLP (BILLNO, BILLDATE, BILLER, BILLSTATE, CUSID, SELLER, BILLORDNO, BILLOUTNO, BILLPAYNO, "
     "PAYSTATE, DISCONT, APPSTF, SELLAMT, PACKAMT, STOREID, DSPT, AMTER, AMTDATE, INACNTER, INACNTDATE) "
-    "SELECT :COPYNO, BILLDATE, :BILLER, 60, CUSID, SELLER, BILLORDNO, BILLOUTNO, BILLPAYNO, PAYSTATE, DISCONT, "
+    "SELECT :COPYNO, BILLDATE, :BILLER, :VOIDSTATE, CUSID, SELLER, BILLORDNO, BILLOUTNO, BILLPAYNO, PAYSTATE, DISCONT, "
     "APPSTF, -SELLAMT, -PACKAMT, STOREID, :DSPT, AMTER, AMTDATE, INACNTER, INACNTDATE FROM BILLSELLP "
     "WHERE BILLNO = :BILLNO");
 const QString kCopyLines = QStringLiteral(
@@ -37,7 +38,7 @@ const QString kConfirmPayment = QStringLiteral(
 
 // The order names its sale; the upload of the sale replaces the local number by the server's.
 const QString kMarkOrder =
-    QStringLiteral("UPDATE BILLORDERP SET BILLSTATE = 20, BILLSELLNO = :SELLNO WHERE BILLNO = :BILLNO AND BILLSTATE = 10");
+    QStringLiteral("UPDATE BILLORDERP SET BILLSTATE = :TOSTATE, BILLSELLNO = :SELLNO WHERE BILLNO = :BILLNO AND BILLSTATE = :FROMSTATE");
 
 const QString kOrderRefused = QStringLiteral("该订货单据不是“没开销售单”状态，不能进行单据导入!");
 
@@ -72,7 +73,7 @@ QString SellBillStore::newBill()
 {
     return createLocal({{"BILLDATE", Dialect::bindDate(now())},
                         {"BILLER", login().Operator.StfID},
-                        {"BILLSTATE", 0},
+                        {"BILLSTATE", BillStates::code(SellBillState::Editing)},
                         {"CUSID", 1},
                         {"STOREID", 1},
                         {"DISCONT", 1.0},
@@ -130,7 +131,8 @@ Outcome SellBillStore::save(BillPlace place, const QString &billNo, const SellHe
                           {"DSPT2", in.dspt2.trimmed().left(60)},
                           {"PAYSTATE", in.unpaid ? 1 : 0},
                           {"SELLAMT", t.amount},
-                          {"BILLNO", billNo}};
+                          {"BILLNO", billNo},
+                          {"TOSTATE", BillStates::code(SellBillState::NotShipped)}};
         if (stampCashier) {
             binds.insert("AMTER", amter);
             binds.insert("AMTDATE", amtDate);
@@ -161,7 +163,8 @@ Outcome SellBillStore::checkModify(BillPlace place, const QString &billNo) const
 Outcome SellBillStore::modify(BillPlace place, const QString &billNo)
 {
     // Shipped, voided or closed meanwhile on another workstation: not reopened.
-    return reopenForEdit(place, billNo, checkModify(place, billNo), QStringLiteral("BILLSTATE IN (0, 10)"),
+    return reopenForEdit(place, billNo, checkModify(place, billNo),
+                         BillStates::inSql(QStringLiteral("BILLSTATE"), {SellBillState::Editing, SellBillState::NotShipped}),
                          QStringLiteral("已经发货或已作废的销售单不允许修改，只能冲单."));
 }
 
@@ -185,9 +188,11 @@ Outcome SellBillStore::voidBill(BillPlace place, const QString &billNo)
     const QString refusal = QStringLiteral("该单据不是“未发货”状态，不能进行作废!");
     // The state is checked by the void's own UPDATE, inside its transaction, so a bill
     // shipped meanwhile on another workstation is refused as well.
-    return voidWithCopy(place, billNo, 60, refusal, [&](const QSqlDatabase &d, const QString &copyNo) {
+    const int voided = BillStates::code(SellBillState::Void);
+    return voidWithCopy(place, billNo, voided, refusal, [&](const QSqlDatabase &d, const QString &copyNo) {
         Sql::run(d, kCopyHeader,
                  {{"COPYNO", copyNo},
+                  {"VOIDSTATE", BillStates::code(SellBillState::Void)},
                   {"BILLER", login().Operator.StfID},
                   {"DSPT", QStringLiteral("此作废单对应销售单：") + billNo.trimmed()},
                   {"BILLNO", billNo}});
@@ -246,7 +251,7 @@ Outcome SellBillStore::importOrder(const QString &orderNo)
 
     const QString sellNo = createLocal({{"BILLDATE", Dialect::bindDate(now())},
                                         {"BILLER", login().Operator.StfID},
-                                        {"BILLSTATE", 0},
+                                        {"BILLSTATE", BillStates::code(SellBillState::Editing)},
                                         {"CUSID", cusId},
                                         {"SELLER", seller},
                                         {"STOREID", storeId},
@@ -261,7 +266,9 @@ Outcome SellBillStore::importOrder(const QString &orderNo)
             skipped << r.refusal;
     }
     // Marked at once: the order counts as converted even if this bill is dropped.
-    Sql::run(orders, kMarkOrder, {{"SELLNO", sellNo}, {"BILLNO", no}});
+    Sql::run(orders, kMarkOrder,
+             {{"SELLNO", sellNo}, {"BILLNO", no}, {"FROMSTATE", BillStates::code(OrderBillState::Saved)},
+              {"TOSTATE", BillStates::code(OrderBillState::Sold)}});
 
     Outcome out = Outcome::done(sellNo, BillPlace::Local);
     if (!skipped.isEmpty())

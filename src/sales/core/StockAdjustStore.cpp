@@ -1,6 +1,7 @@
 #include "StockAdjustStore.h"
 
 #include "AdjustmentMarks.h"
+#include "BillStates.h"
 #include "Dialect.h"
 #include "RowWriter.h"
 #include "SellBillRules.h"
@@ -103,6 +104,6 @@ Outcome StockAdjustStore::prepareLine(const QString &billNo, QVariantMap &values
 Outcome StockAdjustStore::create(const QVariantMap &header, const QList<QVariantMap> &lines)
 {
     QVariantMap saved = header;
-    saved.insert(QStringLiteral("BILLSTATE"), 10);
+    saved.insert(QStringLiteral("BILLSTATE"), BillStates::code(EntryState::Saved));
     return BillDocumentStore::create(saved, lines);
 }

@@ -4,6 +4,25 @@
 
 namespace ReceiptQueries {
 
+namespace {
+
+QString piece(const QString &condition)
+{
+    return QStringLiteral("AND %1 ").arg(condition);
+}
+
+const QString kState = QStringLiteral("P.BILLSTATE");
+constexpr auto kEditing = ReceiptState::Editing;
+constexpr auto kKeeper = ReceiptState::KeeperConfirmed;
+constexpr auto kFinance = ReceiptState::FinanceConfirmed;
+
+} // namespace
+
+const QueryStatePair Stored{piece(BillStates::inSql(kState, {kEditing})), piece(BillStates::inSql(kState, {kKeeper, kFinance})),
+                            piece(BillStates::inSql(kState, {kEditing, kKeeper, kFinance}))};
+const QueryStatePair Confirmed{piece(BillStates::inSql(kState, {kKeeper})), piece(BillStates::inSql(kState, {kFinance})),
+                               piece(BillStates::inSql(kState, {kKeeper, kFinance}))};
+
 QString stateNameSql(const QString &column)
 {
     return receiptStateSql(column);

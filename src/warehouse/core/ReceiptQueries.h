@@ -21,12 +21,10 @@ inline const QueryCondition Grade{QStringLiteral("AND C.PRODCLS=:PRODCLS ")};
 
 // Receipt list: "未入库" / "已入库" (both: the three states a receipt passes through) and
 // "未入帐" / "已入帐".
-inline const QueryStatePair Stored{QStringLiteral("AND P.BILLSTATE = 0 "), QStringLiteral("AND P.BILLSTATE IN (10, 20) "),
-                                   QStringLiteral("AND P.BILLSTATE IN (0, 10, 20) ")};
+extern const QueryStatePair Stored;
 inline const QueryStatePair InAccounts{QStringLiteral("AND P.APPSTF IS NULL "), QStringLiteral("AND P.APPSTF IS NOT NULL "), {}};
 // Line list: "仓管确认" / "财务确认".
-inline const QueryStatePair Confirmed{QStringLiteral("AND P.BILLSTATE = 10 "), QStringLiteral("AND P.BILLSTATE = 20 "),
-                                      QStringLiteral("AND P.BILLSTATE IN (10, 20) ")};
+extern const QueryStatePair Confirmed;
 
 // Statements with the names the grids show (stores, suppliers, staff, state, grade and
 // kind names, the total of goods and loading fee); ordered by receipt number.

@@ -18,22 +18,22 @@ const QString kKindFee = QStringLiteral(
 const QString kLines = QStringLiteral("SELECT SNO, INVID, QTY FROM TBILLINC WHERE BILLNO = :BILLNO ORDER BY SNO");
 // Amounts are taken from the stored lines inside the same transaction as the state.
 const QString kKeeperConfirm = QStringLiteral(
-    "UPDATE TBILLINP SET BILLSTATE = 10,"
+    "UPDATE TBILLINP SET BILLSTATE = :TOSTATE,"
     " SELLAMT = (SELECT COALESCE(SUM(QTY * PRICE), 0) FROM TBILLINC C WHERE C.BILLNO = TBILLINP.BILLNO),"
     " PACKAMT = CASE WHEN :NOFEE = 1 THEN 0 ELSE"
     " (SELECT COALESCE(SUM(PACKFEE), 0) FROM TBILLINC C WHERE C.BILLNO = TBILLINP.BILLNO) END"
-    " WHERE BILLNO = :BILLNO AND BILLSTATE = 0");
+    " WHERE BILLNO = :BILLNO AND BILLSTATE = :FROMSTATE");
 const QString kFinanceConfirm = QStringLiteral(
-    "UPDATE TBILLINP SET BILLSTATE = 20, APPSTF = :APPSTF, APPDATE = %1,"
+    "UPDATE TBILLINP SET BILLSTATE = :TOSTATE, APPSTF = :APPSTF, APPDATE = %1,"
     " SELLAMT = (SELECT COALESCE(SUM(QTY * PRICE), 0) FROM TBILLINC C WHERE C.BILLNO = TBILLINP.BILLNO),"
     " PACKAMT = (SELECT COALESCE(SUM(PACKFEE), 0) FROM TBILLINC C WHERE C.BILLNO = TBILLINP.BILLNO)"
-    " WHERE BILLNO = :BILLNO AND BILLSTATE = 10 AND MONDATE IS NULL");
+    " WHERE BILLNO = :BILLNO AND BILLSTATE = :FROMSTATE AND MONDATE IS NULL");
 const QString kApprove = QStringLiteral(
-    "UPDATE TBILLINP SET APPDATE = %1, APPSTF = :APPSTF, BILLSTATE = 20"
-    " WHERE BILLNO = :BILLNO AND BILLSTATE = 10 AND MONDATE IS NULL");
+    "UPDATE TBILLINP SET APPDATE = %1, APPSTF = :APPSTF, BILLSTATE = :TOSTATE"
+    " WHERE BILLNO = :BILLNO AND BILLSTATE = :FROMSTATE AND MONDATE IS NULL");
 const QString kUnapprove = QStringLiteral(
-    "UPDATE TBILLINP SET APPDATE = NULL, APPSTF = NULL, BILLSTATE = 10"
-    " WHERE BILLNO = :BILLNO AND BILLSTATE = 20 AND MONDATE IS NULL");
+    "UPDATE TBILLINP SET APPDATE = NULL, APPSTF = NULL, BILLSTATE = :TOSTATE"
+    " WHERE BILLNO = :BILLNO AND BILLSTATE = :FROMSTATE AND MONDATE IS NULL");
 
 const QString kMonthClosed = QStringLiteral("已经月结的单据不允许修改.");
 
@@ -146,7 +146,9 @@ Outcome ReceiptStore::keeperConfirm(const QString &billNo, bool noPackFee,
         } else if (lineCount(billNo) > 0) {
             out.changed = Sql::run(m_db, kKeeperConfirm,
                                    {{QStringLiteral(":NOFEE"), noPackFee ? 1 : 0},
-                                    {QStringLiteral(":BILLNO"), billNo}}) > 0;
+                                    {QStringLiteral(":BILLNO"), billNo},
+                                    {QStringLiteral(":FROMSTATE"), BillStates::code(ReceiptState::Editing)},
+                                    {QStringLiteral(":TOSTATE"), BillStates::code(ReceiptState::KeeperConfirmed)}}) > 0;
         }
     });
     return out;
@@ -165,7 +167,9 @@ Outcome ReceiptStore::financeConfirm(const QString &billNo, int staffId) const
             out = Outcome::refused(kMonthClosed);
         else if (lineCount(billNo) > 0)
             out.changed = Sql::run(m_db, kFinanceConfirm.arg(Dialect::nowExpr(m_db)),
-                                   {{QStringLiteral(":APPSTF"), staffId}, {QStringLiteral(":BILLNO"), billNo}}) > 0;
+                                   {{QStringLiteral(":APPSTF"), staffId}, {QStringLiteral(":BILLNO"), billNo},
+                                    {QStringLiteral(":FROMSTATE"), BillStates::code(ReceiptState::KeeperConfirmed)},
+                                    {QStringLiteral(":TOSTATE"), BillStates::code(ReceiptState::FinanceConfirmed)}}) > 0;
     });
     return out;
 }
@@ -182,7 +186,9 @@ Outcome ReceiptStore::approve(const QString &billNo, int staffId) const
             out = Outcome::refused(kMonthClosed);
         else
             out.changed = Sql::run(m_db, kApprove.arg(Dialect::nowExpr(m_db)),
-                                   {{QStringLiteral(":APPSTF"), staffId}, {QStringLiteral(":BILLNO"), billNo}}) > 0;
+                                   {{QStringLiteral(":APPSTF"), staffId}, {QStringLiteral(":BILLNO"), billNo},
+                                    {QStringLiteral(":FROMSTATE"), BillStates::code(ReceiptState::KeeperConfirmed)},
+                                    {QStringLiteral(":TOSTATE"), BillStates::code(ReceiptState::FinanceConfirmed)}}) > 0;
     });
     return out;
 }
@@ -198,7 +204,10 @@ Outcome ReceiptStore::unapprove(const QString &billNo) const
         else if (!h.monDate.isNull())
             out = Outcome::refused(kMonthClosed);
         else
-            out.changed = Sql::run(m_db, kUnapprove, {{QStringLiteral(":BILLNO"), billNo}}) > 0;
+            out.changed = Sql::run(m_db, kUnapprove,
+                                   {{QStringLiteral(":BILLNO"), billNo},
+                                    {QStringLiteral(":FROMSTATE"), BillStates::code(ReceiptState::FinanceConfirmed)},
+                                    {QStringLiteral(":TOSTATE"), BillStates::code(ReceiptState::KeeperConfirmed)}}) > 0;
     });
     return out;
 }
