@@ -17,6 +17,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <cstdio>
 
 namespace {
@@ -72,6 +73,28 @@ void load(const QSqlDatabase &db)
     }
 }
 
+// The captured operation is undone afterwards so the engine's client can store it again
+// under the same numbers; the journal rows of the operation and its undo go too (this
+// database is the benchmark's own), and the chain's head goes back to where it was.
+struct JournalMark {
+    QSqlDatabase db;
+    QVariant seq, hash;
+    explicit JournalMark(const QSqlDatabase &d) : db(d)
+    {
+        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT SEQ, HASH FROM JOURNALHEAD WHERE ID = 1"));
+        if (q.next()) {
+            seq = q.value(0);
+            hash = q.value(1);
+        }
+    }
+    void rewind() const
+    {
+        Sql::run(db, QStringLiteral("DELETE FROM JOURNAL WHERE SEQ > :SEQ"), {{QStringLiteral("SEQ"), seq.toInt()}});
+        Sql::run(db, QStringLiteral("UPDATE JOURNALHEAD SET SEQ = :SEQ, HASH = :HASH WHERE ID = 1"),
+                 {{QStringLiteral("SEQ"), seq.toInt()}, {QStringLiteral("HASH"), hash.toString()}});
+    }
+};
+
 void run(const QSqlDatabase &db, int runs)
 {
     LoginContext ctx;
@@ -93,15 +116,9 @@ void run(const QSqlDatabase &db, int runs)
     };
     Bench::Figure c = Bench::Figure::on(db, QStringLiteral("creating the stocktaking of one store"), measure(runs, create), target);
     create(); // one more for the confirmation captured below
-    // The captured creation is deleted again, so the engine's client stores it under the
-    // same number.
-    c.sql = Bench::capture(db, create);
     const int lines = Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM TBILLBALC WHERE BILLNO = :NO"),
                                   {{QStringLiteral("NO"), created.last()}}).toInt();
-    store.remove(created.takeLast());
-    day = day.addDays(-1);
     c.note = QStringLiteral("%1 outbound and %2 receipt lines stored; %3 lines made").arg(kOutBills * 5).arg(kReceipts * 5).arg(lines);
-    Bench::report(c);
 
     // Counts on every line, as the keeper leaves them.
     Sql::run(db, QStringLiteral("UPDATE TBILLBALC SET ACTQTY = COMQTY - 1"));
@@ -113,9 +130,19 @@ void run(const QSqlDatabase &db, int runs)
     };
     Bench::Figure f = Bench::Figure::on(db, QStringLiteral("confirming a stocktaking of %1 lines").arg(lines),
                                         measure(runs, confirm), target);
+    const JournalMark beforeConfirm(db);
     f.sql = Bench::capture(db, confirm);
-    store.withdraw(created.value(next - 1)); // its numbers free again for the client
+    store.withdraw(created.value(next - 1));
+    beforeConfirm.rewind();
     f.note = QStringLiteral("gain/loss lines written through the stock triggers");
+
+    // Captured last, after every other write, and deleted again, so the engine's client
+    // stores it under the same numbers as well.
+    const JournalMark beforeCreate(db);
+    c.sql = Bench::capture(db, create);
+    store.remove(created.takeLast());
+    beforeCreate.rewind();
+    Bench::report(c);
     Bench::report(f);
 }
 

@@ -263,6 +263,8 @@ void TfrmBillBal::buildWindow()
     });
     // Database errors of a line post reach the operator through the handlers' guard.
     connect(dbgBillBalC, &BillGrid::keyPressedInGrid, this, [](QKeyEvent *e) { e->ignore(); });
+    dtpBalDate->installEventFilter(this);
+    lkcbStore->installEventFilter(this);
     setTabOrder(dtpBalDate, lkcbStore);
     setTabOrder(lkcbStore, btnOK);
     setTabOrder(btnOK, btnCancel);
@@ -337,6 +339,29 @@ void TfrmBillBal::computeFooters()
     dbgBillBalC->setFooter(QStringLiteral("COMAMT"), NumberFormat::format(t.comAmt, amt));
     dbgBillBalC->setFooter(QStringLiteral("ACTAMT"), NumberFormat::format(t.actAmt, amt));
     dbgBillBalC->setFooter(QStringLiteral("GAINAMT"), NumberFormat::format(t.gainAmt, amt));
+}
+
+bool TfrmBillBal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == dtpBalDate || watched == lkcbStore)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape && !lkcbStore->isLookupOpen()) {
+            btnCancelClick();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == dtpBalDate) {
+                if (dtpBalDate->commitTyped())
+                    lkcbStore->setFocus();
+                return true;
+            }
+            if (!lkcbStore->isLookupOpen()) {
+                Guarded([this] { btnOKClick(); });
+                return true;
+            }
+        }
+    }
+    return TfrmPrtMDIChild::eventFilter(watched, event);
 }
 
 void TfrmBillBal::refreshFromStore()

@@ -47,6 +47,9 @@ public:
 
 protected:
     void refreshFromStore() override;
+    // The creation panel by keyboard: Enter moves from the day to the store and from the
+    // store to "确   认"; Esc gives the panel up.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // BillLineEvents

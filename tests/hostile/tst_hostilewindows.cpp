@@ -231,7 +231,9 @@ void TestHostileWindows::stocktakeWindow()
     QVERIFY(bal);
     const QStringList values = HostileCorpus::values(HostileCorpus::valuesPerField());
     HostileRun run(QStringLiteral("mmiBalDetail"), bal, {f.db.server()}, f.spy);
-    run.mayChange = {QStringLiteral("TBILLBALP"), QStringLiteral("TBILLBALC")};
+    // The journal records each change in the same transaction.
+    run.mayChange = {QStringLiteral("TBILLBALP"), QStringLiteral("TBILLBALC"), QStringLiteral("JOURNAL"),
+                     QStringLiteral("JOURNALHEAD")};
     QWidget *panel = bal->findChild<QWidget *>(QStringLiteral("pnlBaldate"));
     run.begin = [&] {
         if (!panel->isVisible())

@@ -18,6 +18,7 @@
 #include "frmBillQryBal.h"
 #include "frmF1Book.h"
 
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,8 +200,17 @@ void TestStocktakeWindow::creationPanel()
     f.create(1);
     QCOMPARE(f.spy->lastText(), StocktakeStore::kLaterConfirmed);
     QVERIFY(f.child<QWidget>("pnlBaldate")->isVisible());
-    pick(f.child<LookupCombo>("lkcbStore"), 2);
-    f.click("btnOK");
+    // By keyboard: Esc gives the panel up; Enter from the day to the store, then creates.
+    QTest::keyClick(f.child<DatePicker>("dtpBalDate"), Qt::Key_Escape);
+    QVERIFY(!f.child<QWidget>("pnlBaldate")->isVisible());
+    f.click("btnNew");
+    auto *day = f.child<DatePicker>("dtpBalDate");
+    day->setDate(kDay);
+    QTest::keyClick(day, Qt::Key_Return);
+    auto *storeBox = f.child<LookupCombo>("lkcbStore");
+    QCOMPARE(QApplication::focusWidget(), storeBox);
+    pick(storeBox, 2);
+    QTest::keyClick(storeBox, Qt::Key_Return);
     QVERIFY(!f.child<QWidget>("pnlBaldate")->isVisible());
     QCOMPARE(f.child<LookupCombo>("lcStore")->currentText(), QStringLiteral("成品二仓"));
     QCOMPARE(f.lines()->rowCount(), 0);
