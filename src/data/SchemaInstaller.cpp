@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "Passwords.h"
 #include "PinyinCodes.h"
+#include "ReportIndexes.h"
 #include "Dialect.h"
 #include "SchemaCatalog.h"
 #include "Seed.h"
@@ -54,9 +55,18 @@ void stepJournal(const QSqlDatabase &db, Target)
         Sql::run(db, QStringLiteral("INSERT INTO JOURNALHEAD (ID, SEQ, HASH) VALUES (1, 0, '')"));
 }
 
+// Version 4: the indexes the stock reports read through (server only).
+void stepReportIndexes(const QSqlDatabase &db, Target target)
+{
+    if (target != Target::Server)
+        return;
+    for (const QString &stmt : ReportIndexes::statements())
+        Sql::runScript(db, stmt);
+}
+
 const QList<Step> &steps()
 {
-    static const QList<Step> s = {step1, step2, stepJournal};
+    static const QList<Step> s = {step1, step2, stepJournal, stepReportIndexes};
     return s;
 }
 
@@ -83,7 +93,7 @@ BulkSchema bulkLoadSchema(Engine engine, Target target)
         schema.after << stmts.mid(1);
     }
     if (target == Target::Server)
-        schema.after << StockObjects::createStatements(engine);
+        schema.after << StockObjects::createStatements(engine) << ReportIndexes::statements();
     return schema;
 }
 

@@ -31,33 +31,74 @@ QSqlDatabase openWorkerConnection(const QSqlDatabase &db, const QString &name)
 
 } // namespace
 
+// Which database a connection reaches, to know when the worker's own one will do.
+static QString databaseKey(const QSqlDatabase &db)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5").arg(db.driverName(), db.databaseName(), db.hostName()).arg(db.port()).arg(db.userName());
+}
+
 TdmReport::TdmReport(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("dmReport"));
 }
 
+TdmReport::~TdmReport()
+{
+    if (!m_thread)
+        return;
+    const QString name = m_connection.connectionName();
+    QMetaObject::invokeMethod(m_inThread, [this, name] {
+        m_connection = QSqlDatabase();
+        if (!name.isEmpty())
+            QSqlDatabase::removeDatabase(name);
+        delete m_inThread;
+    }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+}
+
 ReportRows TdmReport::Run(const ReportEntry &entry, const ReportRequest &request, QWidget *owner)
 {
     m_progressShown = false;
+    if (!m_thread) {
+        m_thread = new QThread;
+        m_thread->setObjectName(QStringLiteral("report worker"));
+        m_inThread = new QObject;
+        m_inThread->moveToThread(m_thread);
+        m_thread->start();
+    }
     ReportRows rows;
     std::exception_ptr failure;
-    const QString name = QStringLiteral("report-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QThread *worker = QThread::create([&] {
+    QEventLoop loop;
+    const QString key = databaseKey(request.db);
+    QMetaObject::invokeMethod(m_inThread, [&] {
         try {
-            {
-                ReportRequest own = request;
-                own.db = openWorkerConnection(request.db, name);
-                rows = entry.compute(own);
-                own.db.close();
+            if (!m_connection.isOpen() || m_connectionOf != key) {
+                const QString old = m_connection.connectionName();
+                m_connection = QSqlDatabase();
+                if (!old.isEmpty())
+                    QSqlDatabase::removeDatabase(old);
+                m_connectionOf.clear();
+                m_connection = openWorkerConnection(
+                    request.db, QStringLiteral("report-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+                m_connectionOf = key;
             }
+            ReportRequest own = request;
+            own.db = m_connection;
+            rows = entry.compute(own);
         } catch (...) {
             failure = std::current_exception();
+            // A connection that failed may be broken: the next run opens a new one.
+            const QString old = m_connection.connectionName();
+            m_connection = QSqlDatabase();
+            if (!old.isEmpty())
+                QSqlDatabase::removeDatabase(old);
+            m_connectionOf.clear();
         }
-        QSqlDatabase::removeDatabase(name);
-    });
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
 
-    QEventLoop loop;
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     QProgressDialog *progress = nullptr;
     QTimer later;
     later.setSingleShot(true);
@@ -75,11 +116,7 @@ ReportRows TdmReport::Run(const ReportEntry &entry, const ReportRequest &request
         owner->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     later.start(progressDelayMs);
-    worker->start();
-    if (!worker->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    delete worker;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     later.stop();
     delete progress;
     QApplication::restoreOverrideCursor();

@@ -3,7 +3,9 @@
 #include "ReportCatalogue.h"
 
 #include <QObject>
+#include <QSqlDatabase>
 
+class QThread;
 class QWidget;
 
 // The report data module, created with the report centre: runs a report's computation
@@ -15,6 +17,7 @@ class TdmReport : public QObject
     Q_OBJECT
 public:
     explicit TdmReport(QObject *parent = nullptr);
+    ~TdmReport() override;
 
     // Computes the report. owner takes no input meanwhile and is the progress window's
     // parent. Throws DbError with the engine's text.
@@ -31,5 +34,11 @@ public:
     bool progressShown() const { return m_progressShown; }
 
 private:
+    // The worker thread and its connection, kept for the data module's life so that a
+    // run does not pay for a new connection (PostgreSQL starts a server process for it).
+    QThread *m_thread = nullptr;
+    QObject *m_inThread = nullptr;
+    QSqlDatabase m_connection;  // used in the worker thread only
+    QString m_connectionOf;     // the database it reaches
     bool m_progressShown = false;
 };

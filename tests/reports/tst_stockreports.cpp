@@ -7,6 +7,8 @@
 #include "StockLedger.h"
 #include "StockQueryData.h"
 #include "StockReports.h"
+#include "ReportSnapshot.h"
+#include "Sql.h"
 
 #include <QTest>
 #include <memory>
@@ -66,6 +68,7 @@ private slots:
     void ledgerRunningBalance();
     void ledgerOfProductWithoutMovement();
     void summaryReasonColumns();
+    void aRunReadsOneMoment();
 
 private:
     void move(const char *header, const char *no, const char *date, int state, int store, int prod, int grade,
@@ -247,6 +250,25 @@ void TestStockReports::summaryReasonColumns()
              QStringList({"仿古砖 釉面砖P9 0 0 8 8 0 9 0 9 -1 0 0 0 8 0",
                           "抛光砖 釉面砖P11 0 6 0 6 0 0 0 0 6 0 0 0 0 0",
                           "抛光砖 釉面砖P7 140 30 0 30 5 0 4 9 161 3 5 4 0 0"}));
+}
+
+void TestStockReports::aRunReadsOneMoment()
+{
+    // Another workstation ships goods between two statements of a run: the run's second
+    // statement still sees the stock of its first.
+    const QSqlDatabase other = f->db.openServerConnection(QStringLiteral("other"));
+    const QString stock = QStringLiteral("SELECT SUM(FIRSTQTY) FROM PRODSTOCK WHERE PRODID = 7");
+    const QString lines = QStringLiteral("SELECT COUNT(*) FROM BILLPRODOUTC");
+    ReportSnapshot snapshot(f->db.server());
+    const double before = Sql::scalar(f->db.server(), stock).toDouble();
+    const int linesBefore = Sql::scalar(f->db.server(), lines).toInt();
+    Sql::run(other, QStringLiteral("INSERT INTO BILLPRODOUTP (BILLNO, BILLDATE, BILLER, BILLSTATE, STOREID) VALUES ('2999', :D, 1, 10, 1)"),
+             {{":D", Dialect::bindDate(TestBills::at("2025-03-20 10:00:00"))}});
+    Sql::run(other, QStringLiteral("INSERT INTO BILLPRODOUTC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY) VALUES ('2999', 1, 7, 10, 'A', '1', 3)"));
+    QCOMPARE(Sql::scalar(f->db.server(), lines).toInt(), linesBefore);
+    QCOMPARE(Sql::scalar(f->db.server(), stock).toDouble(), before);
+    snapshot.finish();
+    QCOMPARE(Sql::scalar(f->db.server(), stock).toDouble(), before - 3);
 }
 
 QTEST_GUILESS_MAIN(TestStockReports)

@@ -15,9 +15,6 @@ ReportSnapshot::ReportSnapshot(const QSqlDatabase &db) : m_tx(std::make_unique<T
         QSqlQuery q(db);
         if (!q.exec(sql))
             throw DbError::fromSql(q.lastError(), sql);
-        // One product's lines or one month's bills: a parallel plan costs more to start
-        // than it saves (for this transaction only).
-        Sql::exec(db, QStringLiteral("SELECT set_config('max_parallel_workers_per_gather', '0', true)"));
     }
 }
 

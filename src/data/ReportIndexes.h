@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+// Indexes the stock reports read through: a report walks the bills of its period by date
+// and their lines by bill number, and these let it take each line's product, grade,
+// colour, size and quantity from the index alone instead of fetching every line row.
+namespace ReportIndexes {
+
+QStringList statements();
+
+} // namespace ReportIndexes
