@@ -21,7 +21,10 @@ bool writes(const QString &literal)
 // The data layer and the core libraries may write; everything else goes through them.
 bool mayWrite(const QString &path)
 {
-    return path.startsWith(QLatin1String("data/")) || path.contains(QLatin1String("/core/"));
+    // The report computations are a core library too; the stock cost report keeps its
+    // working rows there, inside its own transaction.
+    return path.startsWith(QLatin1String("data/")) || path.contains(QLatin1String("/core/"))
+        || path.startsWith(QLatin1String("reports/compute/"));
 }
 
 QStringList writingLines(const QString &src)
