@@ -2,6 +2,8 @@
 
 #include "Sql.h"
 
+#include <QSysInfo>
+
 namespace {
 
 QDateTime wholeSeconds(const QDateTime &t)
@@ -19,6 +21,11 @@ QDateTime LoginContext::ClientNow() const
 QDateTime LoginContext::ServerNow() const
 {
     return serverClock ? wholeSeconds(serverClock()) : ClientNow();
+}
+
+QString LoginContext::workstation() const
+{
+    return Workstation.isEmpty() ? QSysInfo::machineHostName() : Workstation;
 }
 
 bool LoginContext::StaffHasRole(const QString &code) const

@@ -18,6 +18,8 @@ struct LoginContext {
     TStaff Cashier;
     bool LocalMode = false;
     QDateTime LastCloseDate;
+    // The computer the operator works at, as the journal names it; the host name when unset.
+    QString Workstation;
     // The server's time and the workstation's (whole seconds); both fall back to the
     // workstation's clock when unset.
     std::function<QDateTime()> serverClock;
@@ -29,6 +31,7 @@ struct LoginContext {
     QSqlDatabase commandDb() const { return LocalMode ? local : server; }
     QDateTime ServerNow() const;
     QDateTime ClientNow() const;
+    QString workstation() const;
     // Whether the operator's stored role holds that letter (read now, so a role taken
     // away meanwhile counts).
     bool StaffHasRole(const QString &code) const;

@@ -241,6 +241,22 @@ QList<Table> buildTables()
     t << plain("PRODSTOCK", {S("PRODID"), S("STOREID"), C("COLORNO", 10), C("SIZENO", 10), F("FIRSTQTY"),
                              F("SECONDQTY"), F("THIRDQTY")},
                {idx({"PRODID", "STOREID", "COLORNO", "SIZENO"}, true)}, Both);
+
+    // ---- journal -----------------------------------------------------------------
+    // Every document change, one row each, chained by hash; JOURNALHEAD holds the last
+    // row's number and hash and is locked by each writer, so the chain has one order.
+    // Text columns are VARCHAR: the hash covers the text exactly as read back.
+    {
+        Table j = plain("JOURNAL", {req(I("SEQ")), T("LOGTIME"), I("STFID"), V("STFNAME", 20),
+                                    V("WORKSTATION", 64), V("DOCKIND", 20), V("BILLNO", 20),
+                                    V("ACTION", 20), V("DETAIL", 2000), V("HASH", 64)},
+                        {idx({"LOGTIME"}), idx({"DOCKIND", "BILLNO"}), idx({"BILLNO"}), idx({"STFID"}),
+                         idx({"ACTION"})},
+                        Both);
+        j.primaryKey = {QStringLiteral("SEQ")};
+        t << j;
+        t << dict("JOURNALHEAD", {req(I("ID")), I("SEQ"), V("HASH", 64)}, Both);
+    }
     return t;
 }
 

@@ -39,9 +39,24 @@ void step2(const QSqlDatabase &db, Target)
     PinyinCodes::refreshFromNames(db);
 }
 
+// Version 3: the document journal and its chain head. A database created at version 1
+// by this release already has the tables, so each statement tolerates them.
+void stepJournal(const QSqlDatabase &db, Target)
+{
+    for (const char *name : {"JOURNAL", "JOURNALHEAD"}) {
+        for (QString stmt : Schema::createStatements(Dialect::engineOf(db), *Schema::find(QString::fromLatin1(name)))) {
+            stmt.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
+            stmt.replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS "));
+            Sql::runScript(db, stmt);
+        }
+    }
+    if (Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM JOURNALHEAD WHERE ID = 1")).toInt() == 0)
+        Sql::run(db, QStringLiteral("INSERT INTO JOURNALHEAD (ID, SEQ, HASH) VALUES (1, 0, '')"));
+}
+
 const QList<Step> &steps()
 {
-    static const QList<Step> s = {step1, step2};
+    static const QList<Step> s = {step1, step2, stepJournal};
     return s;
 }
 
