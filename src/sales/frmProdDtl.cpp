@@ -182,11 +182,13 @@ QWidget *TfrmProdDtl::buildStockGrids()
     g->setContentsMargins(0, 0, 0, 0);
     const QStringList titles = {QStringLiteral("色号"), QStringLiteral("尺码"), QStringLiteral("优等品库存"),
                                 QStringLiteral("正品库存"), QStringLiteral("合格品库存")};
-    auto grid = [&](const QString &name, QStandardItemModel *&rows) {
+    // The sellable grids also show each lot's first receipt and its age.
+    const QStringList sellTitles = titles + QStringList{QStringLiteral("首次入库"), QStringLiteral("库龄(天)")};
+    auto grid = [&](const QString &name, QStandardItemModel *&rows, const QStringList &heads) {
         auto *v = new FooterGrid(panel);
         v->setObjectName(name);
-        rows = new QStandardItemModel(0, titles.size(), v);
-        rows->setHorizontalHeaderLabels(titles);
+        rows = new QStandardItemModel(0, heads.size(), v);
+        rows->setHorizontalHeaderLabels(heads);
         v->setModel(rows);
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
         v->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -201,8 +203,11 @@ QWidget *TfrmProdDtl::buildStockGrids()
         GridPair &p = m_grids[k];
         p.actualTitle = new QLabel(panel);
         p.sellTitle = new QLabel(panel);
-        p.actual = grid(QStringLiteral("dbgStock") + suffix[k], p.actualRows);
-        p.sell = grid(QStringLiteral("dbgSellStock") + suffix[k], p.sellRows);
+        p.actual = grid(QStringLiteral("dbgStock") + suffix[k], p.actualRows, titles);
+        p.sell = grid(QStringLiteral("dbgSellStock") + suffix[k], p.sellRows, sellTitles);
+        // The day and the age take what they need; the figures share the rest.
+        for (int c = titles.size(); c < sellTitles.size(); ++c)
+            p.sell->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
         g->addWidget(p.actualTitle, 0, k);
         g->addWidget(p.actual, 1, k);
         g->addWidget(p.sellTitle, 2, k);
@@ -238,7 +243,7 @@ void TfrmProdDtl::loadStock(int prodId)
     const Snapshot stock = StockQuery::Load(DM().dbMain(), prodId);
     for (int k = 0; k < 3; ++k) {
         fill(m_grids[k].actualRows, stock.actual[k]);
-        fill(m_grids[k].sellRows, stock.sellable[k]);
+        fill(m_grids[k].sellRows, stock.sellable[k], DM().ServerNow().date());
         setFooter(m_grids[k].sell, RoundedTotals(stock.sellable[k]));
     }
     // Only the first grid's footer: the product over every warehouse.
@@ -255,7 +260,7 @@ void TfrmProdDtl::clearStock()
     }
 }
 
-void TfrmProdDtl::fill(QStandardItemModel *model, const QList<StockRow> &rows)
+void TfrmProdDtl::fill(QStandardItemModel *model, const QList<StockRow> &rows, const QDate &today)
 {
     for (const StockRow &r : rows) {
         QList<QStandardItem *> items = {new QStandardItem(r.colorNo), new QStandardItem(r.sizeNo)};
@@ -264,6 +269,13 @@ void TfrmProdDtl::fill(QStandardItemModel *model, const QList<StockRow> &rows)
             it->setData(q, Qt::UserRole);
             it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             items << it;
+        }
+        if (today.isValid()) {
+            const bool known = r.firstIn.isValid();
+            items << new QStandardItem(known ? r.firstIn.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+            auto *age = new QStandardItem(known ? QString::number(r.firstIn.date().daysTo(today)) : QString());
+            age->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            items << age;
         }
         model->appendRow(items);
     }

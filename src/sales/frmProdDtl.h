@@ -60,7 +60,9 @@ private:
     QVariantMap productFromControls() const;
     void loadStock(int prodId);
     void clearStock();
-    static void fill(QStandardItemModel *model, const QList<StockQuery::StockRow> &rows);
+    // Rows of a grid; given today's date also each lot's first receipt and age (the
+    // sellable grids).
+    static void fill(QStandardItemModel *model, const QList<StockQuery::StockRow> &rows, const QDate &today = QDate());
     static void setFooter(FooterGrid *grid, const StockQuery::GradeQty &totals);
     void pairRows(int store, int actualRow);
     bool hasRoleC() const;

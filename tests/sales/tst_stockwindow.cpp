@@ -1,5 +1,6 @@
 // The stock query window as the operator uses it: loading a product into the six
 // grids, searching by code, the unit converter, and adding and editing products.
+#include "Dialect.h"
 #include "Fixture.h"
 #include "FooterGrid.h"
 #include "LookupCombo.h"
@@ -71,6 +72,10 @@ void TestStockWindow::sixGridsAndFooters()
     b.line("BILLSELLC", "2002", 1, 7, 30, "C3", "S1", 0.4);
     b.bill("BILLSELLP", "2003", 10, 1);
     b.line("BILLSELLC", "2003", 1, 7, 10, "A1", "S1", 30);
+    // The lots of warehouse 1 came in 12 days ago: the sellable grid shows the day and the age.
+    f.run("UPDATE TBILLINP SET BILLDATE = :D WHERE BILLNO = '1001'", {{":D", Dialect::bindDate(QDateTime::currentDateTime().addDays(-12))}});
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString received = QDate::currentDate().addDays(-12).toString(Qt::ISODate);
 
     TfrmProdDtl w;
     w.LoadProduct(7);
@@ -83,9 +88,9 @@ void TestStockWindow::sixGridsAndFooters()
     QCOMPARE(rows(&w, "dbgStock3"), QStringList({"C3 S1 0 0 12"}));
     QCOMPARE(footer(&w, "dbgStock"), QStringLiteral("125 40 12")); // every warehouse
     QCOMPARE(footer(&w, "dbgStock2"), QStringLiteral("  "));
-    QCOMPARE(rows(&w, "dbgSellStock"), QStringList({"A1 S1 70 0 0", "B2 S1 0 38.6 0"}));
+    QCOMPARE(rows(&w, "dbgSellStock"), QStringList({"A1 S1 70 0 0 " + received + " 12", "B2 S1 0 38.6 0 " + received + " 12"}));
     QCOMPARE(footer(&w, "dbgSellStock"), QStringLiteral("70 39 0"));
-    QCOMPARE(rows(&w, "dbgSellStock3"), QStringList({"C3 S1 0 0 11.6"}));
+    QCOMPARE(rows(&w, "dbgSellStock3"), QStringList({"C3 S1 0 0 11.6 " + today + " 0"}));
     QCOMPARE(footer(&w, "dbgSellStock3"), QStringLiteral("0 0 12"));
     QCOMPARE(child<QLabel>(&w, "lbTitle")->text(), QStringLiteral("产品库存查询"));
     QVERIFY(w.findChildren<QLabel *>().size() > 6);
@@ -103,6 +108,9 @@ void TestStockWindow::sixGridsAndFooters()
     QCOMPARE(sell->currentIndex().row(), 0);
     QVERIFY(f.spy->messages.isEmpty());
     SaveScreenshot(&w, QStringLiteral("stockquery-%1").arg(TestDatabase::engineName()));
+    w.resize(1366, 768);
+    QCoreApplication::processEvents();
+    SaveScreenshot(&w, QStringLiteral("stockquery-1366"));
 }
 
 void TestStockWindow::searchByCode()

@@ -42,16 +42,16 @@ QString sellableSql()
     // in every state; sales only while saved (10): shipping moves the reduction to the
     // outbound bill, and edited (0) or voided (60) sales never reduce.
     return QStringLiteral(
-               "SELECT STOREID, COALESCE(COLORNO, '') COLORNO, COALESCE(SIZENO, '') SIZENO, %1 FROM ("
-               " SELECT P.STOREID, C.PRODCLS, C.COLORNO, C.SIZENO, C.QTY"
+               "SELECT STOREID, COALESCE(COLORNO, '') COLORNO, COALESCE(SIZENO, '') SIZENO, %1, MIN(FIRSTIN) FIRSTIN FROM ("
+               " SELECT P.STOREID, C.PRODCLS, C.COLORNO, C.SIZENO, C.QTY, P.BILLDATE FIRSTIN"
                " FROM TBILLINC C JOIN TBILLINP P ON P.BILLNO = C.BILLNO"
                " WHERE C.INVID = :PRODID AND P.BILLSTATE >= 10 AND P.STOREID IN (1, 2, 3)"
                " UNION ALL"
-               " SELECT P.STOREID, C.PRODCLS, C.COLORNO, C.SIZENO, -C.QTY"
+               " SELECT P.STOREID, C.PRODCLS, C.COLORNO, C.SIZENO, -C.QTY, NULL"
                " FROM BILLPRODOUTC C JOIN BILLPRODOUTP P ON P.BILLNO = C.BILLNO"
                " WHERE C.INVID = :PRODID AND P.STOREID IN (1, 2, 3)"
                " UNION ALL"
-               " SELECT P.STOREID, C.PRODCLS, C.COLORNO, C.SIZENO, -C.QTY"
+               " SELECT P.STOREID, C.PRODCLS, C.COLORNO, C.SIZENO, -C.QTY, NULL"
                " FROM BILLSELLC C JOIN BILLSELLP P ON P.BILLNO = C.BILLNO"
                " WHERE C.INVID = :PRODID AND P.BILLSTATE = 10 AND P.STOREID IN (1, 2, 3)"
                ") M WHERE EXISTS (SELECT 1 FROM PRODUCT WHERE ID = :PRODID)"
@@ -82,7 +82,7 @@ std::array<QList<StockRow>, 3> SellableStock(const QSqlDatabase &db, int prodId)
     while (q.next()) {
         const int k = q.value(0).toInt() - kStores[0];
         if (k >= 0 && k < int(out.size()))
-            out[k].append({q.value(1).toString(), q.value(2).toString(), gradesOf(q, 3)});
+            out[k].append({q.value(1).toString(), q.value(2).toString(), gradesOf(q, 3), Dialect::readDate(q.value(6))});
     }
     return out;
 }

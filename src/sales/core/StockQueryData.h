@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -19,6 +20,7 @@ struct StockRow {
     QString colorNo;
     QString sizeNo;
     GradeQty qty{};
+    QDateTime firstIn; // sellable rows: the lot's first confirmed receipt there
 };
 
 // Stock on hand of one warehouse, ordered by colour and size.
