@@ -86,7 +86,7 @@ void run(const QSqlDatabase &db, const QSqlDatabase &local, int runs)
     dm.RefreshBaseData();
 
     int next = kSales - 399;
-    OutboundStore store(db, 1);
+    OutboundStore store(dm.context());
     const double confirm = measure(runs, [&] {
         const Outcome o = store.confirm(QString::number(next++), QDateTime::currentDateTime());
         if (!o.ok)

@@ -9,4 +9,5 @@ void WireOpeners(TfrmMain &main)
     WireWarehouseOpeners(main);
     WireFinanceOpeners(main);
     WireBackupOpeners(main);
+    WireJournalOpeners(main);
 }

@@ -14,3 +14,4 @@ void WireSalesQueryOpeners(TfrmMain &main);    // sales and order queries
 void WireWarehouseOpeners(TfrmMain &main);     // warehouse receipts, stock query
 void WireFinanceOpeners(TfrmMain &main);       // receipts, payments, month-end
 void WireBackupOpeners(TfrmMain &main);        // backup and restore of the data
+void WireJournalOpeners(TfrmMain &main);       // the document journal

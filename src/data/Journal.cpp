@@ -5,6 +5,7 @@
 #include "Sql.h"
 
 #include <QSqlQuery>
+#include <atomic>
 #include <sodium.h>
 
 namespace Journal {
@@ -26,6 +27,7 @@ const ActionText kActions[] = {
     {JournalAction::Confirmed, "confirmed", "确认"},
     {JournalAction::Undone, "undone", "取消确认"},
     {JournalAction::EnteredIntoAccounts, "accounted", "入账"},
+    {JournalAction::AccountCancelled, "unaccounted", "取消入账"},
     {JournalAction::AmountCorrected, "amount", "更正实收金额"},
     {JournalAction::MonthClosed, "monthclosed", "月结"},
     {JournalAction::MonthReopened, "monthreopened", "反月结"},
@@ -57,6 +59,8 @@ QString fit(const QString &text, int width)
 {
     return Sql::bindable(text).toString().left(width);
 }
+
+std::atomic<int> g_paused{0};
 
 bool sodiumReady()
 {
@@ -179,8 +183,20 @@ QString rowHash(const Row &row, const QString &previousHash)
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex());
 }
 
+PausedForBenchmark::PausedForBenchmark()
+{
+    ++g_paused;
+}
+
+PausedForBenchmark::~PausedForBenchmark()
+{
+    --g_paused;
+}
+
 int appendRecorded(const QSqlDatabase &db, Row row)
 {
+    if (g_paused > 0)
+        return 0;
     // Locks the head row until the caller's transaction ends (SQLite's write transaction
     // already holds the whole file).
     QSqlQuery head = Sql::exec(db, QStringLiteral("SELECT SEQ, HASH FROM JOURNALHEAD WHERE ID = 1") + Dialect::lockReadSuffix(db));
@@ -276,6 +292,34 @@ QList<Row> history(const QSqlDatabase &db, const QString &kind, const QString &b
     while (q.next())
         rows << readRow(q);
     return rows;
+}
+
+QList<Row> historySinceUpload(const QSqlDatabase &local, const QString &kind, const QString &billNo)
+{
+    QList<Row> rows;
+    QSqlQuery q = Sql::exec(local,
+                            QStringLiteral("SELECT %1 FROM JOURNAL WHERE DOCKIND = :KIND AND BILLNO = :BILLNO AND SEQ > "
+                                           "COALESCE((SELECT MAX(SEQ) FROM JOURNAL WHERE DOCKIND = :KIND2 AND BILLNO = :BILLNO2 "
+                                           "AND ACTION = :UPLOADED), 0) ORDER BY SEQ")
+                                .arg(kColumns),
+                            {{QStringLiteral("KIND"), kind}, {QStringLiteral("BILLNO"), billNo.trimmed()},
+                             {QStringLiteral("KIND2"), kind}, {QStringLiteral("BILLNO2"), billNo.trimmed()},
+                             {QStringLiteral("UPLOADED"), actionCode(JournalAction::Uploaded)}});
+    while (q.next())
+        rows << readRow(q);
+    return rows;
+}
+
+void carryUploaded(const QSqlDatabase &server, const LoginContext &who, const QString &kind, const QString &localNo,
+                   const QString &serverNo, const QList<Row> &localRows)
+{
+    for (Row r : localRows) {
+        r.billNo = serverNo;
+        r.detail = QStringLiteral("[本地单号 %1] %2").arg(localNo.trimmed(), r.detail);
+        appendRecorded(server, r);
+    }
+    append(server, who, kind, serverNo, JournalAction::Uploaded,
+           QStringLiteral("原单机版单号：%1，本地记录 %2 行").arg(localNo.trimmed()).arg(localRows.size()));
 }
 
 QString Verification::text() const

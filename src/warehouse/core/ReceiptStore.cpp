@@ -107,6 +107,8 @@ int ReceiptStore::repostLineFees(const QString &billNo, bool noPackFee) const
                               {{QStringLiteral("PACKFEE"), lineFee(l.invId.toInt(), l.qty, noPackFee)}});
             ++written;
         }
+        if (written > 0)
+            journal(billNo, JournalAction::LineChanged, QStringLiteral("重算包装费 %1 行").arg(written));
     });
     return written;
 }
@@ -147,6 +149,8 @@ Outcome ReceiptStore::keeperConfirm(const QString &billNo, bool noPackFee,
             out.changed = Sql::run(m_db, kKeeperConfirm,
                                    {{QStringLiteral(":NOFEE"), noPackFee ? 1 : 0},
                                     {QStringLiteral(":BILLNO"), billNo}}) > 0;
+            if (out.changed)
+                journal(billNo, JournalAction::Confirmed, QStringLiteral("仓管确认 BILLSTATE: 0→10"));
         }
     });
     return out;
@@ -166,6 +170,8 @@ Outcome ReceiptStore::financeConfirm(const QString &billNo, int staffId) const
         else if (lineCount(billNo) > 0)
             out.changed = Sql::run(m_db, kFinanceConfirm.arg(Dialect::nowExpr(m_db)),
                                    {{QStringLiteral(":APPSTF"), staffId}, {QStringLiteral(":BILLNO"), billNo}}) > 0;
+        if (out.changed)
+            journal(billNo, JournalAction::Confirmed, QStringLiteral("财务确认 BILLSTATE: 10→20; APPSTF→%1").arg(staffId));
     });
     return out;
 }
@@ -183,6 +189,8 @@ Outcome ReceiptStore::approve(const QString &billNo, int staffId) const
         else
             out.changed = Sql::run(m_db, kApprove.arg(Dialect::nowExpr(m_db)),
                                    {{QStringLiteral(":APPSTF"), staffId}, {QStringLiteral(":BILLNO"), billNo}}) > 0;
+        if (out.changed)
+            journal(billNo, JournalAction::EnteredIntoAccounts, QStringLiteral("BILLSTATE: 10→20; APPSTF→%1").arg(staffId));
     });
     return out;
 }
@@ -199,6 +207,8 @@ Outcome ReceiptStore::unapprove(const QString &billNo) const
             out = Outcome::refused(kMonthClosed);
         else
             out.changed = Sql::run(m_db, kUnapprove, {{QStringLiteral(":BILLNO"), billNo}}) > 0;
+        if (out.changed)
+            journal(billNo, JournalAction::AccountCancelled, QStringLiteral("BILLSTATE: 20→10"));
     });
     return out;
 }
