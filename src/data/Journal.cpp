@@ -40,8 +40,8 @@ const ActionText kActions[] = {
 };
 
 const std::pair<const char *, const char *> kKinds[] = {
-    {"BILLSELL", "销售单"},       {"BILLORDER", "订货单"},     {"BILLPRODOUT", "出库单"},
-    {"TBILLIN", "入库单"},        {"TBILLBAL", "盘点单"},      {"BILLPRODIN", "成品入库单"},
+    {"BILLSELL", "销售单"},       {"BILLORDER", "订货单"},     {"BILLPRODOUT", "出库及调整单"},
+    {"TBILLIN", "入仓单"},        {"TBILLBAL", "盘点单"},      {"BILLPRODIN", "成品入库单"},
     {"BILLPRODCLS", "分级单"},    {"BILLSTRIN", "材料入库单"}, {"BILLSTROUT", "材料出库单"},
     {"BILLPAY", "收款单"},        {"TBILLPAYOUT", "付款单"},   {"MONTHEND", "月结"},
 };
@@ -193,25 +193,33 @@ PausedForBenchmark::~PausedForBenchmark()
     --g_paused;
 }
 
-int appendRecorded(const QSqlDatabase &db, Row row)
+namespace {
+
+struct Head {
+    int seq = 0;
+    QString hash;
+};
+
+// Locks the head row until the caller's transaction ends (SQLite's write transaction
+// already holds the whole file) and reads it.
+Head lockHead(const QSqlDatabase &db)
 {
-    if (g_paused > 0)
-        return 0;
-    // Locks the head row until the caller's transaction ends (SQLite's write transaction
-    // already holds the whole file).
-    QSqlQuery head = Sql::exec(db, QStringLiteral("SELECT SEQ, HASH FROM JOURNALHEAD WHERE ID = 1") + Dialect::lockReadSuffix(db));
-    int last = 0;
-    QString lastHash;
-    if (head.next()) {
-        last = head.value(0).toInt();
-        lastHash = head.value(1).toString();
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT SEQ, HASH FROM JOURNALHEAD WHERE ID = 1") + Dialect::lockReadSuffix(db));
+    Head h;
+    if (q.next()) {
+        h.seq = q.value(0).toInt();
+        h.hash = q.value(1).toString();
     } else {
         // A file from before the journal's head row was seeded: start the chain here.
         Sql::run(db, QStringLiteral("INSERT INTO JOURNALHEAD (ID, SEQ, HASH) VALUES (1, 0, '')"));
     }
-    head.finish();
+    return h;
+}
 
-    row.seq = last + 1;
+// Numbers, fits, hashes and inserts one row after the head; the head moves on.
+void write(const QSqlDatabase &db, Row row, Head &head)
+{
+    row.seq = head.seq + 1;
     row.time = row.time.addMSecs(-row.time.time().msec());
     row.stfName = fit(row.stfName, kNameWidth);
     row.workstation = fit(row.workstation, kWorkstationWidth);
@@ -219,8 +227,7 @@ int appendRecorded(const QSqlDatabase &db, Row row)
     row.billNo = fit(row.billNo.trimmed(), kBillNoWidth);
     row.action = fit(row.action, kActionWidth);
     row.detail = fit(row.detail, kDetailWidth);
-    row.hash = rowHash(row, lastHash);
-
+    row.hash = rowHash(row, head.hash);
     Sql::run(db,
              QStringLiteral("INSERT INTO JOURNAL (%1) VALUES (:SEQ, :LOGTIME, :STFID, :STFNAME, :WS, :KIND, :BILLNO, "
                             ":ACTION, :DETAIL, :HASH)")
@@ -235,9 +242,33 @@ int appendRecorded(const QSqlDatabase &db, Row row)
               {QStringLiteral("ACTION"), row.action},
               {QStringLiteral("DETAIL"), row.detail},
               {QStringLiteral("HASH"), row.hash}});
+    head.seq = row.seq;
+    head.hash = row.hash;
+}
+
+void storeHead(const QSqlDatabase &db, const Head &head)
+{
     Sql::run(db, QStringLiteral("UPDATE JOURNALHEAD SET SEQ = :SEQ, HASH = :HASH WHERE ID = 1"),
-             {{QStringLiteral("SEQ"), row.seq}, {QStringLiteral("HASH"), row.hash}});
-    return row.seq;
+             {{QStringLiteral("SEQ"), head.seq}, {QStringLiteral("HASH"), head.hash}});
+}
+
+// Appends rows in order under one lock of the head; the last row's number.
+int appendAll(const QSqlDatabase &db, const QList<Row> &rows)
+{
+    if (g_paused > 0 || rows.isEmpty())
+        return 0;
+    Head head = lockHead(db);
+    for (const Row &r : rows)
+        write(db, r, head);
+    storeHead(db, head);
+    return head.seq;
+}
+
+} // namespace
+
+int appendRecorded(const QSqlDatabase &db, Row row)
+{
+    return appendAll(db, {row});
 }
 
 int append(const QSqlDatabase &db, const LoginContext &ctx, const QString &kind, const QString &billNo,
@@ -313,13 +344,23 @@ QList<Row> historySinceUpload(const QSqlDatabase &local, const QString &kind, co
 void carryUploaded(const QSqlDatabase &server, const LoginContext &who, const QString &kind, const QString &localNo,
                    const QString &serverNo, const QList<Row> &localRows)
 {
+    QList<Row> rows;
     for (Row r : localRows) {
         r.billNo = serverNo;
         r.detail = QStringLiteral("[本地单号 %1] %2").arg(localNo.trimmed(), r.detail);
-        appendRecorded(server, r);
+        rows << r;
     }
-    append(server, who, kind, serverNo, JournalAction::Uploaded,
-           QStringLiteral("原单机版单号：%1，本地记录 %2 行").arg(localNo.trimmed()).arg(localRows.size()));
+    Row up;
+    up.time = who.ServerNow();
+    up.stfId = who.Operator.StfID;
+    up.stfName = who.Operator.StfName.trimmed();
+    up.workstation = who.workstation();
+    up.kind = kind;
+    up.billNo = serverNo;
+    up.action = actionCode(JournalAction::Uploaded);
+    up.detail = QStringLiteral("原单机版单号：%1，本地记录 %2 行").arg(localNo.trimmed()).arg(localRows.size());
+    rows << up;
+    appendAll(server, rows);
 }
 
 QString Verification::text() const
@@ -355,7 +396,7 @@ Verification verify(const QSqlDatabase &db, const std::function<void(int)> &prog
             if (r.seq != expected)
                 return broken(r.seq, QStringLiteral("之前缺少第 %1 行：有行被删除。").arg(expected));
             if (rowHash(r, previous) != r.hash)
-                return broken(r.seq, QStringLiteral("的内容与校验值不符：该行被改动、插入或其前一行被改动。"));
+                return broken(r.seq, QStringLiteral("的内容与校验值不符：该行在系统之外被改动或插入。"));
             previous = r.hash;
             ++expected;
             ++v.rows;
