@@ -4,6 +4,7 @@
 #include "BenchEngines.h"
 #include "BenchUtil.h"
 #include "DataModule.h"
+#include "DbError.h"
 #include "Journal.h"
 #include "JournalQueries.h"
 #include "RowWriter.h"
@@ -14,8 +15,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -102,7 +105,9 @@ void priceOfTheJournal(const QSqlDatabase &server, const QSqlDatabase &local, in
     report(QStringLiteral("entering a %1-line sale (new bill, lines, save, upload)").arg(kLines), allWith, allWithout);
 }
 
-// A chain of n rows written in bulk, hashed as the journal hashes them.
+// A chain of n rows written in bulk, hashed as the journal hashes them. Positional
+// placeholders: the driver matches named ones by searching, which a long VALUES list
+// turns into most of the time spent.
 void fillChain(const QSqlDatabase &db, int n)
 {
     const int already = Sql::scalar(db, QStringLiteral("SELECT SEQ FROM JOURNALHEAD WHERE ID = 1")).toInt();
@@ -110,46 +115,41 @@ void fillChain(const QSqlDatabase &db, int n)
     static const char *kinds[] = {"BILLSELL", "BILLORDER", "BILLPAY", "TBILLIN", "BILLPRODOUT"};
     static const char *acts[] = {"created", "lineadded", "saved", "confirmed", "modified", "uploaded"};
     const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
-    constexpr int kBatch = 1000;
+    constexpr int kBatch = 250;
+    QStringList marks;
+    for (int i = 0; i < kBatch; ++i)
+        marks << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString head = QStringLiteral("INSERT INTO JOURNAL (SEQ, LOGTIME, STFID, STFNAME, WORKSTATION, DOCKIND, BILLNO, ACTION, DETAIL, HASH) VALUES ");
     int seq = already;
     while (seq < already + n) {
         RunInTransaction(db, [&] {
-            const int from = seq;
-            QStringList values;
-            QVariantMap binds;
-            Journal::Row r;
-            for (int i = 0; i < kBatch && seq < already + n; ++i) {
-                r.seq = ++seq;
-                r.time = start.addSecs(qint64(seq) * 60);
-                r.stfId = 1 + seq % 7;
-                r.stfName = QStringLiteral("员工%1").arg(r.stfId);
-                r.workstation = QStringLiteral("柜台%1").arg(seq % 8);
-                r.kind = QString::fromLatin1(kinds[seq % 5]);
-                r.billNo = QString::number(1000 + seq / 25);
-                r.action = QString::fromLatin1(acts[seq % 6]);
-                r.detail = QStringLiteral("SELLAMT: →%1; DSPT=门市零售").arg(seq % 977);
-                r.hash = Journal::rowHash(r, previous);
-                previous = r.hash;
-                const QString k = QString::number(i);
-                values << QStringLiteral("(:S%1, :T%1, :F%1, :N%1, :W%1, :K%1, :B%1, :A%1, :D%1, :H%1)").arg(k);
-                binds.insert(QStringLiteral("S") + k, r.seq);
-                binds.insert(QStringLiteral("T") + k, Dialect::bindDate(r.time));
-                binds.insert(QStringLiteral("F") + k, r.stfId);
-                binds.insert(QStringLiteral("N") + k, r.stfName);
-                binds.insert(QStringLiteral("W") + k, r.workstation);
-                binds.insert(QStringLiteral("K") + k, r.kind);
-                binds.insert(QStringLiteral("B") + k, r.billNo);
-                binds.insert(QStringLiteral("A") + k, r.action);
-                binds.insert(QStringLiteral("D") + k, r.detail);
-                binds.insert(QStringLiteral("H") + k, r.hash);
+            for (int b = 0; b < 40 && seq < already + n; ++b) {
+                const int count = std::min(kBatch, already + n - seq);
+                QSqlQuery q(db);
+                q.prepare(head + QStringList(marks.mid(0, count)).join(u','));
+                Journal::Row r;
+                for (int i = 0; i < count; ++i) {
+                    r.seq = ++seq;
+                    r.time = start.addSecs(qint64(seq) * 60);
+                    r.stfId = 1 + seq % 7;
+                    r.stfName = QStringLiteral("员工%1").arg(r.stfId);
+                    r.workstation = QStringLiteral("柜台%1").arg(seq % 8);
+                    r.kind = QString::fromLatin1(kinds[seq % 5]);
+                    r.billNo = QString::number(1000 + seq / 25);
+                    r.action = QString::fromLatin1(acts[seq % 6]);
+                    r.detail = QStringLiteral("SELLAMT: →%1; DSPT=门市零售").arg(seq % 977);
+                    r.hash = Journal::rowHash(r, previous);
+                    previous = r.hash;
+                    for (const QVariant &v : {QVariant(r.seq), Dialect::bindDate(r.time), QVariant(r.stfId), QVariant(r.stfName),
+                                              QVariant(r.workstation), QVariant(r.kind), QVariant(r.billNo), QVariant(r.action),
+                                              QVariant(r.detail), QVariant(r.hash)})
+                        q.addBindValue(v);
+                }
+                if (!q.exec())
+                    throw DbError::fromSql(q.lastError(), head);
             }
-            Sql::exec(db,
-                      QStringLiteral("INSERT INTO JOURNAL (SEQ, LOGTIME, STFID, STFNAME, WORKSTATION, DOCKIND, BILLNO, ACTION, DETAIL, HASH) VALUES ")
-                          + values.join(u','),
-                      binds);
             Sql::run(db, QStringLiteral("UPDATE JOURNALHEAD SET SEQ = :S, HASH = :H WHERE ID = 1"),
                      {{QStringLiteral("S"), seq}, {QStringLiteral("H"), previous}});
-            (void)from;
         });
     }
     Sql::run(db, QStringLiteral("ANALYZE"));
@@ -163,9 +163,13 @@ void readingTheChain(const QSqlDatabase &db, int rows, int runs)
     std::printf("  (chain of %d rows written in %.1f s)\n", rows, fill.nsecsElapsed() / 1e9);
 
     Journal::Verification v;
-    const double verify = Bench::measure(std::max(1, runs / 3), [&] { v = Journal::verify(db); });
+    const std::clock_t cpu0 = std::clock();
+    const int verifyRuns = std::max(1, runs / 3);
+    const double verify = Bench::measure(verifyRuns, [&] { v = Journal::verify(db); });
+    const double cpuMs = double(std::clock() - cpu0) * 1000.0 / CLOCKS_PER_SEC / verifyRuns;
     Bench::Figure f = Bench::Figure::on(db, QStringLiteral("verifying a chain of %1 rows").arg(v.rows), verify, 5000);
-    f.note = v.ok ? QStringLiteral("chain intact") : v.text();
+    f.note = (v.ok ? QStringLiteral("chain intact") : v.text())
+             + QStringLiteral("; %1 ms processor time in the program (without the server's)").arg(cpuMs, 0, 'f', 0);
     Bench::report(f);
 
     struct Case {
@@ -175,15 +179,17 @@ void readingTheChain(const QSqlDatabase &db, int rows, int runs)
     JournalFilter all;
     JournalFilter oneBill;
     oneBill.kind = QStringLiteral("BILLSELL");
-    oneBill.billNo = QStringLiteral("21000");
+    oneBill.billNo = QString::number(1000 + rows / 50); // the fill's numbering: 1000 + row / 25
     JournalFilter dayAndPerson;
     dayAndPerson.period = true;
-    dayAndPerson.from = dayAndPerson.to = QDate(2025, 3, 3);
+    // Days inside the filled chain (a row a minute from 2024-01-01 08:00).
+    const QDate middle = QDateTime(QDate(2024, 1, 1), QTime(8, 0)).addSecs(qint64(rows) * 30).date();
+    dayAndPerson.from = dayAndPerson.to = middle;
     dayAndPerson.operatorName = QStringLiteral("员工3");
     JournalFilter monthAndAction;
     monthAndAction.period = true;
-    monthAndAction.from = QDate(2025, 3, 1);
-    monthAndAction.to = QDate(2025, 3, 31);
+    monthAndAction.from = middle.addDays(-15);
+    monthAndAction.to = middle.addDays(15);
     monthAndAction.action = QStringLiteral("confirmed");
     for (const Case &c : {Case{QStringLiteral("no condition"), all}, Case{QStringLiteral("one bill"), oneBill},
                           Case{QStringLiteral("a day and an operator"), dayAndPerson},

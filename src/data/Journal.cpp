@@ -162,13 +162,18 @@ QStringList knownKinds()
     return all;
 }
 
-QString rowHash(const Row &row, const QString &previousHash)
+namespace {
+
+// The hash with the time as its text: the verification takes the stored text as it is
+// (parsing a million dates would cost more than hashing them).
+QString hashWithTime(const Row &row, const QString &timeText, const QString &previousHash)
 {
     if (!sodiumReady())
         throw DbError(QStringLiteral("无法初始化加密库 libsodium"));
     QByteArray data;
+    data.reserve(256);
     field(data, QString::number(row.seq));
-    field(data, Dialect::dateText(row.time));
+    field(data, timeText);
     field(data, QString::number(row.stfId));
     field(data, row.stfName);
     field(data, row.workstation);
@@ -181,6 +186,25 @@ QString rowHash(const Row &row, const QString &previousHash)
     crypto_hash_sha256(digest, reinterpret_cast<const unsigned char *>(data.constData()),
                        static_cast<unsigned long long>(data.size()));
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex());
+}
+
+// The stored time as the hash covers it: SQLite's text when it is already in the
+// canonical form, else the engine's value formatted.
+QString storedTimeText(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() == 19 && s.at(10) == u' ')
+            return s;
+    }
+    return Dialect::dateText(Dialect::readDate(v));
+}
+
+} // namespace
+
+QString rowHash(const Row &row, const QString &previousHash)
+{
+    return hashWithTime(row, Dialect::dateText(row.time), previousHash);
 }
 
 PausedForBenchmark::PausedForBenchmark()
@@ -392,10 +416,19 @@ Verification verify(const QSqlDatabase &db, const std::function<void(int)> &prog
         int inPage = 0;
         while (q.next()) {
             ++inPage;
-            const Row r = readRow(q);
+            Row r;
+            r.seq = q.value(0).toInt();
+            r.stfId = q.value(2).toInt();
+            r.stfName = q.value(3).toString();
+            r.workstation = q.value(4).toString();
+            r.kind = q.value(5).toString();
+            r.billNo = q.value(6).toString();
+            r.action = q.value(7).toString();
+            r.detail = q.value(8).toString();
+            r.hash = q.value(9).toString();
             if (r.seq != expected)
                 return broken(r.seq, QStringLiteral("之前缺少第 %1 行：有行被删除。").arg(expected));
-            if (rowHash(r, previous) != r.hash)
+            if (hashWithTime(r, storedTimeText(q.value(1)), previous) != r.hash)
                 return broken(r.seq, QStringLiteral("的内容与校验值不符：该行在系统之外被改动或插入。"));
             previous = r.hash;
             ++expected;

@@ -430,10 +430,13 @@ private:
             }
             QSqlDatabase::removeDatabase(name);
         }
-        const std::pair<const char *, const char *> kinds[] = {
-            {"BILLSELL", "BILLSELLP"}, {"BILLORDER", "BILLORDERP"}, {"BILLPAY", "BILLPAY"}, {"TBILLIN", "TBILLINP"}};
+        // The rig's opening stock is a receipt it wrote itself (untagged): not the workers'.
+        const std::pair<const char *, const char *> kinds[] = {{"BILLSELL", "BILLSELLP"},
+                                                               {"BILLORDER", "BILLORDERP"},
+                                                               {"BILLPAY", "BILLPAY"},
+                                                               {"TBILLIN", "TBILLINP WHERE DSPT LIKE 'w%'"}};
         for (const auto &[kind, header] : kinds) {
-            const int unjournaled = Sql::scalar(m_in.server, QStringLiteral("SELECT COUNT(*) FROM %1 P WHERE NOT EXISTS "
+            const int unjournaled = Sql::scalar(m_in.server, QStringLiteral("SELECT COUNT(*) FROM (SELECT BILLNO FROM %1) P WHERE NOT EXISTS "
                                                                            "(SELECT 1 FROM JOURNAL J WHERE J.DOCKIND = :KIND AND J.BILLNO = RTRIM(P.BILLNO))")
                                                                  .arg(QString::fromLatin1(header)),
                                                 {{QStringLiteral("KIND"), QString::fromLatin1(kind)}})
