@@ -152,7 +152,8 @@ void fillChain(const QSqlDatabase &db, int n)
                      {{QStringLiteral("S"), seq}, {QStringLiteral("H"), previous}});
         });
     }
-    Sql::run(db, QStringLiteral("ANALYZE"));
+    QSqlQuery analyze(db);
+    analyze.exec(QStringLiteral("ANALYZE")); // fresh statistics for the filters' plans
 }
 
 void readingTheChain(const QSqlDatabase &db, int rows, int runs)
