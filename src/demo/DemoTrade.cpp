@@ -675,7 +675,7 @@ void DemoTrade::newCustomerReceipt()
         b.bankId = acc->first;
         b.accNo = acc->second;
     }
-    if (const Outcome o = CustomerReceiptStore().insert(m_dm.dbMain(), b); !o.ok)
+    if (const Outcome o = CustomerReceiptStore(m_dm.context()).insert(b); !o.ok)
         throw DemoError(QStringLiteral("收款单被拒绝：%1").arg(o.refusal));
     ++m_counts.customerReceipts;
 }
@@ -692,7 +692,7 @@ void DemoTrade::newSupplierPayment()
     b.bankId = acc.first;
     b.accNo = acc.second;
     b.dspt = QStringLiteral("%1月货款").arg(m_now.date().addMonths(-1).month());
-    if (const Outcome o = SupplierPaymentStore().insert(m_dm.dbMain(), b); !o.ok)
+    if (const Outcome o = SupplierPaymentStore(m_dm.context()).insert(b); !o.ok)
         throw DemoError(QStringLiteral("付款单被拒绝：%1").arg(o.refusal));
     ++m_counts.supplierPayments;
 }
