@@ -136,10 +136,10 @@ void run(const QSqlDatabase &db, int runs)
     const QDateTime closeDate(QDate(2028, 1, 1), QTime(0, 0));
     int stamped = 0;
     QList<double> reopenMs;
-    const Timing close = measure(runs, [&] { stamped = MonthEndStore::close(db, closeDate, 1).rows; }, [&] {
+    const Timing close = measure(runs, [&] { stamped = MonthEndStore(Bench::login(db)).close(closeDate).rows; }, [&] {
         QElapsedTimer t;
         t.start();
-        MonthEndStore::reopen(db, closeDate);
+        MonthEndStore(Bench::login(db)).reopen(closeDate);
         reopenMs << t.nsecsElapsed() / 1e6;
     });
     Bench::Figure c = Bench::Figure::on(db, QStringLiteral("month-end close"), close.wall, 2000);
@@ -162,7 +162,7 @@ int main(int argc, char **argv)
         // firm; the close being measured then stamps the 20 000 bills of the next month.
         Bench::forEachEngine(o, dir, QStringLiteral("finance"), [&](const QSqlDatabase &db, const QString &label) {
             load(db);
-            MonthEndStore::close(db, QDateTime(QDate(2026, 2, 1), QTime(0, 0)), 1);
+            MonthEndStore(Bench::login(db)).close(QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
             loadCloseBills(db);
             std::printf("%s\n", qPrintable(label));
             run(db, o.runs);

@@ -20,7 +20,10 @@ namespace {
 void run(const QSqlDatabase &db, int runs)
 {
     int next = Bench::kSales - 399;
-    OutboundStore store(db, 1);
+    LoginContext login;
+    login.server = db;
+    login.Operator.StfID = 1;
+    OutboundStore store(login);
     const double confirm = Bench::measure(runs, [&] {
         const Outcome o = store.confirm(QString::number(next++), QDateTime::currentDateTime());
         if (!o.ok)

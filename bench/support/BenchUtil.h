@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialect.h"
+#include "LoginContext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,18 @@
 // either engine, the median of timed runs, a folder whose databases outlive the run when
 // scripts/bench asks for it, and the one way a figure is reported.
 namespace Bench {
+
+// A store's login on a bench database: staff 1 at the keyboard, the workstation's clock.
+inline LoginContext login(const QSqlDatabase &server, const QSqlDatabase &local = {})
+{
+    LoginContext c;
+    c.server = server;
+    c.local = local;
+    c.Operator.StfID = 1;
+    c.Operator.StfName = QStringLiteral("bench");
+    c.Workstation = QStringLiteral("bench");
+    return c;
+}
 
 inline QString series(Engine e, int n, const QString &alias = QStringLiteral("g"))
 {

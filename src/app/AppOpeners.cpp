@@ -11,4 +11,5 @@ void WireOpeners(TfrmMain &main)
     WireBackupOpeners(main);
     WireProductionOpeners(main);
     WireReportOpeners(main);
+    WireJournalOpeners(main);
 }

@@ -16,3 +16,4 @@ void WireFinanceOpeners(TfrmMain &main);       // receipts, payments, month-end
 void WireBackupOpeners(TfrmMain &main);        // backup and restore of the data
 void WireProductionOpeners(TfrmMain &main);    // intake, grading, movement queries
 void WireReportOpeners(TfrmMain &main);        // the report centre
+void WireJournalOpeners(TfrmMain &main);       // the document journal

@@ -18,7 +18,7 @@ void UploadLocalData()
     bool done = false;
     QString failure;
     try {
-        done = UploadAllLocalBills(DM().dbMain(), DM().dbLocal());
+        done = UploadAllLocalBills(DM().dbMain(), DM().dbLocal(), DM().context());
     } catch (const DbError &e) {
         failure = e.text();
     }

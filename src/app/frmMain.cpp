@@ -149,9 +149,14 @@ void TfrmMain::buildMenus()
         it.refusal = QStringLiteral("你没有权限！");
         return it;
     };
+    // Who changed which document: the owner (A) and finance (B).
+    MainMenuItem journalItem = sysItem("nJournal", "单据日志");
+    journalItem.gate = QStringLiteral("AB");
+    journalItem.refusal = QStringLiteral("你没有权限进入此界面");
     for (const MainMenuItem &it : {sysItem("NChgPsw", "修改密码"), sysItem("nLogin", "重新登陆"),
                                    sysItem("nUpdate", "本地数据上传"), sysItem("N19", "设置单据初始单号", true),
-                                   sysItem("mmiUploadLocal", "同步基础数据"), MainMenuItem(), adminItem("nBackup", "备份数据"),
+                                   sysItem("mmiUploadLocal", "同步基础数据"), MainMenuItem(), journalItem,
+                                   MainMenuItem(), adminItem("nBackup", "备份数据"),
                                    adminItem("nRestore", "恢复数据"), MainMenuItem(), sysItem("nExit", "退出")})
         addItem(sys, it);
 }

@@ -1,6 +1,7 @@
 #include "BillDocumentStore.h"
 
 #include "BillNumbers.h"
+#include "DbError.h"
 #include "Dialect.h"
 #include "RowWriter.h"
 #include "SchemaCatalog.h"
@@ -48,6 +49,40 @@ int BillDocumentStore::lineCount(const QString &billNo) const
     return Sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BILLNO = :BILLNO").arg(lineTable()),
                        {{QStringLiteral("BILLNO"), billNo}})
         .toInt();
+}
+
+void BillDocumentStore::journal(const QString &billNo, JournalAction action, const QString &detail) const
+{
+    Journal::append(m_db, m_ctx, m_stem, billNo, action, detail);
+}
+
+QVariantMap BillDocumentStore::stored(const QString &table, const QVariantMap &key, const QStringList &columns) const
+{
+    QVariantMap out;
+    if (columns.isEmpty())
+        return out;
+    const Schema::Table &t = RowWriter::table(table);
+    QStringList where;
+    QVariantMap binds;
+    for (auto it = key.cbegin(); it != key.cend(); ++it) {
+        if (!t.columnNames().contains(it.key()))
+            throw DbError(QStringLiteral("%1 没有列 %2").arg(t.name, it.key()));
+        where << QStringLiteral("%1 = :K_%1").arg(it.key());
+        binds.insert(QStringLiteral("K_") + it.key(), it.value());
+    }
+    QStringList known;
+    for (const QString &c : columns)
+        if (t.columnNames().contains(c))
+            known << c;
+    if (known.isEmpty())
+        return out;
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                      .arg(known.join(QStringLiteral(", ")), t.name, where.join(QStringLiteral(" AND "))),
+                            binds);
+    if (q.next())
+        for (int i = 0; i < known.size(); ++i)
+            out.insert(known.at(i), q.value(i));
+    return out;
 }
 
 int BillDocumentStore::daysBeforeToday(const QDateTime &date) const
@@ -103,7 +138,9 @@ Outcome BillDocumentStore::modify(const QString &billNo)
             out = checkModify(billNo);
             if (!out.ok)
                 throw Refused{out};
+            const int was = head(billNo).state;
             RowWriter::update(m_db, headerTable(), {{QStringLiteral("BILLNO"), billNo}}, {{QStringLiteral("BILLSTATE"), 0}});
+            journal(billNo, JournalAction::Modified, QStringLiteral("BILLSTATE: %1→0").arg(was));
         });
     } catch (const Refused &r) {
         return r.outcome;
@@ -121,8 +158,9 @@ Outcome BillDocumentStore::remove(const QString &billNo)
             out = checkDelete(billNo);
             if (!out.ok)
                 throw Refused{out};
-            RowWriter::remove(m_db, lineTable(), {{QStringLiteral("BILLNO"), billNo}});
+            const int lines = RowWriter::remove(m_db, lineTable(), {{QStringLiteral("BILLNO"), billNo}});
             RowWriter::remove(m_db, headerTable(), {{QStringLiteral("BILLNO"), billNo}});
+            journal(billNo, JournalAction::Deleted, QStringLiteral("明细 %1 行").arg(lines));
         });
     } catch (const Refused &r) {
         return r.outcome;
@@ -147,7 +185,9 @@ Outcome BillDocumentStore::finish(const QString &billNo, const QVariantMap &head
             QVariantMap changes = headerChanges;
             changes.insert(QStringLiteral("BILLSTATE"), 10);
             changes.remove(QStringLiteral("BILLNO"));
+            const QVariantMap before = this->stored(headerTable(), {{QStringLiteral("BILLNO"), billNo}}, changes.keys());
             RowWriter::update(m_db, headerTable(), {{QStringLiteral("BILLNO"), billNo}}, changes);
+            journal(billNo, JournalAction::Saved, Journal::changes(before, changes));
             stored = true;
         });
     } catch (const Refused &r) {
@@ -158,12 +198,20 @@ Outcome BillDocumentStore::finish(const QString &billNo, const QVariantMap &head
 
 void BillDocumentStore::insertHeader(const QVariantMap &values)
 {
-    RowWriter::insert(m_db, headerTable(), values);
+    RunInTransaction(m_db, [&] {
+        RowWriter::insert(m_db, headerTable(), values);
+        journal(values.value(QStringLiteral("BILLNO")).toString(), JournalAction::Created, Journal::describe(values));
+    });
 }
 
 void BillDocumentStore::updateHeader(const QString &billNo, const QVariantMap &changes)
 {
-    RowWriter::update(m_db, headerTable(), {{QStringLiteral("BILLNO"), billNo}}, changes);
+    RunInTransaction(m_db, [&] {
+        const QVariantMap before = stored(headerTable(), {{QStringLiteral("BILLNO"), billNo}}, changes.keys());
+        if (RowWriter::update(m_db, headerTable(), {{QStringLiteral("BILLNO"), billNo}}, changes) > 0)
+            if (const QString what = Journal::changes(before, changes); !what.isEmpty())
+                journal(billNo, JournalAction::Modified, what);
+    });
 }
 
 Outcome BillDocumentStore::prepareLine(const QString &billNo, QVariantMap &) const
@@ -196,6 +244,7 @@ Outcome BillDocumentStore::insertLine(const QString &billNo, const QVariantMap &
             line.insert(QStringLiteral("BILLNO"), billNo);
             line.insert(QStringLiteral("SNO"), sno);
             RowWriter::insert(m_db, lineTable(), line);
+            journal(billNo, JournalAction::LineAdded, QStringLiteral("第%1行 %2").arg(sno).arg(Journal::describe(line)));
             out = Outcome::done(billNo);
             out.line = sno;
         }, Retry::OnNumberRace);
@@ -214,7 +263,10 @@ Outcome BillDocumentStore::updateLine(const QString &billNo, int sno, const QVar
     line.remove(QStringLiteral("BILLNO"));
     line.remove(QStringLiteral("SNO"));
     RunInTransaction(m_db, [&] {
-        RowWriter::update(m_db, lineTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), sno}}, line);
+        const QVariantMap key{{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), sno}};
+        const QVariantMap before = stored(lineTable(), key, line.keys());
+        if (RowWriter::update(m_db, lineTable(), key, line) > 0)
+            journal(billNo, JournalAction::LineChanged, QStringLiteral("第%1行 %2").arg(sno).arg(Journal::changes(before, line)));
     });
     out = Outcome::done(billNo);
     out.line = sno;
@@ -224,7 +276,8 @@ Outcome BillDocumentStore::updateLine(const QString &billNo, int sno, const QVar
 Outcome BillDocumentStore::deleteLine(const QString &billNo, int sno)
 {
     RunInTransaction(m_db, [&] {
-        RowWriter::remove(m_db, lineTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), sno}});
+        if (RowWriter::remove(m_db, lineTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), sno}}) > 0)
+            journal(billNo, JournalAction::LineDeleted, QStringLiteral("第%1行").arg(sno));
     });
     Outcome out = Outcome::done(billNo);
     out.line = sno;
@@ -249,6 +302,7 @@ Outcome BillDocumentStore::create(const QVariantMap &header, const QList<QVarian
             l.insert(QStringLiteral("SNO"), ++sno);
             RowWriter::insert(m_db, lineTable(), l);
         }
+        journal(billNo, JournalAction::Created, QStringLiteral("明细 %1 行; %2").arg(sno).arg(Journal::describe(h)));
     });
     return Outcome::done(no);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Journal.h"
 #include "LoginContext.h"
 #include "Outcome.h"
 
@@ -11,7 +12,8 @@
 // A header-and-lines bill (<stem>P / <stem>C) as every bill window changes it: reopened
 // for editing, deleted, finished ("完成"), its header and lines written. The rules all
 // bills share live here; a document's own store derives and adds its rules. Every change
-// runs in one transaction on the bill's database and answers with an Outcome.
+// runs in one transaction on the bill's database, with its journal row, and answers with
+// an Outcome.
 class BillDocumentStore
 {
 public:
@@ -68,6 +70,11 @@ protected:
     int lineCount(const QString &billNo) const;
     // Whole days from a date to the server's date (both cut to the day).
     int daysBeforeToday(const QDateTime &date) const;
+    // The journal row of a change of this bill, inside the change's open transaction.
+    void journal(const QString &billNo, JournalAction action, const QString &detail = {}) const;
+    // The stored values of the given columns of a header or a line, for a journal row's
+    // "before" (an empty map when the row is gone).
+    QVariantMap stored(const QString &table, const QVariantMap &key, const QStringList &columns) const;
     // A line as the store writes it, after the document's own line checks; a refusal
     // names the field to fix. The base takes the line as it is.
     virtual Outcome prepareLine(const QString &billNo, QVariantMap &values) const;

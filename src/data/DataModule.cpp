@@ -138,6 +138,7 @@ LoginContext TDM::context() const
     c.Cashier = Cashier;
     c.LocalMode = LocalMode;
     c.LastCloseDate = LastCloseDate;
+    c.Workstation = Workstation;
     // The clocks as they are now: a replay's clock, else the workstation's and the server's.
     c.clientClock = m_clock;
     if (m_clock)

@@ -45,6 +45,8 @@ public:
     bool LocalMode = false;
     TCompany Company;
     QDateTime LastCloseDate;
+    // The name the journal gives this computer; the host name when empty.
+    QString Workstation;
 
     // Services (all throw DbError when the database fails).
     bool StaffHasRole(const QString &code) const;

@@ -5,6 +5,7 @@
 #include "Sql.h"
 
 #include <QSqlQuery>
+#include <atomic>
 #include <sodium.h>
 
 namespace Journal {
@@ -26,6 +27,7 @@ const ActionText kActions[] = {
     {JournalAction::Confirmed, "confirmed", "确认"},
     {JournalAction::Undone, "undone", "取消确认"},
     {JournalAction::EnteredIntoAccounts, "accounted", "入账"},
+    {JournalAction::AccountCancelled, "unaccounted", "取消入账"},
     {JournalAction::AmountCorrected, "amount", "更正实收金额"},
     {JournalAction::MonthClosed, "monthclosed", "月结"},
     {JournalAction::MonthReopened, "monthreopened", "反月结"},
@@ -38,8 +40,8 @@ const ActionText kActions[] = {
 };
 
 const std::pair<const char *, const char *> kKinds[] = {
-    {"BILLSELL", "销售单"},       {"BILLORDER", "订货单"},     {"BILLPRODOUT", "出库单"},
-    {"TBILLIN", "入库单"},        {"TBILLBAL", "盘点单"},      {"BILLPRODIN", "成品入库单"},
+    {"BILLSELL", "销售单"},       {"BILLORDER", "订货单"},     {"BILLPRODOUT", "出库及调整单"},
+    {"TBILLIN", "入仓单"},        {"TBILLBAL", "盘点单"},      {"BILLPRODIN", "成品入库单"},
     {"BILLPRODCLS", "分级单"},    {"BILLSTRIN", "材料入库单"}, {"BILLSTROUT", "材料出库单"},
     {"BILLPAY", "收款单"},        {"TBILLPAYOUT", "付款单"},   {"MONTHEND", "月结"},
 };
@@ -57,6 +59,8 @@ QString fit(const QString &text, int width)
 {
     return Sql::bindable(text).toString().left(width);
 }
+
+std::atomic<int> g_paused{0};
 
 bool sodiumReady()
 {
@@ -158,13 +162,18 @@ QStringList knownKinds()
     return all;
 }
 
-QString rowHash(const Row &row, const QString &previousHash)
+namespace {
+
+// The hash with the time as its text: the verification takes the stored text as it is
+// (parsing a million dates would cost more than hashing them).
+QString hashWithTime(const Row &row, const QString &timeText, const QString &previousHash)
 {
     if (!sodiumReady())
         throw DbError(QStringLiteral("无法初始化加密库 libsodium"));
     QByteArray data;
+    data.reserve(256);
     field(data, QString::number(row.seq));
-    field(data, Dialect::dateText(row.time));
+    field(data, timeText);
     field(data, QString::number(row.stfId));
     field(data, row.stfName);
     field(data, row.workstation);
@@ -179,23 +188,62 @@ QString rowHash(const Row &row, const QString &previousHash)
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex());
 }
 
-int appendRecorded(const QSqlDatabase &db, Row row)
+// The stored time as the hash covers it: SQLite's text when it is already in the
+// canonical form, else the engine's value formatted.
+QString storedTimeText(const QVariant &v)
 {
-    // Locks the head row until the caller's transaction ends (SQLite's write transaction
-    // already holds the whole file).
-    QSqlQuery head = Sql::exec(db, QStringLiteral("SELECT SEQ, HASH FROM JOURNALHEAD WHERE ID = 1") + Dialect::lockReadSuffix(db));
-    int last = 0;
-    QString lastHash;
-    if (head.next()) {
-        last = head.value(0).toInt();
-        lastHash = head.value(1).toString();
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() == 19 && s.at(10) == u' ')
+            return s;
+    }
+    return Dialect::dateText(Dialect::readDate(v));
+}
+
+} // namespace
+
+QString rowHash(const Row &row, const QString &previousHash)
+{
+    return hashWithTime(row, Dialect::dateText(row.time), previousHash);
+}
+
+PausedForBenchmark::PausedForBenchmark()
+{
+    ++g_paused;
+}
+
+PausedForBenchmark::~PausedForBenchmark()
+{
+    --g_paused;
+}
+
+namespace {
+
+struct Head {
+    int seq = 0;
+    QString hash;
+};
+
+// Locks the head row until the caller's transaction ends (SQLite's write transaction
+// already holds the whole file) and reads it.
+Head lockHead(const QSqlDatabase &db)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT SEQ, HASH FROM JOURNALHEAD WHERE ID = 1") + Dialect::lockReadSuffix(db));
+    Head h;
+    if (q.next()) {
+        h.seq = q.value(0).toInt();
+        h.hash = q.value(1).toString();
     } else {
         // A file from before the journal's head row was seeded: start the chain here.
         Sql::run(db, QStringLiteral("INSERT INTO JOURNALHEAD (ID, SEQ, HASH) VALUES (1, 0, '')"));
     }
-    head.finish();
+    return h;
+}
 
-    row.seq = last + 1;
+// Numbers, fits, hashes and inserts one row after the head; the head moves on.
+void write(const QSqlDatabase &db, Row row, Head &head)
+{
+    row.seq = head.seq + 1;
     row.time = row.time.addMSecs(-row.time.time().msec());
     row.stfName = fit(row.stfName, kNameWidth);
     row.workstation = fit(row.workstation, kWorkstationWidth);
@@ -203,8 +251,7 @@ int appendRecorded(const QSqlDatabase &db, Row row)
     row.billNo = fit(row.billNo.trimmed(), kBillNoWidth);
     row.action = fit(row.action, kActionWidth);
     row.detail = fit(row.detail, kDetailWidth);
-    row.hash = rowHash(row, lastHash);
-
+    row.hash = rowHash(row, head.hash);
     Sql::run(db,
              QStringLiteral("INSERT INTO JOURNAL (%1) VALUES (:SEQ, :LOGTIME, :STFID, :STFNAME, :WS, :KIND, :BILLNO, "
                             ":ACTION, :DETAIL, :HASH)")
@@ -219,9 +266,33 @@ int appendRecorded(const QSqlDatabase &db, Row row)
               {QStringLiteral("ACTION"), row.action},
               {QStringLiteral("DETAIL"), row.detail},
               {QStringLiteral("HASH"), row.hash}});
+    head.seq = row.seq;
+    head.hash = row.hash;
+}
+
+void storeHead(const QSqlDatabase &db, const Head &head)
+{
     Sql::run(db, QStringLiteral("UPDATE JOURNALHEAD SET SEQ = :SEQ, HASH = :HASH WHERE ID = 1"),
-             {{QStringLiteral("SEQ"), row.seq}, {QStringLiteral("HASH"), row.hash}});
-    return row.seq;
+             {{QStringLiteral("SEQ"), head.seq}, {QStringLiteral("HASH"), head.hash}});
+}
+
+// Appends rows in order under one lock of the head; the last row's number.
+int appendAll(const QSqlDatabase &db, const QList<Row> &rows)
+{
+    if (g_paused > 0 || rows.isEmpty())
+        return 0;
+    Head head = lockHead(db);
+    for (const Row &r : rows)
+        write(db, r, head);
+    storeHead(db, head);
+    return head.seq;
+}
+
+} // namespace
+
+int appendRecorded(const QSqlDatabase &db, Row row)
+{
+    return appendAll(db, {row});
 }
 
 int append(const QSqlDatabase &db, const LoginContext &ctx, const QString &kind, const QString &billNo,
@@ -278,6 +349,44 @@ QList<Row> history(const QSqlDatabase &db, const QString &kind, const QString &b
     return rows;
 }
 
+QList<Row> historySinceUpload(const QSqlDatabase &local, const QString &kind, const QString &billNo)
+{
+    QList<Row> rows;
+    QSqlQuery q = Sql::exec(local,
+                            QStringLiteral("SELECT %1 FROM JOURNAL WHERE DOCKIND = :KIND AND BILLNO = :BILLNO AND SEQ > "
+                                           "COALESCE((SELECT MAX(SEQ) FROM JOURNAL WHERE DOCKIND = :KIND2 AND BILLNO = :BILLNO2 "
+                                           "AND ACTION = :UPLOADED), 0) ORDER BY SEQ")
+                                .arg(kColumns),
+                            {{QStringLiteral("KIND"), kind}, {QStringLiteral("BILLNO"), billNo.trimmed()},
+                             {QStringLiteral("KIND2"), kind}, {QStringLiteral("BILLNO2"), billNo.trimmed()},
+                             {QStringLiteral("UPLOADED"), actionCode(JournalAction::Uploaded)}});
+    while (q.next())
+        rows << readRow(q);
+    return rows;
+}
+
+void carryUploaded(const QSqlDatabase &server, const LoginContext &who, const QString &kind, const QString &localNo,
+                   const QString &serverNo, const QList<Row> &localRows)
+{
+    QList<Row> rows;
+    for (Row r : localRows) {
+        r.billNo = serverNo;
+        r.detail = QStringLiteral("[本地单号 %1] %2").arg(localNo.trimmed(), r.detail);
+        rows << r;
+    }
+    Row up;
+    up.time = who.ServerNow();
+    up.stfId = who.Operator.StfID;
+    up.stfName = who.Operator.StfName.trimmed();
+    up.workstation = who.workstation();
+    up.kind = kind;
+    up.billNo = serverNo;
+    up.action = actionCode(JournalAction::Uploaded);
+    up.detail = QStringLiteral("原单机版单号：%1，本地记录 %2 行").arg(localNo.trimmed()).arg(localRows.size());
+    rows << up;
+    appendAll(server, rows);
+}
+
 QString Verification::text() const
 {
     if (ok)
@@ -307,11 +416,20 @@ Verification verify(const QSqlDatabase &db, const std::function<void(int)> &prog
         int inPage = 0;
         while (q.next()) {
             ++inPage;
-            const Row r = readRow(q);
+            Row r;
+            r.seq = q.value(0).toInt();
+            r.stfId = q.value(2).toInt();
+            r.stfName = q.value(3).toString();
+            r.workstation = q.value(4).toString();
+            r.kind = q.value(5).toString();
+            r.billNo = q.value(6).toString();
+            r.action = q.value(7).toString();
+            r.detail = q.value(8).toString();
+            r.hash = q.value(9).toString();
             if (r.seq != expected)
                 return broken(r.seq, QStringLiteral("之前缺少第 %1 行：有行被删除。").arg(expected));
-            if (rowHash(r, previous) != r.hash)
-                return broken(r.seq, QStringLiteral("的内容与校验值不符：该行被改动、插入或其前一行被改动。"));
+            if (hashWithTime(r, storedTimeText(q.value(1)), previous) != r.hash)
+                return broken(r.seq, QStringLiteral("的内容与校验值不符：该行在系统之外被改动或插入。"));
             previous = r.hash;
             ++expected;
             ++v.rows;

@@ -21,7 +21,8 @@ enum class JournalAction {
     Voided,
     Confirmed,           // outbound confirmation, receipt confirmation
     Undone,              // a confirmation taken back
-    EnteredIntoAccounts, // a sale entered into (or taken out of) the accounts
+    EnteredIntoAccounts, // a sale entered into the accounts
+    AccountCancelled,    // the entry into the accounts taken back
     AmountCorrected,     // the received amount of a sale
     MonthClosed,
     MonthReopened,
@@ -71,6 +72,17 @@ struct Row {
 int append(const QSqlDatabase &db, const LoginContext &ctx, const QString &kind, const QString &billNo,
            JournalAction action, const QString &detail = {});
 
+// The benchmark prices the journal by timing the same work without it: while one of
+// these lives, append() and appendRecorded() write nothing. The program never makes one.
+class PausedForBenchmark
+{
+public:
+    PausedForBenchmark();
+    ~PausedForBenchmark();
+    PausedForBenchmark(const PausedForBenchmark &) = delete;
+    PausedForBenchmark &operator=(const PausedForBenchmark &) = delete;
+};
+
 // Appends a row recorded elsewhere (a local bill's history as it is uploaded) with its
 // own time, operator, workstation, action and detail; number and hash are given here.
 int appendRecorded(const QSqlDatabase &db, Row row);
@@ -86,6 +98,13 @@ QString describe(const QVariantMap &values);
 
 // The rows of one document, oldest first.
 QList<Row> history(const QSqlDatabase &db, const QString &kind, const QString &billNo);
+// A local bill's rows since it last went up (a local number may be drawn again after a
+// counter reset), oldest first: what its upload carries to the server.
+QList<Row> historySinceUpload(const QSqlDatabase &local, const QString &kind, const QString &billNo);
+// Carries a local bill's history into the server's chain under its server number, then
+// records the upload; inside the server transaction that stores the bill.
+void carryUploaded(const QSqlDatabase &server, const LoginContext &who, const QString &kind, const QString &localNo,
+                   const QString &serverNo, const QList<Row> &localRows);
 
 // Walks the whole chain: numbers without gaps from 1, every hash as recomputed, and
 // the head matching the last row. brokenSeq names the first row that does not hold (a

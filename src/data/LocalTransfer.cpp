@@ -4,6 +4,7 @@
 #include "CloseDates.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "Journal.h"
 #include "LocalCounters.h"
 #include "RowWriter.h"
 #include "SchemaCatalog.h"
@@ -33,6 +34,12 @@ BillTables billTables(const QString &kind)
     if (k != QLatin1String("BILLSELL") && k != QLatin1String("BILLORDER"))
         throw DbError(QStringLiteral("“%1”不是本地单据的种类").arg(kind));
     return {Schema::find(k + u'P'), Schema::find(k + u'C')};
+}
+
+// "BILLSELL" of BILLSELLP: the document kind the journal names.
+QString stemOf(const BillTables &t)
+{
+    return t.header->name.chopped(1);
 }
 
 QString columnList(const Schema::Table &t, int count)
@@ -69,6 +76,7 @@ struct LocalBill {
     QList<QVariantList> lines;
     QString localId;
     QString serverNo;
+    QList<Journal::Row> history;
 };
 
 struct HeaderColumns {
@@ -98,7 +106,7 @@ QList<LocalBill> readLocalBills(const QSqlDatabase &local, const BillTables &t, 
             *missing = true;
             break;
         }
-        LocalBill b{no, head.first(), {}, {}, {}};
+        LocalBill b{no, head.first(), {}, {}, {}, {}};
         // A bill entered offline may carry any date; none goes up into a closed month.
         // It stays whole in the local file until the clerk gives it a later date.
         if (const QString r = CloseDates::dateRefusal(Dialect::readDate(b.head.at(col.billDate)), lastClose); !r.isEmpty()) {
@@ -114,6 +122,7 @@ QList<LocalBill> readLocalBills(const QSqlDatabase &local, const BillTables &t, 
                               .arg(width));
         b.head[col.dspt] = remark;
         b.lines = readRows(local, *t.lines, QStringLiteral("WHERE BILLNO = :NO ORDER BY SNO"), {{"NO", no}});
+        b.history = Journal::historySinceUpload(local, stemOf(t), no);
         bills << b;
     }
     return bills;
@@ -142,7 +151,7 @@ void giveLocalIds(const QSqlDatabase &local, const BillTables &t, QList<LocalBil
 // holds arrived in an upload that stopped before its local deletion: it only gets its
 // number back.
 void storeOnServer(const QSqlDatabase &server, const BillTables &t, QList<LocalBill> &bills, qsizetype from,
-                   qsizetype to, bool linkServerOrders)
+                   qsizetype to, bool linkServerOrders, const LoginContext &who)
 {
     const HeaderColumns col = headerColumns(*t.header);
     const int lineBillNoAt = int(t.lines->columnNames().indexOf(QLatin1String("BILLNO")));
@@ -173,13 +182,15 @@ void storeOnServer(const QSqlDatabase &server, const BillTables &t, QList<LocalB
                          {{"SERVERNO", b.serverNo},
                           {"ORDNO", b.head.at(col.orderNo).toString().trimmed()},
                           {"LOCALNO", b.no.trimmed()}});
+            Journal::carryUploaded(server, who, stemOf(t), b.no, b.serverNo, b.history);
         }
     }, Retry::OnNumberRace);
 }
 
 // Only bills the server has committed are removed; the counter keeps the last local
 // number uploaded.
-void removeLocalCopies(const QSqlDatabase &local, const BillTables &t, const QList<LocalBill> &bills)
+void removeLocalCopies(const QSqlDatabase &local, const BillTables &t, const QList<LocalBill> &bills,
+                       const LoginContext &who)
 {
     if (bills.isEmpty())
         return;
@@ -191,6 +202,7 @@ void removeLocalCopies(const QSqlDatabase &local, const BillTables &t, const QLi
             if (t.header->name == QLatin1String("BILLSELLP"))
                 Sql::run(local, QStringLiteral("UPDATE BILLORDERP SET BILLSELLNO = :SERVERNO WHERE BILLSELLNO = :LOCALNO"),
                          {{"SERVERNO", b.serverNo}, {"LOCALNO", b.no.trimmed()}});
+            Journal::append(local, who, stemOf(t), b.no, JournalAction::Uploaded, QStringLiteral("服务器单号：%1").arg(b.serverNo));
         }
         SetLocalCounter(local, bills.last().no.trimmed(), t.header->name);
     });
@@ -202,7 +214,8 @@ void removeLocalCopies(const QSqlDatabase &local, const BillTables &t, const QLi
 // that bill. False when a bill is not in the local file; the bills before it are
 // uploaded.
 bool uploadBills(const QSqlDatabase &server, const QSqlDatabase &local, const QString &kind,
-                 const QStringList &numbers, bool linkServerOrders, QStringList *serverNos = nullptr)
+                 const QStringList &numbers, bool linkServerOrders, const LoginContext &who,
+                 QStringList *serverNos = nullptr)
 {
     const BillTables t = billTables(kind);
     bool missing = false;
@@ -214,12 +227,12 @@ bool uploadBills(const QSqlDatabase &server, const QSqlDatabase &local, const QS
     qsizetype stored = 0;
     try {
         for (; stored < bills.size(); stored += group)
-            storeOnServer(server, t, bills, stored, std::min(stored + group, bills.size()), linkServerOrders);
+            storeOnServer(server, t, bills, stored, std::min(stored + group, bills.size()), linkServerOrders, who);
     } catch (const DbError &) {
-        removeLocalCopies(local, t, bills.first(stored));
+        removeLocalCopies(local, t, bills.first(stored), who);
         throw;
     }
-    removeLocalCopies(local, t, bills);
+    removeLocalCopies(local, t, bills, who);
     for (const LocalBill &b : bills) {
         if (serverNos)
             *serverNos << b.serverNo;
@@ -234,15 +247,15 @@ bool uploadBills(const QSqlDatabase &server, const QSqlDatabase &local, const QS
 } // namespace
 
 QString UploadLocalBill(const QSqlDatabase &server, const QSqlDatabase &local, const QString &kind,
-                        const QString &localNo)
+                        const QString &localNo, const LoginContext &who)
 {
     QStringList serverNos;
     // One bill goes up as it is saved on a networked workstation: its order is on the server.
-    uploadBills(server, local, kind, {localNo}, true, &serverNos);
+    uploadBills(server, local, kind, {localNo}, true, who, &serverNos);
     return serverNos.value(0);
 }
 
-bool UploadAllLocalBills(const QSqlDatabase &server, const QSqlDatabase &local)
+bool UploadAllLocalBills(const QSqlDatabase &server, const QSqlDatabase &local, const LoginContext &who)
 {
     // Bills go up in batches, so the local file is cleaned up as the upload progresses.
     constexpr qsizetype kBatch = 50;
@@ -253,7 +266,7 @@ bool UploadAllLocalBills(const QSqlDatabase &server, const QSqlDatabase &local)
             numbers << q.value(0).toString();
         q.finish();
         for (qsizetype i = 0; i < numbers.size(); i += kBatch)
-            if (!uploadBills(server, local, kind, numbers.mid(i, kBatch), false))
+            if (!uploadBills(server, local, kind, numbers.mid(i, kBatch), false, who))
                 return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoginContext.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
@@ -17,8 +19,10 @@
 // already holds it, nothing is copied again, the local copy is removed and the server
 // number returned. Returns "" when the local bill does not exist. Throws DbError; a
 // failure leaves the server without any part of the bill and the local bill whole.
+// The bill's local journal rows go up with it into the server's journal, followed by a
+// row of the upload by `who`; the local journal keeps its rows and notes the upload.
 QString UploadLocalBill(const QSqlDatabase &server, const QSqlDatabase &local, const QString &kind,
-                        const QString &localNo);
+                        const QString &localNo, const LoginContext &who = {});
 
 // Uploads every local sales bill, then every local order bill, in batches: on a SQLite
 // server a batch is one transaction, on PostgreSQL each bill is; the local copies of a
@@ -26,7 +30,7 @@ QString UploadLocalBill(const QSqlDatabase &server, const QSqlDatabase &local, c
 // Throws DbError as UploadLocalBill does; bills committed before the failure stay
 // uploaded and leave the local file.
 // Each bill that went up is announced by UploadNotices.
-bool UploadAllLocalBills(const QSqlDatabase &server, const QSqlDatabase &local);
+bool UploadAllLocalBills(const QSqlDatabase &server, const QSqlDatabase &local, const LoginContext &who = {});
 
 // The local bills waiting for the upload: sales bills, then order bills, by number.
 struct WaitingBill {

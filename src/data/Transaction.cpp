@@ -5,6 +5,7 @@
 #include "Dialect.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlQuery>
 #include <QThread>
 #include <QRandomGenerator>
@@ -18,12 +19,25 @@ void execOrThrow(const QSqlDatabase &db, const QString &sql)
         throw DbError::fromSql(q.lastError(), sql);
 }
 
+// Open transactions by connection: each connection is used by one thread only.
+thread_local QHash<QString, int> t_open;
+
 } // namespace
+
+bool Transaction::isOpen(const QSqlDatabase &db)
+{
+    return t_open.value(db.connectionName()) > 0;
+}
 
 Transaction::Transaction(const QSqlDatabase &db, Kind kind) : m_db(db)
 {
-    execOrThrow(m_db, kind == Kind::Write ? Dialect::beginWriteSql(m_db) : QStringLiteral("BEGIN"));
+    if (isOpen(m_db)) {
+        m_joined = true;
+    } else {
+        execOrThrow(m_db, kind == Kind::Write ? Dialect::beginWriteSql(m_db) : QStringLiteral("BEGIN"));
+    }
     m_active = true;
+    ++t_open[m_db.connectionName()];
 }
 
 Transaction::~Transaction()
@@ -35,6 +49,11 @@ void Transaction::commit()
 {
     if (!m_active)
         return;
+    if (m_joined) {
+        m_active = false;
+        --t_open[m_db.connectionName()];
+        return;
+    }
     if (Dialect::isSqlite(m_db)) {
         // The statement itself, so that a busy file keeps its engine code for the retry.
         try {
@@ -52,6 +71,7 @@ void Transaction::commit()
         throw DbError::fromSql(err, QStringLiteral("COMMIT"));
     }
     m_active = false;
+    --t_open[m_db.connectionName()];
 }
 
 void Transaction::rollback()
@@ -59,6 +79,9 @@ void Transaction::rollback()
     if (!m_active)
         return;
     m_active = false;
+    --t_open[m_db.connectionName()];
+    if (m_joined)
+        return;
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("ROLLBACK"));
 }
@@ -66,6 +89,10 @@ void Transaction::rollback()
 void RunInTransaction(const QSqlDatabase &db, const std::function<void()> &body, Retry retry,
                       int attempts)
 {
+    if (Transaction::isOpen(db)) {
+        body();
+        return;
+    }
     for (int attempt = 1;; ++attempt) {
         QElapsedTimer waited;
         waited.start();

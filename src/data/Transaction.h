@@ -6,6 +6,8 @@
 // One explicit transaction on a connection: begun on construction, rolled back on
 // destruction unless commit() succeeded. Writers begin with the engine's write form
 // (BEGIN IMMEDIATE on SQLite) so two workstations never deadlock on lock upgrade.
+// One begun while another is open on the same connection (a store step called inside a
+// larger step) joins it: the outer one commits or rolls back the whole.
 class Transaction
 {
 public:
@@ -19,10 +21,13 @@ public:
     void commit();   // throws DbError; the transaction is rolled back when it fails
     void rollback(); // never throws
     bool isActive() const { return m_active; }
+    // Whether a transaction of this helper is open on the connection.
+    static bool isOpen(const QSqlDatabase &db);
 
 private:
     QSqlDatabase m_db;
     bool m_active = false;
+    bool m_joined = false;
 };
 
 enum class Retry {
@@ -33,5 +38,7 @@ enum class Retry {
 // Runs body inside a write transaction and commits. When the engine reports a lost
 // race (see Retry) the whole body runs again in a fresh transaction, so a number it
 // computes is computed anew. Any other failure rolls back and propagates as DbError.
+// Inside an open transaction on the same connection the body simply runs as part of it
+// (the outer step retries the whole).
 void RunInTransaction(const QSqlDatabase &db, const std::function<void()> &body,
                       Retry retry = Retry::OnConflict, int attempts = 20);

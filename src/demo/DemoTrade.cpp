@@ -308,9 +308,16 @@ void DemoTrade::afterSaleSaved(const QString &no, bool unpaid)
         schedule(m_rnd.between(1, 3), Step::ConfirmPay, no, d);
 }
 
+LoginContext DemoTrade::as(const TStaff &who) const
+{
+    LoginContext c = m_dm.context();
+    c.Operator = who;
+    return c;
+}
+
 void DemoTrade::ship(const QString &no)
 {
-    const Outcome o = OutboundStore(m_dm.dbMain(), m_m.keeper.StfID).confirm(no, m_now);
+    const Outcome o = OutboundStore(as(m_m.keeper)).confirm(no, m_now);
     if (!o.ok)
         throw DemoError(QStringLiteral("销售单 %1 的出库确认被拒绝：%2").arg(no, o.refusal));
     ++m_counts.shipped;
@@ -332,7 +339,7 @@ void DemoTrade::ship(const QString &no)
 
 void DemoTrade::undo(const QString &no)
 {
-    const Outcome o = OutboundStore(m_dm.dbMain(), m_m.keeper.StfID).undo(no, m_now);
+    const Outcome o = OutboundStore(as(m_m.keeper)).undo(no, m_now);
     if (!o.ok)
         throw DemoError(QStringLiteral("销售单 %1 的取消出库确认被拒绝：%2").arg(no, o.refusal));
     ++m_counts.undone;
@@ -408,7 +415,7 @@ void DemoTrade::enterAccount(const QString &no)
     // Undone meanwhile: the bill waits for its goods to go out again.
     if (!s.shipped)
         return;
-    const Outcome o = SellAccountStore(m_dm.dbMain()).enterAccount(no, m_m.finance.StfID, true);
+    const Outcome o = SellAccountStore(as(m_m.finance)).enterAccount(no, m_m.finance.StfID, true);
     if (!o.refusal.isEmpty())
         throw DemoError(QStringLiteral("销售单 %1 的入帐确认被拒绝：%2").arg(no, o.refusal));
     ++m_counts.enteredAccounts;
@@ -422,7 +429,7 @@ void DemoTrade::correctAmount(const QString &no)
     const double typed = std::floor(amount / 10) * 10;
     if (typed <= 0 || typed == amount)
         return;
-    const Outcome o = SellAccountStore(m_dm.dbMain()).correctRealAmt(no, QString::number(typed));
+    const Outcome o = SellAccountStore(m_dm.context()).correctRealAmt(no, QString::number(typed));
     if (!o.refusal.isEmpty())
         throw DemoError(QStringLiteral("销售单 %1 修改实收金额被拒绝：%2").arg(no, o.refusal));
     if (o.changed)
@@ -668,7 +675,7 @@ void DemoTrade::newCustomerReceipt()
         b.bankId = acc->first;
         b.accNo = acc->second;
     }
-    if (const Outcome o = CustomerReceiptStore().insert(m_dm.dbMain(), b); !o.ok)
+    if (const Outcome o = CustomerReceiptStore(m_dm.context()).insert(b); !o.ok)
         throw DemoError(QStringLiteral("收款单被拒绝：%1").arg(o.refusal));
     ++m_counts.customerReceipts;
 }
@@ -685,7 +692,7 @@ void DemoTrade::newSupplierPayment()
     b.bankId = acc.first;
     b.accNo = acc.second;
     b.dspt = QStringLiteral("%1月货款").arg(m_now.date().addMonths(-1).month());
-    if (const Outcome o = SupplierPaymentStore().insert(m_dm.dbMain(), b); !o.ok)
+    if (const Outcome o = SupplierPaymentStore(m_dm.context()).insert(b); !o.ok)
         throw DemoError(QStringLiteral("付款单被拒绝：%1").arg(o.refusal));
     ++m_counts.supplierPayments;
 }
@@ -694,7 +701,7 @@ void DemoTrade::closeMonth()
 {
     const QDate d = m_first.addDays(m_dayIndex);
     const QDateTime closeDate(QDate(d.year(), d.month(), 1), QTime(0, 0));
-    MonthEndStore::close(m_dm.dbMain(), closeDate, m_m.finance.StfID);
+    MonthEndStore(as(m_m.finance)).close(closeDate);
     m_dm.LastCloseDate = m_dm.ReadLastCloseDate();
     ++m_counts.closes;
 }

@@ -2,6 +2,7 @@
 
 #include "DemoMasterData.h"
 #include "DemoScale.h"
+#include "LoginContext.h"
 #include "SellBillRules.h"
 
 #include <QDate>
@@ -92,6 +93,8 @@ private:
     void convertOrder(const QString &no);
     void voidOrder(const QString &no);
     void maybeEnter(const QString &no, int offset);
+    // The login context with another person of the firm at the keyboard.
+    LoginContext as(const TStaff &who) const;
 
     int storeForSale();
     std::pair<const DemoProduct *, int> pickLot();

@@ -20,8 +20,13 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+PayBillStore MoneyBillForm::store() const
+{
+    return PayBillStore(DM().context(), m_kind);
+}
+
 MoneyBillForm::MoneyBillForm(PayBillStore::Kind kind, const MoneyBillTexts &texts, QWidget *parent)
-    : TfrmPrtMDIChild(texts.formName, parent), m_store(kind), m_texts(texts)
+    : TfrmPrtMDIChild(texts.formName, parent), m_kind(kind), m_texts(texts)
 {
     setWindowTitle(texts.caption);
 }
@@ -231,7 +236,7 @@ void MoneyBillForm::edited()
 void MoneyBillForm::reloadAccounts()
 {
     Guarded([&] {
-        const QList<BankAccount> list = m_store.accountsAtBank(DM().dbMain(), m_bill.bankId);
+        const QList<BankAccount> list = store().accountsAtBank(m_bill.bankId);
         m_accounts->removeRows(0, m_accounts->rowCount());
         for (const BankAccount &a : list)
             m_accounts->appendRow({new QStandardItem(a.accNo), new QStandardItem(a.bankName)});
@@ -266,7 +271,7 @@ void MoneyBillForm::OpenBill(const QString &billNo)
     m_state = State::None;
     if (!billNo.trimmed().isEmpty()) {
         Guarded([&] {
-            if (const auto b = m_store.load(DM().dbMain(), billNo)) {
+            if (const auto b = store().load(billNo)) {
                 m_bill = *b;
                 m_state = State::Browse;
             }
@@ -290,7 +295,7 @@ bool MoneyBillForm::post()
     const bool ran = Guarded([&] {
         if (m_state == State::Insert) {
             const QString proposed = m_bill.billNo;
-            const Outcome out = m_store.insert(DM().dbMain(), m_bill);
+            const Outcome out = store().insert(m_bill);
             if (refuse(out))
                 return;
             m_bill.billNo = out.billNo;
@@ -299,7 +304,7 @@ bool MoneyBillForm::post()
             if (m_bill.billNo != proposed)
                 MsgBox(mbInformation, m_texts.renumbered.arg(proposed, m_bill.billNo));
         } else if (m_state == State::Edit) {
-            if (refuse(m_store.update(DM().dbMain(), m_bill)))
+            if (refuse(store().update(m_bill)))
                 return;
             m_state = State::Browse;
             showRecord();
@@ -315,7 +320,7 @@ void MoneyBillForm::btnInsertClick()
         return;
     Guarded([&] {
         PayBill b;
-        b.billNo = m_store.nextNumber(DM().dbMain());
+        b.billNo = store().nextNumber();
         const QDateTime now = QDateTime::currentDateTime();
         b.billDate = now.addMSecs(-now.time().msec());
         b.biller = DM().Operator.StfID;

@@ -67,7 +67,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
-    PayBillStore m_store;
+    // The store of this window's kind, on the login as it is now.
+    PayBillStore store() const;
+    PayBillStore::Kind m_kind;
     MoneyBillTexts m_texts;
     PayBill m_bill;
     State m_state = State::None;

@@ -99,8 +99,8 @@ void TfrmMonEnd::btnOKClick()
         const QString day = dtpMonDate->date().toString(QStringLiteral("yyyy-MM-dd"));
         if (MsgBox(mbOkCancel, QStringLiteral("确实要月结到 %1 吗？%1 以前的单据月结后不能再修改。").arg(day)) != mrOk)
             return;
-        const Outcome out = MonthEndStore::close(DM().dbMain(), closeDate, DM().Operator.StfID);
-        DM().LastCloseDate = MonthEndStore::lastCloseDate(DM().dbMain());
+        const Outcome out = MonthEndStore(DM().context()).close(closeDate);
+        DM().LastCloseDate = MonthEndStore(DM().context()).lastCloseDate();
         MsgBox(mbInformation, QStringLiteral("月结成功！") + stampedCounts(out));
     });
 }
@@ -114,13 +114,13 @@ void CancelMonthEnd()
         }
         // Read afresh over all four tables: another workstation may have closed since
         // the login, and a close need not have stamped any sales bill.
-        const QDateTime last = MonthEndStore::lastCloseDate(DM().dbMain());
+        const QDateTime last = MonthEndStore(DM().context()).lastCloseDate();
         DM().LastCloseDate = last;
         if (MsgBox(mbOkCancel, QStringLiteral("确实要取消最后月结日期为：") + MonthEnd::DateText(last) +
                                    QStringLiteral("的月结记录吗？")) != mrOk)
             return;
-        MonthEndStore::reopen(DM().dbMain(), last);
-        DM().LastCloseDate = MonthEndStore::lastCloseDate(DM().dbMain());
+        MonthEndStore(DM().context()).reopen(last);
+        DM().LastCloseDate = MonthEndStore(DM().context()).lastCloseDate();
         MsgBox(mbInformation, QStringLiteral("取消月结成功！"));
     });
 }

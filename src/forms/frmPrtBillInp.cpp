@@ -9,6 +9,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "Guard.h"
+#include "JournalHistory.h"
 #include "ListLookup.h"
 #include "LookupCombo.h"
 #include "MsgBox.h"
@@ -107,6 +108,7 @@ void TfrmPrtBillInp::buildWindow()
     button(btnLocate, "btnLocate", QStringLiteral("查找"), QStringLiteral("[F2]:按 名称或序号 查找项目"));
     button(btnSum, "btnSum", QStringLiteral("合计"), QStringLiteral("对单据合计金额"));
     button(btnPrint, "btnPrint", QStringLiteral("打印单据"));
+    button(btnHistory, "btnHistory", QStringLiteral("单据历史"), QStringLiteral("谁在什么时候对这张单据做了什么"));
     markToolBar(top);
     root->addWidget(top);
 
@@ -194,6 +196,7 @@ void TfrmPrtBillInp::buildWindow()
     connect(btnLocate, &QPushButton::clicked, this, [this] { Guarded([this] { btnLocateClick(); }); });
     connect(btnSum, &QPushButton::clicked, this, [this] { Guarded([this] { btnSumClick(); }); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { Guarded([this] { btnPrintClick(); }); });
+    connect(btnHistory, &QPushButton::clicked, this, [this] { Guarded([this] { btnHistoryClick(); }); });
     connect(btnOK, &QPushButton::clicked, this, [this] { Guarded([this] { btnOKClick(); }); });
     auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     f2->setContext(Qt::WidgetWithChildrenShortcut);
@@ -629,6 +632,18 @@ void TfrmPrtBillInp::btnSumClick()
     m_grid->setFooter(QStringLiteral("InvName"), QStringLiteral("记录数：") + QString::number(n));
     m_grid->setFooter(QStringLiteral("Amt"), NumberFormat::format(amt, QStringLiteral("0.00")));
     m_grid->setFooter(QStringLiteral("QTY"), NumberFormat::format(qty, QStringLiteral("0.###")));
+}
+
+void TfrmPrtBillInp::btnHistoryClick()
+{
+    const QString no = billNo().trimmed();
+    if (no.isEmpty()) {
+        MsgBox(mbInformation, QStringLiteral("没有选中单据！"));
+        return;
+    }
+    auto *dlg = new JournalHistory(documentStore()->database(), TableStem, no, this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->show();
 }
 
 void TfrmPrtBillInp::btnPrintClick()

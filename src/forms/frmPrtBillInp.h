@@ -67,6 +67,8 @@ public:
     virtual void btnNextClick();
     virtual void btnSumClick();
     virtual void btnPrintClick();
+    // "单据历史": the shown bill's history from the journal of its database.
+    void btnHistoryClick();
     virtual void btnLocateClick();
 
     // The product browser the locate button opens: returns the chosen product's code,
@@ -166,6 +168,7 @@ protected:
     QPushButton *btnLocate;
     QPushButton *btnSum;
     QPushButton *btnPrint;
+    QPushButton *btnHistory;
     QFrame *shpState;
     QLabel *dbtState;
     QWidget *pnlHeader;

@@ -217,7 +217,7 @@ void TfrmBillQrySell::btnRealAmtClick()
             return;
         }
         const QString no = currentBillNo();
-        const auto out = SellAccountStore(DM().dbMain()).correctRealAmt(no, edtRealAmt->text());
+        const auto out = SellAccountStore(DM().context()).correctRealAmt(no, edtRealAmt->text());
         if (!out.refusal.isEmpty())
             MsgBox(mbError, out.refusal);
         if (out.changed) {
@@ -245,7 +245,7 @@ void TfrmBillQrySell::btnInAcntClick()
             return;
         }
         const QString no = currentBillNo();
-        const auto out = SellAccountStore(DM().dbMain()).enterAccount(no, DM().Operator.StfID, true);
+        const auto out = SellAccountStore(DM().context()).enterAccount(no, DM().Operator.StfID, true);
         if (!out.refusal.isEmpty())
             MsgBox(mbError, out.refusal);
         if (out.changed) {
@@ -264,7 +264,7 @@ void TfrmBillQrySell::btnApp2Click()
             MsgBox(mbError, QString::fromUtf8(SellAccountStore::NoRecord));
             return;
         }
-        const auto out = SellAccountStore(DM().dbMain()).cancelAccount(currentBillNo());
+        const auto out = SellAccountStore(DM().context()).cancelAccount(currentBillNo());
         if (!out.refusal.isEmpty())
             MsgBox(mbError, out.refusal);
         if (out.changed)

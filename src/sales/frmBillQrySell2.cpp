@@ -178,7 +178,7 @@ void TfrmBillQrySell2::btnInAcntClick()
             return;
         }
         const QString no = currentBillNo();
-        const auto out = SellAccountStore(DM().dbMain()).enterAccount(no, DM().Operator.StfID, true);
+        const auto out = SellAccountStore(DM().context()).enterAccount(no, DM().Operator.StfID, true);
         if (!out.refusal.isEmpty())
             MsgBox(mbError, out.refusal);
         if (out.changed) {

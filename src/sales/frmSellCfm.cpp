@@ -366,7 +366,7 @@ Outcome TfrmSellCfm::lineStore(LineChange change, int sno, const QVariantMap &va
     // Only corrections reach here: the grid neither adds nor deletes lines.
     if (change != LineChange::Update)
         return Outcome::refused(QStringLiteral("出库确认时不能增删明细！"));
-    return OutboundStore(DM().dbMain(), DM().Operator.StfID)
+    return OutboundStore(DM().context())
         .correctLine(m_lines->billNo(), sno, values.value(QStringLiteral("COLORNO")).toString(),
                      values.value(QStringLiteral("SIZENO")).toString(), values.value(QStringLiteral("SHOWQTY")));
 }
@@ -380,7 +380,7 @@ void TfrmSellCfm::btnCfmClick()
         MsgBox(mbError, OutboundStore::kNotUnshipped);
         return;
     }
-    OutboundStore store(DM().dbMain(), DM().Operator.StfID);
+    OutboundStore store(DM().context());
     if (const QString refusal = store.confirmRefusal(no); !refusal.isEmpty()) {
         MsgBox(mbError, refusal);
         return;
@@ -403,7 +403,7 @@ void TfrmSellCfm::btnUnCfmClick()
     const QString no = currentBillNo();
     if (no.isEmpty())
         return;
-    OutboundStore store(DM().dbMain(), DM().Operator.StfID);
+    OutboundStore store(DM().context());
     const QString refusal = store.undoRefusal(no);
     if (!refusal.isEmpty()) {
         MsgBox(mbError, refusal);

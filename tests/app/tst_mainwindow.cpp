@@ -129,6 +129,9 @@ void TestMainWindow::gates_data()
     QTest::newRow("report centre without gate") << "" << "nReport" << QString();
     QTest::newRow("administrator opens the backup") << "A" << "nBackup" << QString();
     QTest::newRow("finance refused the restore") << "BCDE" << "nRestore" << noRight;
+    QTest::newRow("owner opens the journal") << "A" << "nJournal" << QString();
+    QTest::newRow("finance opens the journal") << "B" << "nJournal" << QString();
+    QTest::newRow("keeper, clerk and cashier refused the journal") << "CDEFH" << "nJournal" << noEntry;
     QTest::newRow("padded role") << "  C  " << "nSellCfm" << QString();
     QTest::newRow("no role at all") << "" << "nBillSell" << noEntry;
 }

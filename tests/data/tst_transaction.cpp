@@ -14,6 +14,7 @@ class TestTransaction : public QObject
     Q_OBJECT
 private slots:
     void errorNobodySawIsNoSilentCommit();
+    void innerStepJoinsTheOuterTransaction();
 };
 
 void TestTransaction::errorNobodySawIsNoSilentCommit()
@@ -42,6 +43,36 @@ void TestTransaction::errorNobodySawIsNoSilentCommit()
     QCOMPARE(committed, Dialect::isSqlite(server));
     if (!committed)
         QVERIFY(!error.isEmpty());
+}
+
+// A store step run inside a larger step (a new bill's header inside its numbering) is
+// part of it: it neither fails on a second BEGIN nor commits the outer work early.
+void TestTransaction::innerStepJoinsTheOuterTransaction()
+{
+    TestDatabase db;
+    const QSqlDatabase server = db.server();
+    try {
+        RunInTransaction(server, [&] {
+            Sql::run(server, QStringLiteral("INSERT INTO CUSTOMER (ID, NUMCODE, NAME) VALUES (1, 'C1', 'outer')"));
+            RunInTransaction(server, [&] {
+                Sql::run(server, QStringLiteral("INSERT INTO CUSTOMER (ID, NUMCODE, NAME) VALUES (2, 'C2', 'inner')"));
+            });
+            throw DbError(QStringLiteral("the outer step fails after the inner one"));
+        });
+        QFAIL("the failure did not propagate");
+    } catch (const DbError &e) {
+        QCOMPARE(e.text(), QStringLiteral("the outer step fails after the inner one"));
+    }
+    QCOMPARE(Sql::scalar(server, QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")).toInt(), 0);
+    QVERIFY(!Transaction::isOpen(server));
+
+    RunInTransaction(server, [&] {
+        Sql::run(server, QStringLiteral("INSERT INTO CUSTOMER (ID, NUMCODE, NAME) VALUES (1, 'C1', 'outer')"));
+        RunInTransaction(server, [&] {
+            Sql::run(server, QStringLiteral("INSERT INTO CUSTOMER (ID, NUMCODE, NAME) VALUES (2, 'C2', 'inner')"));
+        });
+    });
+    QCOMPARE(Sql::scalar(server, QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestTransaction)

@@ -69,12 +69,12 @@ void TestFinStores::numbersStartAt1001AndFollowTheHighest()
 {
     QFETCH(int, kind);
     Fixture f(DataSet::Finance);
-    const PayBillStore store{PayBillStore::Kind(kind)};
-    QCOMPARE(store.nextNumber(f.db.server()), QStringLiteral("1001"));
-    QCOMPARE(store.insert(f.db.server(), bill(1, 100.0)).billNo, QStringLiteral("1001"));
+    const PayBillStore store(f.dm.context(), PayBillStore::Kind(kind));
+    QCOMPARE(store.nextNumber(), QStringLiteral("1001"));
+    QCOMPARE(store.insert(bill(1, 100.0)).billNo, QStringLiteral("1001"));
     // Numbers compare as numbers, not as text ("999" < "1002").
     f.run(QStringLiteral("INSERT INTO %1 (BILLNO, %2, AMT) VALUES ('99999', 1, 1)").arg(store.table(), store.partyColumn()));
-    QCOMPARE(store.insert(f.db.server(), bill(1, 5.0)).billNo, QStringLiteral("100000"));
+    QCOMPARE(store.insert(bill(1, 5.0)).billNo, QStringLiteral("100000"));
 }
 
 void TestFinStores::savedBillReadsBackAndUpdates_data()
@@ -88,11 +88,11 @@ void TestFinStores::savedBillReadsBackAndUpdates()
 {
     QFETCH(int, kind);
     Fixture f(DataSet::Finance);
-    const PayBillStore store{PayBillStore::Kind(kind)};
+    const PayBillStore store(f.dm.context(), PayBillStore::Kind(kind));
     PayBill b = bill(2, 1234.5);
     b.billKd = 10;
-    const QString no = store.insert(f.db.server(), b).billNo;
-    auto got = store.load(f.db.server(), no);
+    const QString no = store.insert(b).billNo;
+    auto got = store.load(no);
     QVERIFY(got);
     QCOMPARE(got->billDate, b.billDate);
     QCOMPARE(got->partyId.toInt(), 2);
@@ -108,8 +108,8 @@ void TestFinStores::savedBillReadsBackAndUpdates()
     got->bankId = QVariant();
     got->accNo.clear();
     got->billKd = 0;
-    QVERIFY(store.update(f.db.server(), *got).ok);
-    const auto again = store.load(f.db.server(), no);
+    QVERIFY(store.update(*got).ok);
+    const auto again = store.load(no);
     QCOMPARE(again->amt.toDouble(), 99.0);
     QVERIFY(again->bankId.isNull());
     QVERIFY(again->accNo.isEmpty());
@@ -119,15 +119,15 @@ void TestFinStores::savedBillReadsBackAndUpdates()
 
     PayBill gone = *again;
     gone.billNo = QStringLiteral("5555");
-    QCOMPARE(store.update(f.db.server(), gone).refusal, QStringLiteral("单据5555已不存在，无法保存"));
-    QVERIFY(!store.load(f.db.server(), QStringLiteral("5555")));
+    QCOMPARE(store.update(gone).refusal, QStringLiteral("单据5555已不存在，无法保存"));
+    QVERIFY(!store.load(QStringLiteral("5555")));
 }
 
 void TestFinStores::missingPartyOrAmountIsRefused()
 {
     Fixture f(DataSet::Finance);
-    const CustomerReceiptStore r;
-    const SupplierPaymentStore p;
+    const CustomerReceiptStore r(f.dm.context());
+    const SupplierPaymentStore p(f.dm.context());
     QCOMPARE(PayBillStore::missing(bill(0, QVariant())), PayBillStore::Missing::Amount);
     QCOMPARE(PayBillStore::missing(bill(1, 0.0)), PayBillStore::Missing::None);
     PayBill noParty = bill(1, 10.0);
@@ -136,7 +136,7 @@ void TestFinStores::missingPartyOrAmountIsRefused()
     QCOMPARE(r.missingText(PayBillStore::Missing::Party), QStringLiteral("付款客户未录入未录入！"));
     QCOMPARE(p.missingText(PayBillStore::Missing::Party), QStringLiteral("供应商资料未录入！"));
     QCOMPARE(p.missingText(PayBillStore::Missing::Amount), QStringLiteral("金额未录入！"));
-    const Outcome refused = r.insert(f.db.server(), noParty);
+    const Outcome refused = r.insert(noParty);
     QCOMPARE(refused.refusal, QStringLiteral("付款客户未录入未录入！"));
     QCOMPARE(refused.focus, QStringLiteral("lcCus"));
     QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLPAY")).toInt(), 0);
@@ -145,13 +145,15 @@ void TestFinStores::missingPartyOrAmountIsRefused()
 void TestFinStores::secondWorkstationWithSameNumberIsRenumbered()
 {
     Fixture f(DataSet::Finance);
-    const CustomerReceiptStore store;
-    const QSqlDatabase other = f.db.openServerConnection(QStringLiteral("second-workstation"));
+    const CustomerReceiptStore store(f.dm.context());
+    LoginContext second = f.dm.context();
+    second.server = f.db.openServerConnection(QStringLiteral("second-workstation"));
+    const CustomerReceiptStore there(second);
     // Both propose 1001 before either saves.
-    QCOMPARE(store.nextNumber(f.db.server()), QStringLiteral("1001"));
-    QCOMPARE(store.nextNumber(other), QStringLiteral("1001"));
-    const QString a = store.insert(other, bill(1, 10.0)).billNo;
-    const QString b = store.insert(f.db.server(), bill(2, 20.0)).billNo;
+    QCOMPARE(store.nextNumber(), QStringLiteral("1001"));
+    QCOMPARE(there.nextNumber(), QStringLiteral("1001"));
+    const QString a = there.insert(bill(1, 10.0)).billNo;
+    const QString b = store.insert(bill(2, 20.0)).billNo;
     QCOMPARE(a, QStringLiteral("1001"));
     QCOMPARE(b, QStringLiteral("1002"));
     QCOMPARE(f.scalar(QStringLiteral("SELECT AMT FROM BILLPAY WHERE BILLNO = '1002'")).toDouble(), 20.0);
@@ -169,18 +171,18 @@ void TestFinStores::accountsAreListedPerBank()
 {
     QFETCH(int, kind);
     Fixture f(DataSet::Finance);
-    const PayBillStore store{PayBillStore::Kind(kind)};
+    const PayBillStore store(f.dm.context(), PayBillStore::Kind(kind));
     const QString holder = store.kind() == PayBillStore::Kind::Receipt ? QStringLiteral("CUSID") : QStringLiteral("SUPID");
     // Accounts of any holder at a bank are offered, the firm's own (no holder) included.
     f.run(QStringLiteral("INSERT INTO %1 (%2, BANKID, ACCNO) VALUES (1, 1, 'A-300'), (NULL, 1, 'A-100'), (2, 2, 'B-200')")
               .arg(store.accountTable(), holder));
-    const QList<BankAccount> atOne = store.accountsAtBank(f.db.server(), 1);
+    const QList<BankAccount> atOne = store.accountsAtBank(1);
     QCOMPARE(atOne.size(), 2);
     QCOMPARE(atOne.at(0).accNo, QStringLiteral("A-100"));
     QCOMPARE(atOne.at(1).accNo, QStringLiteral("A-300"));
     QCOMPARE(atOne.at(0).bankName, QStringLiteral("工商银行"));
-    QCOMPARE(store.accountsAtBank(f.db.server(), 2).size(), 1);
-    QVERIFY(store.accountsAtBank(f.db.server(), QVariant()).isEmpty());
+    QCOMPARE(store.accountsAtBank(2).size(), 1);
+    QVERIFY(store.accountsAtBank(QVariant()).isEmpty());
 }
 
 void TestFinStores::customerStatement()

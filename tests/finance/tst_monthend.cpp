@@ -34,6 +34,14 @@ QStringList stamps(const Fixture &f, const QString &no)
     return out;
 }
 
+// The fixture's login with another staff member at the keyboard.
+LoginContext as(const Fixture &f, int staffId)
+{
+    LoginContext c = f.dm.context();
+    c.Operator.StfID = staffId;
+    return c;
+}
+
 QStringList all(const char *v) { return QStringList(4, QString::fromLatin1(v)); }
 
 // Closes at that day through the dialog, answering its question with OK.
@@ -100,11 +108,11 @@ void TestMonthEnd::sameCloseTwiceStampsNothingMore()
 {
     Fixture f(DataSet::Finance);
     billsOn(f, QStringLiteral("1"), TestBills::at("2026-10-15 10:00:00"));
-    QCOMPARE(MonthEndStore::close(f.db.server(), QDateTime(QDate(2026, 11, 1), QTime(0, 0)), 1).rows, 4);
+    QCOMPARE(MonthEndStore(f.dm.context()).close(QDateTime(QDate(2026, 11, 1), QTime(0, 0))).rows, 4);
     TfrmMonEnd dlg;
     closeAt(f, dlg, QDate(2026, 11, 1));
     QVERIFY(f.spy->lastText().startsWith(QStringLiteral("月结成功！")));
-    QCOMPARE(MonthEndStore::close(f.db.server(), QDateTime(QDate(2026, 11, 1), QTime(0, 0)), 2).rows, 0);
+    QCOMPARE(MonthEndStore(as(f, 2)).close(QDateTime(QDate(2026, 11, 1), QTime(0, 0))).rows, 0);
     QCOMPARE(f.scalar(QStringLiteral("SELECT MONSTF FROM BILLSELLP WHERE BILLNO = '1'")).toInt(), 1);
 }
 
@@ -204,7 +212,7 @@ void TestMonthEnd::withoutRoleBNothingHappens()
     QCOMPARE(f.spy->messages.at(0).text, QStringLiteral("你没有权限'B'！"));
     QCOMPARE(stamps(f, QStringLiteral("1")), all("-"));
 
-    MonthEndStore::close(f.db.server(), QDateTime(QDate(2026, 10, 1), QTime(0, 0)), 2);
+    MonthEndStore(as(f, 2)).close(QDateTime(QDate(2026, 10, 1), QTime(0, 0)));
     f.spy->clear();
     CancelMonthEnd();
     QCOMPARE(f.spy->messages.size(), 1);
@@ -285,7 +293,7 @@ void TestMonthEnd::stampedBills()
     Fixture f(DataSet::Finance);
     billsOn(f, QStringLiteral("1"), TestBills::at("2026-10-15 10:00:00"));
     billsOn(f, QStringLiteral("2"), TestBills::at("2026-11-15 10:00:00"));
-    MonthEndStore::close(f.db.server(), QDateTime(QDate(2026, 11, 1), QTime(0, 0)), 1);
+    MonthEndStore(f.dm.context()).close(QDateTime(QDate(2026, 11, 1), QTime(0, 0)));
     for (const QString &t : MonthEndStore::stampedTables()) {
         QVERIFY(MonthEnd::IsStamped(f.db.server(), t, QStringLiteral("1")));
         QVERIFY(!MonthEnd::IsStamped(f.db.server(), t.toLower(), QStringLiteral("2")));

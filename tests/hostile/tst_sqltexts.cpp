@@ -61,7 +61,7 @@ const Reviewed kReviewed[] = {
     {"demo/DemoMasterData.cpp", "table", "master-data table names written in the generator's own code"},
     {"demo/DemoCompany.cpp", "QString::fromLatin1(table)", "table name from the generator's fixed list"},
     {"finance/core/MonthEndStore.cpp", "t", "table name from the fixed list of stamped tables"},
-    {"finance/core/MonthEndStore.cpp", "Dialect::nowExpr(db)", "engine's current-time expression"},
+    {"finance/core/MonthEndStore.cpp", "Dialect::nowExpr(m_db)", "engine's current-time expression"},
     {"finance/core/MonthEndRules.cpp", "table", "table name from the fixed list of stamped tables"},
     {"finance/core/PayBillStore.cpp", "table()", "the store's own table name"},
     {"forms/BillLines.cpp", "stored.join(u',')", "column names declared by the window"},
@@ -174,6 +174,15 @@ const Reviewed kReviewed[] = {
     {"sales/core/SalesQueries.cpp", "stateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
     {"sales/core/SalesQueries.cpp", "orderListStateSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
     {"warehouse/core/ReceiptQueries.cpp", "stateNameSql(QStringLiteral(\"P.BILLSTATE\"))", "CASE over fixed state names"},
+    {"finance/core/PayBillStore.cpp", "Dialect::lockReadSuffix(m_db)", "engine's row-lock suffix"},
+    {"data/Journal.cpp", "Dialect::lockReadSuffix(db)", "engine's row-lock suffix"},
+    {"data/Journal.cpp", "kColumns", "the journal's fixed column list"},
+    {"data/Journal.cpp", "kPage", "page size compiled into the program"},
+    {"data/JournalQueries.cpp", "st.full()", "statement of declared conditions; values bound"},
+    {"data/JournalQueries.cpp", "kShownRows", "row limit compiled into the program"},
+    {"data/BillDocumentStore.cpp", "known.join(QStringLiteral(\", \"))", "column names checked against the schema catalogue"},
+    {"data/BillDocumentStore.cpp", "t.name", "table name from the schema catalogue"},
+    {"data/BillDocumentStore.cpp", "where.join(QStringLiteral(\" AND \"))", "key columns with placeholders"},
 };
 
 bool isSql(const QString &literal)

@@ -1,6 +1,7 @@
 #include "Reconcile.h"
 
 #include "Connections.h"
+#include "Journal.h"
 #include "Sql.h"
 
 #include <QHash>
@@ -133,6 +134,14 @@ public:
         balances();
         texts();
         monthEnds();
+        journal();
+        QList<double> ms;
+        for (const Op &op : m_in.ops)
+            if (op.facts.contains(QStringLiteral("ms")))
+                ms << op.facts.value(QStringLiteral("ms")).toDouble();
+        std::sort(ms.begin(), ms.end());
+        if (!ms.isEmpty())
+            m_t.p95Ms = ms.at(std::min<qsizetype>(ms.size() - 1, qsizetype(ms.size() * 0.95)));
         return m_t;
     }
 
@@ -502,6 +511,48 @@ private:
             if (const int left = Sql::scalar(m_in.server, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE MONDATE IS NOT NULL")
                                                               .arg(QString::fromLatin1(t))).toInt(); left > 0)
                 problem(m_t.corrupt, QStringLiteral("%1 bills of %2 still closed after every reopen").arg(left).arg(QString::fromLatin1(t)));
+    }
+
+    // The journal after whatever happened: every chain verifies, every bill the server
+    // holds has its rows, and no receipt that failed (receipts are never deleted) left one.
+    void journal()
+    {
+        const Journal::Verification v = Journal::verify(m_in.server);
+        if (!v.ok)
+            problem(m_t.corrupt, QStringLiteral("server journal: %1").arg(v.text()));
+        int n = 0;
+        for (const QString &f : m_in.localFiles) {
+            const QString name = QStringLiteral("reconcile-journal-%1").arg(++n);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(f);
+                if (db.open() && db.tables().contains(QStringLiteral("JOURNAL"), Qt::CaseInsensitive)) {
+                    const Journal::Verification l = Journal::verify(db);
+                    if (!l.ok)
+                        problem(m_t.corrupt, QStringLiteral("journal of %1: %2").arg(f, l.text()));
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        // The rig's opening stock is a receipt it wrote itself (untagged): not the workers'.
+        const std::pair<const char *, const char *> kinds[] = {{"BILLSELL", "BILLSELLP"},
+                                                               {"BILLORDER", "BILLORDERP"},
+                                                               {"BILLPAY", "BILLPAY"},
+                                                               {"TBILLIN", "TBILLINP WHERE DSPT LIKE 'w%'"}};
+        for (const auto &[kind, header] : kinds) {
+            const int unjournaled = Sql::scalar(m_in.server, QStringLiteral("SELECT COUNT(*) FROM (SELECT BILLNO FROM %1) P WHERE NOT EXISTS "
+                                                                           "(SELECT 1 FROM JOURNAL J WHERE J.DOCKIND = :KIND AND J.BILLNO = RTRIM(P.BILLNO))")
+                                                                 .arg(QString::fromLatin1(header)),
+                                                {{QStringLiteral("KIND"), QString::fromLatin1(kind)}})
+                                        .toInt();
+            if (unjournaled > 0)
+                problem(m_t.lost, QStringLiteral("%1 bills of %2 without a journal row").arg(unjournaled).arg(QString::fromLatin1(header)));
+        }
+        const int traces = Sql::scalar(m_in.server, QStringLiteral("SELECT COUNT(*) FROM JOURNAL J WHERE J.DOCKIND = 'BILLPAY' AND NOT EXISTS "
+                                                                   "(SELECT 1 FROM BILLPAY P WHERE RTRIM(P.BILLNO) = J.BILLNO)"))
+                               .toInt();
+        if (traces > 0)
+            problem(m_t.duplicated, QStringLiteral("%1 journal rows of receipts that were never stored").arg(traces));
     }
 
     const ReconcileInput &m_in;

@@ -18,7 +18,7 @@
 RelySizes RelySizes::current()
 {
     if (qEnvironmentVariable("KB_RELIABILITY") == QLatin1String("heavy"))
-        return {4, 500, 50, 40, 10, 60, 200};
+        return {8, 1000, 50, 40, 10, 60, 200};
     return {4, 60, 5, 30, 1, 60, 60};
 }
 
@@ -184,8 +184,8 @@ void printReliabilityRow(const QString &row, int runs, int ops, int faults, cons
 {
     for (const QString &p : t.problems)
         std::printf("  problem: %s\n", qPrintable(p));
-    std::printf("RELIABILITY|%s|%d|%d|%d|%d|%d|%d|%d|%.1f\n", qPrintable(row), runs, ops, faults, t.lost, t.duplicated,
-                t.corrupt, crashes, double(clock.elapsed()) / 1000.0);
+    std::printf("RELIABILITY|%s|%d|%d|%d|%d|%d|%d|%d|%.1f|%.0f\n", qPrintable(row), runs, ops, faults, t.lost, t.duplicated,
+                t.corrupt, crashes, double(clock.elapsed()) / 1000.0, t.p95Ms);
     std::fflush(stdout);
 }
 

@@ -42,6 +42,11 @@ void TestReconcile::tamperingIsNoticed_data()
     QTest::newRow("stock changed")
         << QStringList{QStringLiteral("UPDATE PRODSTOCK SET FIRSTQTY = FIRSTQTY + 1 WHERE PRODID = 1 AND STOREID = 1")}
         << QStringLiteral("corrupt");
+    QTest::newRow("journal row edited")
+        << QStringList{QStringLiteral("UPDATE JOURNAL SET DETAIL = 'AMT: 1→2' WHERE SEQ = 3")} << QStringLiteral("corrupt");
+    QTest::newRow("journal rows of a receipt removed")
+        << QStringList{QStringLiteral("DELETE FROM JOURNAL WHERE DOCKIND = 'BILLPAY' AND BILLNO = (SELECT MIN(BILLNO) FROM JOURNAL WHERE DOCKIND = 'BILLPAY')")}
+        << QStringLiteral("lost");
     QTest::newRow("receipt confirmation undone")
         << QStringList{QStringLiteral("UPDATE TBILLINP SET BILLSTATE = 0 WHERE BILLSTATE >= 10 AND DSPT LIKE 'w%'")} << QStringLiteral("lost");
 }

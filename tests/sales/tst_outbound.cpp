@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(sellable(f.db.server()), 85.0);
 
         // Shipped again and entered into the accounts: the undo is refused.
-        OutboundStore(f.db.server(), 1).confirm(QStringLiteral("1005"), QDateTime::currentDateTime());
+        OutboundStore(f.dm.context()).confirm(QStringLiteral("1005"), QDateTime::currentDateTime());
         f.run(QStringLiteral("UPDATE BILLSELLP SET INACNTDATE = :D, INACNTER = 1 WHERE BILLNO = '1005'"),
               {{QStringLiteral("D"), Dialect::bindDate(QDateTime::currentDateTime())}});
         w->btnQueryClick();
@@ -226,12 +226,12 @@ private slots:
         f.storeSale(QStringLiteral("1005"), 10, close.addDays(-1));
         f.storeSale(QStringLiteral("1006"), 10, close.addDays(-1));
         f.storeSale(QStringLiteral("1007"), 10, close.addSecs(1)); // after the close: ships
-        QVERIFY(OutboundStore(f.db.server(), 1).confirm(QStringLiteral("1006"), QDateTime::currentDateTime()).ok);
+        QVERIFY(OutboundStore(f.dm.context()).confirm(QStringLiteral("1006"), QDateTime::currentDateTime()).ok);
         f.run(QStringLiteral("UPDATE TBILLINP SET MONDATE = :D, MONSTF = 1"), {{QStringLiteral("D"), Dialect::bindDate(close)}});
         const QString refusal = QStringLiteral("单据日期不能在上次月结日期") + Dialect::dateText(close) + QStringLiteral("之前.");
         const int outBills = f.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLPRODOUTP")).toInt();
 
-        OutboundStore store(f.db.server(), 1);
+        OutboundStore store(f.dm.context());
         QCOMPARE(store.confirmRefusal(QStringLiteral("1005")), refusal);
         QCOMPARE(store.undoRefusal(QStringLiteral("1006")), refusal);
         const Outcome confirm = store.confirm(QStringLiteral("1005"), QDateTime::currentDateTime());
@@ -353,7 +353,10 @@ private slots:
                 try {
                     QSqlDatabase own = f.db.openServerConnection(QStringLiteral("keeper"));
                     ready.release();
-                    shipped = OutboundStore(own, 1).confirm(no, QDateTime::currentDateTime());
+                    LoginContext keeper = f.dm.context();
+                    keeper.server = own;
+                    keeper.serverClock = {}; // the fixture's clock asks the main thread's connection
+                    shipped = OutboundStore(keeper).confirm(no, QDateTime::currentDateTime());
                     own.close();
                 } catch (const DbError &e) {
                     threadError = e.text();
@@ -467,7 +470,7 @@ private slots:
         // A confirmation's bill is shown under its own title and cannot be changed here.
         // Dated after the close just made, or it could not ship.
         f.storeSale(QStringLiteral("1005"), 10, QDateTime::currentDateTime().addSecs(60));
-        const QString outNo = OutboundStore(f.db.server(), 1).confirm(QStringLiteral("1005"), QDateTime::currentDateTime()).otherNo;
+        const QString outNo = OutboundStore(f.dm.context()).confirm(QStringLiteral("1005"), QDateTime::currentDateTime()).otherNo;
         QVERIFY(!outNo.isEmpty());
         w.OpenBill(outNo);
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lbFormTitle"))->text(), QStringLiteral("成品仓出库单"));

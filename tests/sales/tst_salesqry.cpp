@@ -450,7 +450,7 @@ void TestSalesQry::receivedAmountRefusals()
     QCOMPARE(f.scalar("SELECT SELLAMT FROM BILLSELLP").toDouble(), 100.0);
     // A bill still being edited is refused by the store however it is reached.
     f.run("UPDATE BILLSELLP SET BILLSTATE = 0, MONDATE = NULL");
-    const SellAccountStore store(f.db.server());
+    const SellAccountStore store(f.dm.context());
     QCOMPARE(store.correctRealAmt(QStringLiteral("1001"), QStringLiteral("80")).refusal,
              QString::fromUtf8(SellAccountStore::NotSaved));
     // A row shown before another workstation voided or entered the bill is judged by

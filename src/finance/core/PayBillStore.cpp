@@ -3,6 +3,7 @@
 #include "BillNumbers.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "Journal.h"
 #include "RowWriter.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -43,14 +44,14 @@ QString PayBillStore::accountTable() const
     return m_kind == Kind::Receipt ? QStringLiteral("CUSACC") : QStringLiteral("TSUPACC");
 }
 
-QString PayBillStore::nextNumber(const QSqlDatabase &db) const
+QString PayBillStore::nextNumber() const
 {
-    return BillNumbers::nextNumber(db, table());
+    return BillNumbers::nextNumber(m_db, table());
 }
 
-std::optional<PayBill> PayBillStore::load(const QSqlDatabase &db, const QString &billNo) const
+std::optional<PayBill> PayBillStore::load(const QString &billNo) const
 {
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT * FROM %1 WHERE BILLNO = :BILLNO").arg(table()),
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT * FROM %1 WHERE BILLNO = :BILLNO").arg(table()),
                             {{QStringLiteral("BILLNO"), billNo.trimmed()}});
     if (!q.next())
         return std::nullopt;
@@ -122,20 +123,21 @@ QVariantMap PayBillStore::row(const PayBill &bill) const
     return b;
 }
 
-Outcome PayBillStore::insert(const QSqlDatabase &db, const PayBill &bill) const
+Outcome PayBillStore::insert(const PayBill &bill) const
 {
     if (const Missing m = missing(bill); m != Missing::None)
         return refusedMissing(*this, m);
-    const QString no = BillNumbers::InsertNumberedBill(db, table(), [&](const QString &number) {
+    const QString no = BillNumbers::InsertNumberedBill(m_db, table(), [&](const QString &number) {
         QVariantMap b = row(bill);
         b.insert(QStringLiteral("BILLNO"), number);
         b.insert(QStringLiteral("BILLKD"), bill.billKd);
-        RowWriter::insert(db, table(), b);
+        RowWriter::insert(m_db, table(), b);
+        Journal::append(m_db, m_ctx, table(), number, JournalAction::Created, Journal::describe(b));
     });
     return Outcome::done(no);
 }
 
-Outcome PayBillStore::update(const QSqlDatabase &db, const PayBill &bill) const
+Outcome PayBillStore::update(const PayBill &bill) const
 {
     if (const Missing m = missing(bill); m != Missing::None)
         return refusedMissing(*this, m);
@@ -145,9 +147,19 @@ Outcome PayBillStore::update(const QSqlDatabase &db, const PayBill &bill) const
         b.insert(QStringLiteral("BILLKD"), bill.billKd);
     const QString no = bill.billNo.trimmed();
     try {
-        RunInTransaction(db, [&] {
-            if (RowWriter::update(db, table(), {{QStringLiteral("BILLNO"), no}}, b) == 0)
+        RunInTransaction(m_db, [&] {
+            QSqlQuery was = Sql::exec(m_db, QStringLiteral("SELECT * FROM %1 WHERE BILLNO = :BILLNO").arg(table())
+                                                + Dialect::lockReadSuffix(m_db),
+                                      {{QStringLiteral("BILLNO"), no}});
+            if (!was.next())
                 throw Gone{QStringLiteral("单据%1已不存在，无法保存").arg(no)};
+            QVariantMap before;
+            for (auto it = b.cbegin(); it != b.cend(); ++it)
+                before.insert(it.key(), was.value(it.key()));
+            was.finish();
+            if (RowWriter::update(m_db, table(), {{QStringLiteral("BILLNO"), no}}, b) == 0)
+                throw Gone{QStringLiteral("单据%1已不存在，无法保存").arg(no)};
+            Journal::append(m_db, m_ctx, table(), no, JournalAction::Modified, Journal::changes(before, b));
         });
     } catch (const Gone &g) {
         return Outcome::refused(g.text);
@@ -155,12 +167,12 @@ Outcome PayBillStore::update(const QSqlDatabase &db, const PayBill &bill) const
     return Outcome::done(no);
 }
 
-QList<BankAccount> PayBillStore::accountsAtBank(const QSqlDatabase &db, const QVariant &bankId) const
+QList<BankAccount> PayBillStore::accountsAtBank(const QVariant &bankId) const
 {
     QList<BankAccount> out;
     if (bankId.isNull() || !bankId.isValid())
         return out;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT A.ACCNO, A.BANKID, B.NAME FROM %1 A LEFT JOIN BANKS B ON B.ID = A.BANKID "
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT A.ACCNO, A.BANKID, B.NAME FROM %1 A LEFT JOIN BANKS B ON B.ID = A.BANKID "
                                                "WHERE A.BANKID = :BANKID ORDER BY A.ACCNO")
                                     .arg(accountTable()),
                             {{QStringLiteral("BANKID"), bankId.toInt()}});

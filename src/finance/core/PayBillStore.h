@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoginContext.h"
 #include "Outcome.h"
 
 #include <QDateTime>
@@ -32,14 +33,15 @@ struct BankAccount {
     QString bankName;
 };
 
-// Saves and loads the money bills of one kind. Receipts and payments share their layout
-// and differ only in table, party column and the sales-bill reference.
+// Saves and loads the money bills of one kind on the context's server, each save with its
+// journal row. Receipts and payments share their layout and differ only in table, party
+// column and the sales-bill reference.
 class PayBillStore
 {
 public:
     enum class Kind { Receipt, Payment };
 
-    explicit PayBillStore(Kind kind) : m_kind(kind) {}
+    PayBillStore(const LoginContext &context, Kind kind) : m_ctx(context), m_db(context.server), m_kind(kind) {}
 
     Kind kind() const { return m_kind; }
     QString table() const;         // BILLPAY / TBILLPAYOUT
@@ -47,9 +49,9 @@ public:
     QString accountTable() const;  // CUSACC / TSUPACC
 
     // Highest number plus one ("1001" for the first); a proposal only, nothing is reserved.
-    QString nextNumber(const QSqlDatabase &db) const;
+    QString nextNumber() const;
 
-    std::optional<PayBill> load(const QSqlDatabase &db, const QString &billNo) const;
+    std::optional<PayBill> load(const QString &billNo) const;
 
     // Which required value is missing, or None.
     enum class Missing { None, Party, Amount };
@@ -60,29 +62,31 @@ public:
     // workstation stored the proposed number first, the bill is stored under the next
     // free one instead. A bill with a required value missing is refused, the focus on
     // the control that holds it ("lcCus" or "edAmt").
-    Outcome insert(const QSqlDatabase &db, const PayBill &bill) const;
+    Outcome insert(const PayBill &bill) const;
     // Writes an existing bill; refused when a required value is missing or the bill no
     // longer exists.
-    Outcome update(const QSqlDatabase &db, const PayBill &bill) const;
+    Outcome update(const PayBill &bill) const;
 
     // Every account held at the bank, whoever holds it, by account number.
-    QList<BankAccount> accountsAtBank(const QSqlDatabase &db, const QVariant &bankId) const;
+    QList<BankAccount> accountsAtBank(const QVariant &bankId) const;
 
 private:
     // The columns both insert and update write.
     QVariantMap row(const PayBill &bill) const;
 
+    LoginContext m_ctx;
+    QSqlDatabase m_db;
     Kind m_kind;
 };
 
 class CustomerReceiptStore : public PayBillStore
 {
 public:
-    CustomerReceiptStore() : PayBillStore(Kind::Receipt) {}
+    explicit CustomerReceiptStore(const LoginContext &context) : PayBillStore(context, Kind::Receipt) {}
 };
 
 class SupplierPaymentStore : public PayBillStore
 {
 public:
-    SupplierPaymentStore() : PayBillStore(Kind::Payment) {}
+    explicit SupplierPaymentStore(const LoginContext &context) : PayBillStore(context, Kind::Payment) {}
 };

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "BillStates.h"
 #include "Dialect.h"
+#include "Journal.h"
 #include "LocalCounters.h"
 #include "LocalTransfer.h"
 #include "RowWriter.h"
@@ -12,6 +13,7 @@
 #include "Transaction.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace SellBillRules;
 
@@ -111,6 +113,11 @@ QDateTime CustomerBillStore::now() const
     return login().ClientNow();
 }
 
+void CustomerBillStore::journal(BillPlace place, const QString &billNo, JournalAction action, const QString &detail) const
+{
+    Journal::append(db(place), login(), m_stem, billNo, action, detail);
+}
+
 BillHead CustomerBillStore::head(BillPlace place, const QString &billNo) const
 {
     BillHead h;
@@ -179,6 +186,7 @@ Outcome CustomerBillStore::postLine(BillPlace place, const QString &billNo, Line
     RunInTransaction(d, [&] {
         out = Outcome::done(billNo, place);
         int sno = line.sno;
+        QVariantMap before;
         if (sno == 0) {
             if (lineCount(place, billNo) >= lineLimit()) {
                 out = Outcome::refused(lineLimitText(), {}, mbInformation);
@@ -190,6 +198,12 @@ Outcome CustomerBillStore::postLine(BillPlace place, const QString &billNo, Line
                               {{"BILLNO", billNo}})
                       .toInt();
         } else {
+            QSqlQuery was = Sql::exec(d, QStringLiteral("SELECT * FROM %1 WHERE BILLNO = :BILLNO AND SNO = :SNO").arg(lineTable()),
+                                      {{"BILLNO", billNo}, {"SNO", sno}});
+            if (was.next())
+                for (int i = 0; i < was.record().count(); ++i)
+                    before.insert(was.record().fieldName(i).toUpper(), was.value(i));
+            was.finish();
             RowWriter::remove(d, lineTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), sno}});
         }
         QVariantMap row{{QStringLiteral("BILLNO"), billNo},
@@ -208,6 +222,10 @@ Outcome CustomerBillStore::postLine(BillPlace place, const QString &billNo, Line
         if (sell)
             row.insert(QStringLiteral("PACKFEE"), 0);
         RowWriter::insert(d, lineTable(), row);
+        if (line.sno == 0)
+            journal(place, billNo, JournalAction::LineAdded, QStringLiteral("第%1行 %2").arg(sno).arg(Journal::describe(row)));
+        else if (const QString what = Journal::changes(before, row); !what.isEmpty())
+            journal(place, billNo, JournalAction::LineChanged, QStringLiteral("第%1行 %2").arg(sno).arg(what));
         out.line = sno;
     });
     return out;
@@ -215,7 +233,10 @@ Outcome CustomerBillStore::postLine(BillPlace place, const QString &billNo, Line
 
 void CustomerBillStore::deleteLine(BillPlace place, const QString &billNo, int sno)
 {
-    RowWriter::remove(db(place), lineTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), sno}});
+    RunInTransaction(db(place), [&] {
+        if (RowWriter::remove(db(place), lineTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), sno}}) > 0)
+            journal(place, billNo, JournalAction::LineDeleted, QStringLiteral("第%1行").arg(sno));
+    });
 }
 
 Outcome CustomerBillStore::reopenForEdit(BillPlace place, const QString &billNo, const Outcome &check,
@@ -223,10 +244,17 @@ Outcome CustomerBillStore::reopenForEdit(BillPlace place, const QString &billNo,
 {
     if (!check.ok)
         return check;
-    const int hit = Sql::run(db(place),
-                             QStringLiteral("UPDATE %1 SET BILLSTATE = :TOSTATE WHERE BILLNO = :BILLNO AND %2 AND MONDATE IS NULL")
-                                 .arg(headerTable(), openStates),
-                             {{"BILLNO", billNo}, {"TOSTATE", BillStates::code(EntryState::Editing)}});
+    int hit = 0;
+    RunInTransaction(db(place), [&] {
+        const QVariant was = Sql::scalar(db(place), QStringLiteral("SELECT BILLSTATE FROM %1 WHERE BILLNO = :BILLNO").arg(headerTable()),
+                                         {{"BILLNO", billNo}});
+        hit = Sql::run(db(place),
+                       QStringLiteral("UPDATE %1 SET BILLSTATE = :TOSTATE WHERE BILLNO = :BILLNO AND %2 AND MONDATE IS NULL")
+                           .arg(headerTable(), openStates),
+                       {{"BILLNO", billNo}, {"TOSTATE", BillStates::code(EntryState::Editing)}});
+        if (hit == 1)
+            journal(place, billNo, JournalAction::Modified, QStringLiteral("BILLSTATE: %1→0").arg(was.toInt()));
+    });
     if (hit != 1)
         return Outcome::refused(movedOn);
     return Outcome::done(billNo, place);
@@ -264,10 +292,11 @@ Outcome CustomerBillStore::remove(BillPlace place, const QString &billNo)
     Outcome out = Outcome::done(QString(), place);
     try {
         RunInTransaction(d, [&] {
-            RowWriter::remove(d, lineTable(), {{QStringLiteral("BILLNO"), billNo}});
+            const int lines = RowWriter::remove(d, lineTable(), {{QStringLiteral("BILLNO"), billNo}});
             // Only a bill still being edited goes; one saved meanwhile stays whole.
             if (RowWriter::remove(d, headerTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("BILLSTATE"), BillStates::code(EntryState::Editing)}}) != 1)
                 throw BillRefusal{QStringLiteral("该单据已确认，不能删除！")};
+            journal(place, billNo, JournalAction::Deleted, QStringLiteral("明细 %1 行").arg(lines));
         });
     } catch (const BillRefusal &r) {
         return Outcome::refused(r.text);
@@ -294,6 +323,7 @@ QString CustomerBillStore::createLocal(const Columns &columns)
         for (const auto &[name, value] : columns)
             values.insert(name, value);
         RowWriter::insert(local, headerTable(), values);
+        journal(BillPlace::Local, number, JournalAction::Created, Journal::describe(values));
     });
     return number;
 }
@@ -317,6 +347,8 @@ Outcome CustomerBillStore::voidWithCopy(BillPlace place, const QString &billNo, 
         if (hit != 1)
             throw BillRefusal{refusal};
         copy(d, copyNo);
+        journal(place, billNo, JournalAction::Voided, QStringLiteral("BILLSTATE→%1; 冲单 %2").arg(voidState).arg(copyNo));
+        journal(place, copyNo, JournalAction::Created, QStringLiteral("作废 %1 的冲单").arg(billNo));
     };
     QString copyNo;
     try {
@@ -345,7 +377,7 @@ Outcome CustomerBillStore::voidWithCopy(BillPlace place, const QString &billNo, 
 Outcome CustomerBillStore::uploadSaved(const QString &localNo)
 {
     try {
-        const QString serverNo = UploadLocalBill(login().dbMain(), login().dbLocal(), m_stem, localNo);
+        const QString serverNo = UploadLocalBill(login().dbMain(), login().dbLocal(), m_stem, localNo, login());
         return Outcome::done(serverNo, BillPlace::Server);
     } catch (const DbError &e) {
         Outcome out = Outcome::done(localNo, BillPlace::Local);

@@ -97,6 +97,9 @@ protected:
     Outcome reopenForEdit(BillPlace place, const QString &billNo, const Outcome &check, const QString &openStates,
                           const QString &movedOn);
     QDateTime now() const;
+    // The journal row of a change of this bill, inside the change's open transaction on
+    // the bill's database (the local file keeps a local bill's history).
+    void journal(BillPlace place, const QString &billNo, JournalAction action, const QString &detail = {}) const;
 
     LoginContext login() const { return m_login(); }
     LoginSource m_login;

@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "Dialect.h"
+#include "Journal.h"
 #include "OrderBillState.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -99,6 +100,12 @@ Outcome OrderBillStore::save(BillPlace place, const QString &billNo, const Order
                   {"AMTER", login().Cashier.StfID},
                   {"AMTDATE", Dialect::bindDate(now())},
                   {"BILLNO", billNo}});
+        journal(place, billNo, state == OrderBillState::Saved ? JournalAction::Saved : JournalAction::Modified,
+                Journal::changes({{"BILLSTATE", h.state}, {"CUSID", h.cusId}, {"STOREID", h.storeId},
+                                  {"BILLDATE", Dialect::bindDate(h.billDate)}},
+                                 {{"BILLSTATE", BillStates::code(state)}, {"CUSID", in.cusId}, {"STOREID", in.storeId},
+                                  {"BILLDATE", Dialect::bindDate(billDate)}})
+                    + QStringLiteral("; ORDERATM=%1").arg(deposit));
     });
     // An order without lines goes up as well, still in state 0.
     if (place == BillPlace::Local && !login().LocalMode)

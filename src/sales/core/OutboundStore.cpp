@@ -4,6 +4,7 @@
 #include "CellChecks.h"
 #include "CloseDates.h"
 #include "Dialect.h"
+#include "Journal.h"
 #include "RowWriter.h"
 #include "SellBillRules.h"
 #include "SellBillState.h"
@@ -51,7 +52,10 @@ QString stamp(const QDateTime &now)
 
 } // namespace
 
-OutboundStore::OutboundStore(const QSqlDatabase &server, int biller) : m_db(server), m_biller(biller) {}
+OutboundStore::OutboundStore(const LoginContext &context)
+    : m_ctx(context), m_db(context.server), m_biller(context.Operator.StfID)
+{
+}
 
 QString OutboundStore::confirmRefusal(const QString &sellNo) const
 {
@@ -91,6 +95,10 @@ Outcome OutboundStore::confirm(const QString &sellNo, const QDateTime &now)
                      {{QStringLiteral("OUTNO"), outNo}, {QStringLiteral("BILLER"), m_biller},
                       {QStringLiteral("DSPT"), QStringLiteral("正常出库") + stamp(now)}, {QStringLiteral("BILLNO"), no}});
             Sql::run(m_db, kLines, {{QStringLiteral("OUTNO"), outNo}, {QStringLiteral("BILLNO"), no}});
+            Journal::append(m_db, m_ctx, QStringLiteral("BILLSELL"), no, JournalAction::Confirmed,
+                            QStringLiteral("BILLSTATE: 10→30; 出库单 %1").arg(outNo));
+            Journal::append(m_db, m_ctx, QStringLiteral("BILLPRODOUT"), outNo, JournalAction::Created,
+                            QStringLiteral("销售单 %1 出库确认").arg(no));
         });
     } catch (const Refused &r) {
         return Outcome::refused(r.text);
@@ -120,6 +128,10 @@ Outcome OutboundStore::undo(const QString &sellNo, const QDateTime &now)
                      {{QStringLiteral("OUTNO"), outNo}, {QStringLiteral("BILLER"), m_biller},
                       {QStringLiteral("DSPT"), QStringLiteral("正常出库-取消确认") + stamp(now)}, {QStringLiteral("BILLNO"), no}});
             Sql::run(m_db, kUndoLines, {{QStringLiteral("OUTNO"), outNo}, {QStringLiteral("BILLNO"), no}});
+            Journal::append(m_db, m_ctx, QStringLiteral("BILLSELL"), no, JournalAction::Undone,
+                            QStringLiteral("BILLSTATE: 30→10; 冲销出库单 %1").arg(outNo));
+            Journal::append(m_db, m_ctx, QStringLiteral("BILLPRODOUT"), outNo, JournalAction::Created,
+                            QStringLiteral("销售单 %1 取消出库确认").arg(no));
         });
     } catch (const Refused &r) {
         return Outcome::refused(r.text);
@@ -160,6 +172,13 @@ Outcome OutboundStore::correctLine(const QString &sellNo, int sno, const QString
                 throw Refused{QStringLiteral("该货品的片/箱转换量为零，请通知管理员维护好该字段！")};
             const double boxes = SellBillRules::toBoxes(unit, shown, l.value(1).toDouble(), p2b).qty;
             l.finish();
+            QSqlQuery was = Sql::exec(m_db, QStringLiteral("SELECT COLORNO, SIZENO, SHOWQTY, QTY FROM BILLSELLC WHERE BILLNO = :BILLNO AND SNO = :SNO"),
+                                      {{QStringLiteral("BILLNO"), no}, {QStringLiteral("SNO"), sno}});
+            QVariantMap before;
+            if (was.next())
+                before = {{QStringLiteral("COLORNO"), was.value(0)}, {QStringLiteral("SIZENO"), was.value(1)},
+                          {QStringLiteral("SHOWQTY"), was.value(2)}, {QStringLiteral("QTY"), was.value(3)}};
+            was.finish();
             RowWriter::update(m_db, QStringLiteral("BILLSELLC"), {{QStringLiteral("BILLNO"), no}, {QStringLiteral("SNO"), sno}},
                               {{QStringLiteral("COLORNO"), colorNo.trimmed().isEmpty() ? QVariant() : QVariant(colorNo.trimmed())},
                                {QStringLiteral("SIZENO"), sizeNo.trimmed().isEmpty() ? QVariant() : QVariant(sizeNo.trimmed())},
@@ -178,6 +197,10 @@ Outcome OutboundStore::correctLine(const QString &sellNo, int sno, const QString
                                   {{QStringLiteral("SELLAMT"), amount}})
                 != 1)
                 throw Refused{kNotCorrectable};
+            const QVariantMap after{{QStringLiteral("COLORNO"), colorNo.trimmed()}, {QStringLiteral("SIZENO"), sizeNo.trimmed()},
+                                    {QStringLiteral("SHOWQTY"), shown}, {QStringLiteral("QTY"), boxes}};
+            Journal::append(m_db, m_ctx, QStringLiteral("BILLSELL"), no, JournalAction::LineChanged,
+                            QStringLiteral("第%1行 %2; SELLAMT→%3").arg(sno).arg(Journal::changes(before, after)).arg(amount));
         });
     } catch (const Refused &r) {
         return Outcome::refused(r.text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoginContext.h"
 #include "Outcome.h"
 
 #include <QDateTime>
@@ -15,8 +16,8 @@
 class OutboundStore
 {
 public:
-    // biller: STAFF.ID of who confirms.
-    OutboundStore(const QSqlDatabase &server, int biller);
+    // The context's operator confirms (the outbound bill's BILLER); its server holds the sale.
+    explicit OutboundStore(const LoginContext &context);
 
     // "出库确认": only a saved sale (state 10). The outcome's otherNo is the outbound bill.
     Outcome confirm(const QString &sellNo, const QDateTime &now);
@@ -42,6 +43,7 @@ public:
     static const QString kNotCorrectable; // a correction of a sale no longer unshipped
 
 private:
+    LoginContext m_ctx;
     QSqlDatabase m_db;
     int m_biller;
 };

@@ -2,6 +2,7 @@
 
 #include "Dialect.h"
 #include "GbkText.h"
+#include "Journal.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -112,6 +113,9 @@ Outcome SellAccountStore::correctRealAmt(const QString &billNo, const QString &t
             Sql::run(m_db, SqlAmount,
                      {{QStringLiteral(":SELLAMT"), amount}, {QStringLiteral(":DISCONT"), discount},
                       {QStringLiteral(":BILLNO"), billNo}});
+        Journal::append(m_db, m_ctx, QStringLiteral("BILLSELL"), billNo, JournalAction::AmountCorrected,
+                        Journal::changes({{QStringLiteral("SELLAMT"), b->sellAmt}, {QStringLiteral("DISCONT"), b->discount}},
+                                         {{QStringLiteral("SELLAMT"), amount}, {QStringLiteral("DISCONT"), discount}}));
         out.changed = true;
     });
     return out;
@@ -137,10 +141,13 @@ Outcome SellAccountStore::enterAccount(const QString &billNo, int stfId, bool ch
             return;
         const int n = Sql::run(m_db, SqlEnterAccount.arg(Dialect::nowExpr(m_db)),
                                {{QStringLiteral(":INACNTER"), stfId}, {QStringLiteral(":BILLNO"), billNo}});
-        if (n == 0)
+        if (n == 0) {
             out = Outcome::refused(QString::fromUtf8(AlreadyInAccounts));
-        else
-            out.changed = true;
+            return;
+        }
+        Journal::append(m_db, m_ctx, QStringLiteral("BILLSELL"), billNo, JournalAction::EnteredIntoAccounts,
+                        QStringLiteral("INACNTER: →%1").arg(stfId));
+        out.changed = true;
     });
     return out;
 }
@@ -160,6 +167,8 @@ Outcome SellAccountStore::cancelAccount(const QString &billNo) const
         if (!out.ok)
             return;
         out.changed = Sql::run(m_db, SqlCancelAccount, {{QStringLiteral(":BILLNO"), billNo}}) > 0;
+        if (out.changed)
+            Journal::append(m_db, m_ctx, QStringLiteral("BILLSELL"), billNo, JournalAction::AccountCancelled);
     });
     return out;
 }

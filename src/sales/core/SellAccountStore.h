@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoginContext.h"
 #include "Outcome.h"
 
 #include <QSqlDatabase>
@@ -28,7 +29,7 @@ public:
     // A remark longer than this many GBK bytes has no room for the note.
     static constexpr int NoteRoom = 30;
 
-    explicit SellAccountStore(const QSqlDatabase &db) : m_db(db) {}
+    explicit SellAccountStore(const LoginContext &context) : m_ctx(context), m_db(context.server) {}
 
     // Outcomes say whether the bill was written (changed); a request that simply
     // changes nothing (the same amount, text that is no number) is done, unchanged.
@@ -53,5 +54,6 @@ public:
     static const QString SqlCancelAccount;
 
 private:
+    LoginContext m_ctx;
     QSqlDatabase m_db;
 };

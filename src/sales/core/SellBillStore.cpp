@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "OrderBillState.h"
+#include "Journal.h"
 #include "SellBillState.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -105,6 +106,7 @@ Outcome SellBillStore::save(BillPlace place, const QString &billNo, const SellHe
         empty = lines.isEmpty();
         if (empty) {
             Sql::run(d, QStringLiteral("DELETE FROM BILLSELLP WHERE BILLNO = :BILLNO"), {{"BILLNO", billNo}});
+            journal(place, billNo, JournalAction::Deleted, QStringLiteral("没有明细"));
             return;
         }
         const Totals t = totals(lines, in.discount, factor);
@@ -138,6 +140,12 @@ Outcome SellBillStore::save(BillPlace place, const QString &billNo, const SellHe
             binds.insert("AMTDATE", amtDate);
         }
         Sql::exec(d, sql, binds);
+        journal(place, billNo, JournalAction::Saved,
+                Journal::changes({{"BILLSTATE", h.state}, {"CUSID", h.cusId}, {"STOREID", h.storeId},
+                                  {"BILLDATE", Dialect::bindDate(h.billDate)}, {"PAYSTATE", h.payState}},
+                                 {{"BILLSTATE", 10}, {"CUSID", in.cusId}, {"STOREID", in.storeId},
+                                  {"BILLDATE", Dialect::bindDate(billDate)}, {"PAYSTATE", in.unpaid ? 1 : 0}})
+                    + QStringLiteral("; SELLAMT=%1").arg(t.amount));
     });
     if (empty)
         return Outcome::done(QString(), place);
@@ -212,6 +220,9 @@ Outcome SellBillStore::confirmPayment(BillPlace place, const QString &billNo)
     RunInTransaction(d, [&] {
         hit = Sql::run(d, kConfirmPayment,
                        {{"AMTER", login().Cashier.StfID}, {"AMTDATE", Dialect::bindDate(now())}, {"BILLNO", billNo}});
+        if (hit == 1)
+            journal(place, billNo, JournalAction::Confirmed,
+                    QStringLiteral("收款确认 PAYSTATE: %1→0; AMTER→%2").arg(h.payState).arg(login().Cashier.StfID));
     });
     if (hit != 1)
         return Outcome::refused(kMonthClosed);
@@ -266,9 +277,13 @@ Outcome SellBillStore::importOrder(const QString &orderNo)
             skipped << r.refusal;
     }
     // Marked at once: the order counts as converted even if this bill is dropped.
-    Sql::run(orders, kMarkOrder,
-             {{"SELLNO", sellNo}, {"BILLNO", no}, {"FROMSTATE", BillStates::code(OrderBillState::Saved)},
-              {"TOSTATE", BillStates::code(OrderBillState::Sold)}});
+    RunInTransaction(orders, [&] {
+        if (Sql::run(orders, kMarkOrder,
+                     {{"SELLNO", sellNo}, {"BILLNO", no}, {"FROMSTATE", BillStates::code(OrderBillState::Saved)},
+                      {"TOSTATE", BillStates::code(OrderBillState::Sold)}}) == 1)
+            Journal::append(orders, login(), QStringLiteral("BILLORDER"), no, JournalAction::Modified,
+                            QStringLiteral("BILLSTATE: 10→20; 导入销售单 %1").arg(sellNo));
+    });
 
     Outcome out = Outcome::done(sellNo, BillPlace::Local);
     if (!skipped.isEmpty())

@@ -107,6 +107,8 @@ int ReceiptStore::repostLineFees(const QString &billNo, bool noPackFee) const
                               {{QStringLiteral("PACKFEE"), lineFee(l.invId.toInt(), l.qty, noPackFee)}});
             ++written;
         }
+        if (written > 0)
+            journal(billNo, JournalAction::LineChanged, QStringLiteral("重算包装费 %1 行").arg(written));
     });
     return written;
 }
@@ -149,6 +151,8 @@ Outcome ReceiptStore::keeperConfirm(const QString &billNo, bool noPackFee,
                                     {QStringLiteral(":BILLNO"), billNo},
                                     {QStringLiteral(":FROMSTATE"), BillStates::code(ReceiptState::Editing)},
                                     {QStringLiteral(":TOSTATE"), BillStates::code(ReceiptState::KeeperConfirmed)}}) > 0;
+            if (out.changed)
+                journal(billNo, JournalAction::Confirmed, QStringLiteral("仓管确认 BILLSTATE: 0→10"));
         }
     });
     return out;
@@ -170,6 +174,8 @@ Outcome ReceiptStore::financeConfirm(const QString &billNo, int staffId) const
                                    {{QStringLiteral(":APPSTF"), staffId}, {QStringLiteral(":BILLNO"), billNo},
                                     {QStringLiteral(":FROMSTATE"), BillStates::code(ReceiptState::KeeperConfirmed)},
                                     {QStringLiteral(":TOSTATE"), BillStates::code(ReceiptState::FinanceConfirmed)}}) > 0;
+        if (out.changed)
+            journal(billNo, JournalAction::Confirmed, QStringLiteral("财务确认 BILLSTATE: 10→20; APPSTF→%1").arg(staffId));
     });
     return out;
 }
@@ -189,6 +195,8 @@ Outcome ReceiptStore::approve(const QString &billNo, int staffId) const
                                    {{QStringLiteral(":APPSTF"), staffId}, {QStringLiteral(":BILLNO"), billNo},
                                     {QStringLiteral(":FROMSTATE"), BillStates::code(ReceiptState::KeeperConfirmed)},
                                     {QStringLiteral(":TOSTATE"), BillStates::code(ReceiptState::FinanceConfirmed)}}) > 0;
+        if (out.changed)
+            journal(billNo, JournalAction::EnteredIntoAccounts, QStringLiteral("BILLSTATE: 10→20; APPSTF→%1").arg(staffId));
     });
     return out;
 }
@@ -208,6 +216,8 @@ Outcome ReceiptStore::unapprove(const QString &billNo) const
                                    {{QStringLiteral(":BILLNO"), billNo},
                                     {QStringLiteral(":FROMSTATE"), BillStates::code(ReceiptState::FinanceConfirmed)},
                                     {QStringLiteral(":TOSTATE"), BillStates::code(ReceiptState::KeeperConfirmed)}}) > 0;
+        if (out.changed)
+            journal(billNo, JournalAction::AccountCancelled, QStringLiteral("BILLSTATE: 20→10"));
     });
     return out;
 }

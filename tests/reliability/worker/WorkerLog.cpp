@@ -32,11 +32,14 @@ WorkerLog::~WorkerLog()
 void WorkerLog::begin(int seq, const QString &kind, const QString &intent)
 {
     write(QStringLiteral("B\t%1\t%2\t%3").arg(seq).arg(kind, flat(intent)));
+    m_since.start();
 }
 
 void WorkerLog::end(int seq, const QString &kind, const QString &status, const QString &facts, const QString &text)
 {
-    write(QStringLiteral("E\t%1\t%2\t%3\t%4\t%5").arg(seq).arg(kind, status, flat(facts), flat(text)));
+    const QString ms = QStringLiteral("ms=%1").arg(m_since.isValid() ? m_since.elapsed() : 0);
+    const QString all = facts.isEmpty() ? ms : facts + u';' + ms;
+    write(QStringLiteral("E\t%1\t%2\t%3\t%4\t%5").arg(seq).arg(kind, status, flat(all), flat(text)));
 }
 
 void WorkerLog::note(const QString &text)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 // The worker's own record of what it did: one line per event, written and fsync'd before
 // the next step, so that a line survives a kill -9 that comes right after it.
 //   B <seq> <kind> <intent>                 before an operation
-//   E <seq> <kind> <status> <facts> <text>  after it; status ok, refused, error or lost
+//   E <seq> <kind> <status> <facts> <text>  after it; status ok, refused, error or lost;
+//                                           the facts end with ms=<milliseconds since B>
 // Fields are separated by tabs and a line ends with a "." field; texts have their tabs
 // and line breaks blanked.
 class WorkerLog
@@ -23,4 +25,5 @@ public:
 private:
     void write(const QString &line);
     int m_fd = -1;
+    QElapsedTimer m_since; // from the last begin
 };

@@ -269,7 +269,7 @@ void Workload::confirmOutbound(int seq, bool undo)
 {
     const QString kind = undo ? QStringLiteral("undo") : QStringLiteral("confirm");
     onPickedBill(seq, kind, kSalesInState, undo ? 30 : 10, [&](const QString &no) {
-        OutboundStore store(m_dm.dbMain(), m_cfg.staffId);
+        OutboundStore store(m_dm.context());
         const Outcome out = undo ? store.undo(no, now()) : store.confirm(no, now());
         return StepResult{out.ok, out.refusal, QStringLiteral("out=") + out.otherNo};
     });
@@ -289,7 +289,7 @@ void Workload::customerReceipt(int seq)
         bill.amt = amt;
         bill.payMthd = QStringLiteral("现金");
         bill.dspt = tag(seq);
-        const Outcome out = CustomerReceiptStore().insert(m_dm.dbMain(), bill);
+        const Outcome out = CustomerReceiptStore(m_dm.context()).insert(bill);
         if (!out.ok)
             m_log.end(seq, kind, QStringLiteral("refused"), {}, out.refusal);
         else
@@ -305,21 +305,23 @@ void Workload::warehouseReceipt(int seq)
     const QString kind = QStringLiteral("whin");
     m_log.begin(seq, kind, QStringLiteral("tag=%1;lines=%2").arg(tag(seq), linesText(lines)));
     guarded(seq, kind, [&] {
-        const QSqlDatabase db = m_dm.dbMain();
-        // Header and lines are stored together, as the receipt window's save does.
-        const QString no = BillNumbers::InsertNumberedBill(db, QStringLiteral("TBILLINP"), [&](const QString &number) {
-            Sql::run(db, QStringLiteral("INSERT INTO TBILLINP (BILLNO, BILLDATE, BILLER, BILLSTATE, DSPT, STOREID, SUPPID, "
-                                        "PACKAMT) VALUES (:NO, :D, :B, 0, :DSPT, 1, 1, :PACK)"),
-                     {{QStringLiteral("NO"), number}, {QStringLiteral("D"), Dialect::bindDate(now())},
-                      {QStringLiteral("B"), m_cfg.staffId}, {QStringLiteral("DSPT"), tag(seq)},
-                      {QStringLiteral("PACK"), ReceiptStore::kNewPackAmt}});
-            int sno = 0;
-            for (const Line &l : lines)
-                Sql::run(db, QStringLiteral("INSERT INTO TBILLINC (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY, PRICE, "
-                                            "PACKFEE) VALUES (:NO, :SNO, :P, 10, 'A1', 'S1', :Q, :PRICE, 0)"),
-                         {{QStringLiteral("NO"), number}, {QStringLiteral("SNO"), ++sno}, {QStringLiteral("P"), l.prod},
-                          {QStringLiteral("Q"), l.qty}, {QStringLiteral("PRICE"), l.price}});
-        });
+        // Header and lines are stored together, through the store the receipt window uses.
+        QList<QVariantMap> rows;
+        for (const Line &l : lines)
+            rows << QVariantMap{{QStringLiteral("INVID"), l.prod}, {QStringLiteral("PRODCLS"), 10},
+                                {QStringLiteral("COLORNO"), QStringLiteral("A1")}, {QStringLiteral("SIZENO"), QStringLiteral("S1")},
+                                {QStringLiteral("QTY"), l.qty}, {QStringLiteral("PRICE"), l.price}, {QStringLiteral("PACKFEE"), 0}};
+        const Outcome made = ReceiptStore(m_dm.context())
+                                 .create({{QStringLiteral("BILLDATE"), Dialect::bindDate(now())}, {QStringLiteral("BILLER"), m_cfg.staffId},
+                                          {QStringLiteral("BILLSTATE"), 0}, {QStringLiteral("DSPT"), tag(seq)},
+                                          {QStringLiteral("STOREID"), 1}, {QStringLiteral("SUPPID"), 1},
+                                          {QStringLiteral("PACKAMT"), ReceiptStore::kNewPackAmt}},
+                                         rows);
+        if (!made.ok) {
+            m_log.end(seq, kind, QStringLiteral("refused"), {}, made.refusal);
+            return;
+        }
+        const QString no = made.billNo;
         m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=") + no);
     });
 }
@@ -395,8 +397,8 @@ void Workload::monthEnd(int seq)
     const QDateTime closeDate = now();
     m_log.begin(seq, kind, QStringLiteral("at=%1").arg(closeDate.toSecsSinceEpoch()));
     guarded(seq, kind, [&] {
-        const int stamped = MonthEndStore::close(m_dm.dbMain(), closeDate, m_cfg.staffId).rows;
-        const int cleared = MonthEndStore::reopen(m_dm.dbMain(), closeDate).rows;
+        const int stamped = MonthEndStore(m_dm.context()).close(closeDate).rows;
+        const int cleared = MonthEndStore(m_dm.context()).reopen(closeDate).rows;
         m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("stamped=%1;cleared=%2").arg(stamped).arg(cleared));
     });
 }
@@ -451,7 +453,7 @@ void Workload::uploadAll(int seq)
     const QString kind = QStringLiteral("upload");
     m_log.begin(seq, kind, {});
     guarded(seq, kind, [&] {
-        const bool all = UploadAllLocalBills(m_dm.dbMain(), m_dm.dbLocal());
+        const bool all = UploadAllLocalBills(m_dm.dbMain(), m_dm.dbLocal(), m_dm.context());
         m_log.end(seq, kind, all ? QStringLiteral("ok") : QStringLiteral("refused"), {});
     });
 }
