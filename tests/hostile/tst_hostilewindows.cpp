@@ -37,8 +37,6 @@ private slots:
     void queryWindow_data();
     void queryWindow();
     void stocktakeWindow();
-}
-
     void reportCentre_data();
     void reportCentre();
 
