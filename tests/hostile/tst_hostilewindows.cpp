@@ -129,6 +129,8 @@ void TestHostileWindows::billWindow()
 
     HostileRun run(item, w, {f.db.server()}, f.spy);
     run.mayChange = QSet<QString>(tables.begin(), tables.end());
+    // Every write of a bill leaves its journal rows.
+    run.mayChange << QStringLiteral("JOURNAL") << QStringLiteral("JOURNALHEAD");
     auto *bill = qobject_cast<TfrmPrtBillInp *>(w);
     run.begin = [&] {
         if (insert->isEnabled() && insert->isVisible()) {

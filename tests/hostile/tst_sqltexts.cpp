@@ -57,6 +57,7 @@ const Reviewed kReviewed[] = {
     {"warehouse/core/StocktakeStore.cpp", "Dialect::lockReadSuffix(m_db)", "engine's row-lock suffix"},
     {"warehouse/core/StocktakeStore.cpp", "inclusive ? QStringLiteral(\">=\") : QStringLiteral(\">\")",
      "comparison operator chosen in code"},
+    {"sales/core/LotStock.cpp", "column", "a grade's stock column from the program's fixed list"},
     {"warehouse/core/StocktakeQueries.cpp", "named()", "fixed select with the state names compiled into the program"},
     {"demo/DemoMasterData.cpp", "table", "master-data table names written in the generator's own code"},
     {"demo/DemoCompany.cpp", "QString::fromLatin1(table)", "table name from the generator's fixed list"},
