@@ -5,10 +5,13 @@
 #include "Journal.h"
 #include "MaterialBillStore.h"
 #include "MaterialPrices.h"
+#include "MaterialQueries.h"
 #include "Sql.h"
 #include "TestDatabase.h"
 
+#include <QSqlQuery>
 #include <QTest>
+#include <tuple>
 #include <limits>
 #include <memory>
 
@@ -25,6 +28,7 @@ private slots:
     void lineChecks_data();
     void lineChecks();
     void remainingByPurchasePrice();
+    void queryRowsAndOrder();
 
 private:
     QVariant scalar(const QString &sql, Sql::Bindings binds = {}) { return Sql::scalar(db->server(), sql, binds); }
@@ -185,6 +189,33 @@ void TestMaterialStores::remainingByPurchasePrice()
     QCOMPARE(listed(1), QStringLiteral("9x-5@ 2.8x50@1208"));
     QCOMPARE(MaterialPrices::catalogPrice(db->server(), 1).toDouble(), 2.6);
     QVERIFY(MaterialPrices::catalogPrice(db->server(), 99).isNull());
+}
+
+void TestMaterialStores::queryRowsAndOrder()
+{
+    run("INSERT INTO DEPT (ID, NUMCODE, NAME) VALUES (7, '07', '釉料仓'), (8, '08', '压制车间')");
+    for (MaterialBill kind : {MaterialBill::Receipt, MaterialBill::Issue}) {
+        MaterialBillStore s(context(7), kind);
+        // "1000" is stored before "999" and sorts before it as text.
+        for (const auto &[no, store, at] : {std::tuple{"1000", 7, now}, {"999", 7, now.addDays(-1)}, {"1001", 8, now},
+                                             {"1002", 7, QDateTime(now.date().addDays(1), QTime(0, 0))}}) {
+            run(QStringLiteral("INSERT INTO %1 (BILLNO, BILLDATE, BILLER, BILLSTATE, STOREID) VALUES (:NO, :D, 1, 10, :S)")
+                    .arg(s.headerTable()),
+                {{":NO", no}, {":D", Dialect::bindDate(at)}, {":S", store}});
+            s.insertLine(no, {{"INVID", 1}, {"QTY", 2}, {"PRICE", 1.5}});
+        }
+        QueryStatement q = MaterialQueries::lines(kind);
+        // The picked days up to today: the bill at the next midnight is not one of them.
+        q.add(MaterialQueries::Period, now.date().addDays(-1), now.date());
+        q.add(MaterialQueries::Store, 7);
+        q.order = MaterialQueries::orderByNumber(db->server());
+        QStringList rows;
+        QSqlQuery r = Sql::exec(db->server(), q.full(), q.binds);
+        while (r.next())
+            rows << r.value("BILLNO").toString().trimmed() + u'/' + r.value("StoreNm").toString().trimmed() + u'/' +
+                        r.value("InvName").toString() + u'/' + QString::number(r.value("Amt").toDouble());
+        QCOMPARE(rows.join(' '), QStringLiteral("999/釉料仓/底釉/3 1000/釉料仓/底釉/3"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMaterialStores)
