@@ -35,8 +35,10 @@ MaterialBillQuery::MaterialBillQuery(const QString &formName, MaterialBill kind,
     c.add(chkDep, lcDep, MaterialQueries::Store);
     c.add(chkInv, lcInv, MaterialQueries::Material);
 
-    // Material bills have no customer; the order by date is the order by number.
+    // Material bills have no customer to sort by; until the operator picks an order the
+    // bills follow their numbers.
     nOrderByDep->setVisible(false);
+    OrderByClause = MaterialQueries::orderByNumber(DM().dbMain());
 }
 
 void MaterialBillQuery::setRowColumns(const QString &partnerField, const QString &partnerTitle)
@@ -52,7 +54,7 @@ void MaterialBillQuery::setRowColumns(const QString &partnerField, const QString
                 {QStringLiteral("Spec"), QStringLiteral("规格")},
                 {QStringLiteral("Unit"), QStringLiteral("单位")},
                 {QStringLiteral("QTY"), QStringLiteral("数量"), K::Number, QStringLiteral("0.##")},
-                {QStringLiteral("PRICE"), QStringLiteral("单价"), K::Number, QStringLiteral("0.00##")},
+                {QStringLiteral("PRICE"), QStringLiteral("单价"), K::Number, QStringLiteral("0.00")},
                 {QStringLiteral("Amt"), QStringLiteral("金额"), K::Number, QStringLiteral("0.00")},
                 {QStringLiteral("BillerNm"), QStringLiteral("制单人")}});
 }
@@ -64,6 +66,7 @@ QueryStatement MaterialBillQuery::baseStatement() const
 
 QString MaterialBillQuery::sortClause(QAction *entry) const
 {
-    return entry == nOrderByInvCode ? MaterialQueries::orderByMaterial(DM().dbMain())
-                                    : MaterialQueries::orderByNumber(DM().dbMain());
+    if (entry == nOrderByInvCode)
+        return MaterialQueries::orderByMaterial(DM().dbMain());
+    return entry == nOrderByBillDate ? MaterialQueries::orderByDate(DM().dbMain()) : MaterialQueries::orderByNumber(DM().dbMain());
 }

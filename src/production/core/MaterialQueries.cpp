@@ -31,6 +31,11 @@ QString orderByNumber(const QSqlDatabase &db)
     return QStringLiteral("ORDER BY %1, C.SNO").arg(Dialect::billNoValueExpr(db, QStringLiteral("P.BILLNO")));
 }
 
+QString orderByDate(const QSqlDatabase &db)
+{
+    return QStringLiteral("ORDER BY P.BILLDATE, %1, C.SNO").arg(Dialect::billNoValueExpr(db, QStringLiteral("P.BILLNO")));
+}
+
 QString orderByMaterial(const QSqlDatabase &db)
 {
     return QStringLiteral("ORDER BY C.INVID, %1, C.SNO").arg(Dialect::billNoValueExpr(db, QStringLiteral("P.BILLNO")));

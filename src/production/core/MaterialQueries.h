@@ -19,8 +19,9 @@ inline const QueryCondition Material{QStringLiteral("AND C.INVID=:INVID ")};
 QueryStatement lines(MaterialBill kind);
 
 // Bills in the order of their numbers' values ("999" before "1000"), lines in order;
-// or by material first.
+// or by date, or by material first.
 QString orderByNumber(const QSqlDatabase &db);
+QString orderByDate(const QSqlDatabase &db);
 QString orderByMaterial(const QSqlDatabase &db);
 
 } // namespace MaterialQueries
