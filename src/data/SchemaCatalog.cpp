@@ -205,7 +205,8 @@ QList<Table> buildTables()
                               I("ENDCNT"), I("SHIFTCNT"), I("LASTBRICKCNT"), I("ENDBRICKCNT"),
                               S("PRODKINDID"), C("PRODTM", 10), I("PRESS"), F("FREQ"), F("PRODHEIGHT"),
                               C("SPEC", 20), C("DSPT", 250)},
-               {idx({"CNTDATE"})});
+               // One reading per day, work group and press.
+               {idx({"CNTDATE"}), idx({"CNTDATE", "SHIFT", "PRSNO"}, true)});
 
     // ---- finance -----------------------------------------------------------------
     t << header("BILLPAY", {req(C("BILLNO", 10)), T("BILLDATE"), S("BILLER"), S("CUSID"), S("BILLKD"),

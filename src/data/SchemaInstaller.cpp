@@ -54,9 +54,22 @@ void stepJournal(const QSqlDatabase &db, Target)
         Sql::run(db, QStringLiteral("INSERT INTO JOURNALHEAD (ID, SEQ, HASH) VALUES (1, 0, '')"));
 }
 
+// Version 4: one press reading per day, work group and press. A database that already
+// holds two readings of one key keeps its plain index; the store refuses a third.
+void stepPressCountKey(const QSqlDatabase &db, Target target)
+{
+    if (target != Target::Server)
+        return; // the readings live on the server only
+    if (Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT CNTDATE, SHIFT, PRSNO FROM BILLPRSCNT "
+                                       "GROUP BY CNTDATE, SHIFT, PRSNO HAVING COUNT(*) > 1) D"))
+            .toInt() == 0)
+        Sql::runScript(db, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS UX_BILLPRSCNT_CNTDATE_SHIFT_PRSNO "
+                                    "ON BILLPRSCNT (CNTDATE, SHIFT, PRSNO)"));
+}
+
 const QList<Step> &steps()
 {
-    static const QList<Step> s = {step1, step2, stepJournal};
+    static const QList<Step> s = {step1, step2, stepJournal, stepPressCountKey};
     return s;
 }
 
