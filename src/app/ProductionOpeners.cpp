@@ -1,5 +1,6 @@
 #include "AppOpeners.h"
 
+#include "frmBillPrsCnt.h"
 #include "frmBillProdCls.h"
 #include "frmBillProdIn.h"
 #include "frmBillProdOut.h"
@@ -19,6 +20,10 @@ void WireProductionOpeners(TfrmMain &main)
     main.setOpener(QStringLiteral("nBillProdCls"), [] { TfrmBillProdCls::open(); });
     main.setOpener(QStringLiteral("nBillQryProdIn"), [] { TfrmBillQryProdIn::open(); });
     main.setOpener(QStringLiteral("nBillQryProdOut"), [] { TfrmBillQryProdOut::open(); });
+    main.setOpener(QStringLiteral("nBillPrsCnt"), [&main] {
+        TfrmBillPrsCnt dialog(&main);
+        dialog.exec();
+    });
     main.setOpener(QStringLiteral("nBillStrIn"), [] { ShowStrInBill(QString()); });
     main.setOpener(QStringLiteral("nBillStrOut"), [] { ShowStrOutBill(QString()); });
     main.setOpener(QStringLiteral("nBillQryStrIn"), [] { TfrmBillQryStrIn::open(); });

@@ -177,6 +177,11 @@ QString PressCountStore::daySql()
                           "WHERE C.CNTDATE >= :DFROM AND C.CNTDATE < :DTO ORDER BY C.CNTDATE, C.SHIFT, C.PRSNO");
 }
 
+QString PressCountStore::pressListSql()
+{
+    return QStringLiteral("SELECT PRSNO, PRODKINDID FROM PRSNO ORDER BY PRSNO");
+}
+
 QVariantMap PressCountStore::dayBinds(const QDate &day)
 {
     const QDateTime from(day, QTime(0, 0));

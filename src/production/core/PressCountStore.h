@@ -36,6 +36,8 @@ public:
     // The rows of one day, in date, work-group and press order, with the recorder's
     // and the product kind's names (CntStfNm, ProdKindNm).
     static QString daySql();
+    // The presses with the product kind each presses by default (PRSNO, PRODKINDID).
+    static QString pressListSql();
     static QVariantMap dayBinds(const QDate &day);
 
 private:
