@@ -229,7 +229,8 @@ QList<Table> buildTables()
                               "DDCERT", "DDENSU", "DDDEPOSIT", "DDAMERCE", "DDOTHER1", "DDOTHER2",
                               "DDOTHER3", "DDTTLAMT", "SALARYAMT"})
             cols << F(n);
-        t << plain("BILLSALARY", cols, {idx({"SALARYMONTH", "DEPID"})});
+        // One row per department, month and worker.
+        t << plain("BILLSALARY", cols, {idx({"SALARYMONTH", "DEPID"}), idx({"SALARYMONTH", "DEPID", "STFID"}, true)});
     }
 
     // ---- reports and stock -------------------------------------------------------
