@@ -1,6 +1,7 @@
 #include "AppOpeners.h"
 
 #include "frmBillPrsCnt.h"
+#include "frmBillSalary.h"
 #include "frmBillProdCls.h"
 #include "frmBillProdIn.h"
 #include "frmBillProdOut.h"
@@ -22,6 +23,10 @@ void WireProductionOpeners(TfrmMain &main)
     main.setOpener(QStringLiteral("nBillQryProdOut"), [] { TfrmBillQryProdOut::open(); });
     main.setOpener(QStringLiteral("nBillPrsCnt"), [&main] {
         TfrmBillPrsCnt dialog(&main);
+        dialog.exec();
+    });
+    main.setOpener(QStringLiteral("nBillSalary"), [&main] {
+        TfrmBillSalary dialog(&main);
         dialog.exec();
     });
     main.setOpener(QStringLiteral("nBillStrIn"), [] { ShowStrInBill(QString()); });

@@ -193,7 +193,7 @@ TfrmBillPrsCnt::TfrmBillPrsCnt(QWidget *parent)
     dtpQryDate->setDate(DM().context().ServerNow().date());
     Guarded([this] { loadList(); });
     setMode(Mode::Browse);
-    resize(1000, 620);
+    setMinimumSize(960, 600); // the list's twelve columns and the panel; fits 1366 x 768
 }
 
 TfrmBillPrsCnt::~TfrmBillPrsCnt() = default;
