@@ -47,7 +47,7 @@ void TestSchema::installsAndReportsVersion()
     QCOMPARE(SchemaInstaller::install(db->server(), SchemaInstaller::Target::Server), SchemaInstaller::currentVersion());
     QCOMPARE(Sql::scalar(db->server(), QStringLiteral("SELECT COUNT(*) FROM SCHEMAVERSION")).toInt(),
              SchemaInstaller::currentVersion());
-    QCOMPARE(Sql::scalar(db->server(), QStringLiteral("SELECT COUNT(*) FROM SYSPARAM")).toInt(), 5);
+    QCOMPARE(Sql::scalar(db->server(), QStringLiteral("SELECT COUNT(*) FROM SYSPARAM")).toInt(), 6);
 }
 
 void TestSchema::everyTableHasItsColumnsInOrder()
@@ -129,7 +129,7 @@ void TestSchema::seedRowsOfANewInstallation()
     QStringList codes;
     while (q.next())
         codes << q.value(0).toString();
-    QCOMPARE(codes, QStringList({"ComName", "ComAddr", "ComTel", "ComEmail", "ReportName"}));
+    QCOMPARE(codes, QStringList({"ComName", "ComAddr", "ComTel", "ComEmail", "ReportName", "ProdFunc"}));
     QCOMPARE(Sql::scalar(db->server(), QStringLiteral("SELECT NAME FROM STORE WHERE ID = 3")).toString(),
              QStringLiteral("厂提"));
 
