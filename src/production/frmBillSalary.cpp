@@ -218,13 +218,29 @@ void TfrmBillSalary::loadRows()
 
 void TfrmBillSalary::cellEdited(int row, int column)
 {
+    static const QStringList prices = {QStringLiteral("JOBPRICE200"), QStringLiteral("JOBPRICE300"), QStringLiteral("BSCPRICE"),
+                                       QStringLiteral("OTPRICE")};
+    auto text = [this](int r, const QString &f) { return m_rows->item(r, int(sheetFields().indexOf(f)) + 1)->text(); };
     const QString field = sheetFields().value(column - 1);
     const int stfId = m_rows->item(row, 0)->text().toInt();
-    const Outcome out = SalaryStore(DM().context()).save(depId(), m_month, stfId, {{field, m_rows->item(row, column)->text()}},
-                                                         speDpsPct->value());
+    QVariantMap typed{{field, m_rows->item(row, column)->text()}};
+    // Prices typed once carry down the sheet: the first value typed into another row
+    // brings the remembered prices into its empty price cells.
+    if (stfId != m_priceStfId)
+        for (const QString &p : prices)
+            if (p != field && text(row, p).isEmpty() && m_prices.value(p).toDouble() != 0)
+                typed.insert(p, m_prices.value(p));
+    const Outcome out = SalaryStore(DM().context()).save(depId(), m_month, stfId, typed, speDpsPct->value());
     if (!out.ok)
         MsgBox(out.kind, out.refusal);
     loadRows();
+    if (out.ok && prices.contains(field)) {
+        for (int r = 0; r < m_rows->rowCount(); ++r)
+            if (m_rows->item(r, 0)->text().toInt() == stfId)
+                for (const QString &p : prices)
+                    m_prices.insert(p, text(r, p));
+        m_priceStfId = stfId;
+    }
 }
 
 void TfrmBillSalary::btnGenerateClick()

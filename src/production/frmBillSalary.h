@@ -3,6 +3,7 @@
 #include "frmPrtDialog.h"
 
 #include <QDate>
+#include <QVariantMap>
 
 class QLabel;
 class QPushButton;
@@ -58,4 +59,6 @@ private:
     QStandardItemModel *m_rows;
     QDate m_month;
     bool m_filling = false;
+    QVariantMap m_prices; // the four prices last typed, carried into the next row
+    int m_priceStfId = 0; // whose row they were typed in
 };

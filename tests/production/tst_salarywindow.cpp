@@ -80,7 +80,10 @@ void TestSalaryWindow::sheetOfAMonth()
     // A rate changed to 0 counts for the rows saved after it.
     w->speDpsPct->setValue(0);
     typeSalary(w.get(), 1, "BSCDAYS", "10");
-    typeSalary(w.get(), 1, "BSCPRICE", "5");
+    // The prices typed in the first row carried into the second's empty cells.
+    QCOMPARE(cell(w.get(), 1, "JOBPRICE200"), QStringLiteral("0.5"));
+    QCOMPARE(cell(w.get(), 1, "BSCPRICE"), QStringLiteral("5"));
+    QCOMPARE(cell(w.get(), 1, "BSCAMT"), QStringLiteral("60"));
     QCOMPARE(cell(w.get(), 1, "DDDEPOSIT"), QStringLiteral("0"));
     QCOMPARE(cell(w.get(), 0, "DDDEPOSIT"), QStringLiteral("12"));
     SaveScreenshot(w.get(), QStringLiteral("salary-%1").arg(TestDatabase::engineName()));
