@@ -205,7 +205,8 @@ QList<Table> buildTables()
                               I("ENDCNT"), I("SHIFTCNT"), I("LASTBRICKCNT"), I("ENDBRICKCNT"),
                               S("PRODKINDID"), C("PRODTM", 10), I("PRESS"), F("FREQ"), F("PRODHEIGHT"),
                               C("SPEC", 20), C("DSPT", 250)},
-               {idx({"CNTDATE"})});
+               // One reading per day, work group and press.
+               {idx({"CNTDATE"}), idx({"CNTDATE", "SHIFT", "PRSNO"}, true)});
 
     // ---- finance -----------------------------------------------------------------
     t << header("BILLPAY", {req(C("BILLNO", 10)), T("BILLDATE"), S("BILLER"), S("CUSID"), S("BILLKD"),
@@ -228,7 +229,8 @@ QList<Table> buildTables()
                               "DDCERT", "DDENSU", "DDDEPOSIT", "DDAMERCE", "DDOTHER1", "DDOTHER2",
                               "DDOTHER3", "DDTTLAMT", "SALARYAMT"})
             cols << F(n);
-        t << plain("BILLSALARY", cols, {idx({"SALARYMONTH", "DEPID"})});
+        // One row per department, month and worker.
+        t << plain("BILLSALARY", cols, {idx({"SALARYMONTH", "DEPID"}), idx({"SALARYMONTH", "DEPID", "STFID"}, true)});
     }
 
     // ---- reports and stock -------------------------------------------------------

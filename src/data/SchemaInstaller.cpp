@@ -64,9 +64,34 @@ void stepReportIndexes(const QSqlDatabase &db, Target target)
         Sql::runScript(db, stmt);
 }
 
+// Version 5: one press reading per day, work group and press, and one salary row per
+// month, department and worker. A database that already holds two rows of one key keeps
+// its plain index; the stores refuse another.
+void stepOneRowKeys(const QSqlDatabase &db, Target target)
+{
+    if (target != Target::Server)
+        return; // both tables live on the server only
+    struct Key {
+        const char *table;
+        const char *columns;
+        const char *index;
+    };
+    static const Key keys[] = {
+        {"BILLPRSCNT", "CNTDATE, SHIFT, PRSNO", "UX_BILLPRSCNT_CNTDATE_SHIFT_PRSNO"},
+        {"BILLSALARY", "SALARYMONTH, DEPID, STFID", "UX_BILLSALARY_SALARYMONTH_DEPID_STFID"},
+    };
+    for (const Key &k : keys) {
+        const QString t = QString::fromLatin1(k.table), c = QString::fromLatin1(k.columns);
+        if (Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1) D").arg(c, t))
+                .toInt() == 0)
+            Sql::runScript(db, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                   .arg(QString::fromLatin1(k.index), t, c));
+    }
+}
+
 const QList<Step> &steps()
 {
-    static const QList<Step> s = {step1, step2, stepJournal, stepReportIndexes};
+    static const QList<Step> s = {step1, step2, stepJournal, stepReportIndexes, stepOneRowKeys};
     return s;
 }
 

@@ -655,7 +655,8 @@ void TfrmPrtBillInp::btnPrintClick()
                lbBiller->text() + edBiller->text());
 }
 
-void TfrmPrtBillInp::printLines(const QString &sheetTitle, const QString &subTitle, const QString &bottomLine)
+void TfrmPrtBillInp::printLines(const QString &sheetTitle, const QString &subTitle, const QString &bottomLine,
+                                const QString &bottomLine2)
 {
     // The lines as the grid shows them, totals marked on quantity and amount.
     RowList rows;
@@ -678,6 +679,7 @@ void TfrmPrtBillInp::printLines(const QString &sheetTitle, const QString &subTit
     book->SheetTitle = sheetTitle;
     book->SubTitle = subTitle;
     book->BottomLine = bottomLine;
+    book->BottomLine2 = bottomLine2;
     book->Rows = &rows;
     book->exec();
 }

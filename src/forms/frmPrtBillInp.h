@@ -102,7 +102,8 @@ protected:
     virtual bool allowsNegative(const QString &field) const;
 
     // Shows the lines in the spreadsheet viewer, modally, under these title lines.
-    void printLines(const QString &sheetTitle, const QString &subTitle, const QString &bottomLine);
+    void printLines(const QString &sheetTitle, const QString &subTitle, const QString &bottomLine,
+                    const QString &bottomLine2 = {});
 
     // Before a save: the line being typed is posted with its checks, a new line left
     // untouched is dropped. False when the line was refused (the cursor is on it).

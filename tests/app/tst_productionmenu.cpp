@@ -63,6 +63,9 @@ void TestProductionMenu::settingShowsProductionItems()
         QVERIFY2(!win.action(QString::fromLatin1(name))->isVisible(), name);
     if (!shown)
         return;
+    // The material store and the press readings have their windows.
+    for (const char *name : {"nBillStrIn", "nBillStrOut", "nBillQryStrIn", "nBillQryStrOut", "nBillPrsCnt"})
+        QVERIFY2(win.action(QString::fromLatin1(name))->isVisible(), name);
     win.action(QStringLiteral("nBillProdCls"))->trigger();
     QVERIFY(MdiHost::FindMDIChild(QStringLiteral("frmBillProdCls")));
     win.action(QStringLiteral("nBillQryProdIn"))->trigger();

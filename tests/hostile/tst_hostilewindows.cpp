@@ -107,6 +107,8 @@ void TestHostileWindows::billWindow_data()
     QTest::newRow("warehouse receipt") << "NBillIn" << "btnOK" << stock + QStringList{"TBILLINP", "TBILLINC", "TSUPACC"}
                                        << QStringList();
     QTest::newRow("intake count") << "nBillProdIn" << "btnOK" << QStringList{"BILLPRODINP", "BILLPRODINC"} << QStringList();
+    QTest::newRow("material receipt") << "nBillStrIn" << "btnOK" << QStringList{"BILLSTRINP", "BILLSTRINC"} << QStringList();
+    QTest::newRow("material issue") << "nBillStrOut" << "btnOK" << QStringList{"BILLSTROUTP", "BILLSTROUTC"} << QStringList();
     QTest::newRow("customer receipt") << "nBillPay" << "btnSave" << QStringList{"SYSPARAM", "BILLPAY"}
                                       << QStringList{"lcCus=1", "edAmt=100"};
     QTest::newRow("supplier payment") << "N15" << "btnSave" << QStringList{"SYSPARAM", "TBILLPAYOUT", "TSUPACC"}
@@ -183,7 +185,7 @@ void TestHostileWindows::queryWindow_data()
 {
     QTest::addColumn<QString>("item");
     for (const char *item : {"nBillQrySell", "nBillQrySell2", "nBillQryOrder", "nBillQryProdIn2", "nBillQryPay", "N16",
-                             "nSellCfm", "N13", "nBillQryProdIn", "nBillQryProdOut"})
+                             "nSellCfm", "N13", "nBillQryProdIn", "nBillQryProdOut", "nBillQryStrIn", "nBillQryStrOut"})
         QTest::newRow(item) << QString::fromLatin1(item);
 }
 

@@ -122,6 +122,10 @@ public:
         created(QStringLiteral("prodin"), m_intakes, [](const Op &op, const StoredBill &b) {
             return b.state == 10 && sameLines(b.lines, parseLines(op.intent.value(QStringLiteral("lines"))));
         });
+        for (const auto &[op, stored] : {std::pair{QStringLiteral("strin"), &m_strIns}, {QStringLiteral("strout"), &m_strOuts}})
+            created(op, *stored, [](const Op &o, const StoredBill &b) {
+                return b.state == 10 && sameLines(b.lines, parseLines(o.intent.value(QStringLiteral("lines"))));
+            });
         // A grading line is stored under the day's record, its colour the tag.
         created(QStringLiteral("grade"), m_gradings, [](const Op &op, const StoredBill &b) {
             return sameLines(b.lines, parseLines(op.intent.value(QStringLiteral("lines"))));
@@ -183,6 +187,10 @@ private:
                 QStringLiteral("SELECT BILLNO, INVID, QTY, PRICE FROM TBILLINC"), false);
         collect(m_intakes, s, QStringLiteral("SELECT BILLNO, DSPT, BILLSTATE, 0, 0 FROM BILLPRODINP"),
                 QStringLiteral("SELECT BILLNO, INVID, FIRSTQTY, 0 FROM BILLPRODINC"), false);
+        collect(m_strIns, s, QStringLiteral("SELECT BILLNO, DSPT, BILLSTATE, 0, 0 FROM BILLSTRINP"),
+                QStringLiteral("SELECT BILLNO, INVID, QTY, PRICE FROM BILLSTRINC"), false);
+        collect(m_strOuts, s, QStringLiteral("SELECT BILLNO, DSPT, BILLSTATE, 0, 0 FROM BILLSTROUTP"),
+                QStringLiteral("SELECT BILLNO, INVID, QTY, PRICE FROM BILLSTROUTC"), false);
         // Each grading line as a bill of its own: day, product and number, its colour the tag.
         const QString gradingKey = QStringLiteral("BILLNO || '/' || CAST(INVID AS VARCHAR(10)) || '/' || CAST(SNO AS VARCHAR(10))");
         collect(m_gradings, s, QStringLiteral("SELECT %1, COLORNO, 0, 0, 0 FROM BILLPRODCLSC").arg(gradingKey),
@@ -219,7 +227,8 @@ private:
 
     void numbers()
     {
-        for (const char *t : {"BILLSELLP", "BILLORDERP", "BILLPRODOUTP", "TBILLINP", "BILLPAY", "TBILLBALP", "BILLPRODINP"}) {
+        for (const char *t : {"BILLSELLP", "BILLORDERP", "BILLPRODOUTP", "TBILLINP", "BILLPAY", "TBILLBALP", "BILLPRODINP",
+                              "BILLSTRINP", "BILLSTROUTP"}) {
             const int shared = Sql::scalar(m_in.server, QStringLiteral("SELECT COUNT(*) FROM (SELECT BILLNO FROM %1 GROUP BY BILLNO "
                                                                        "HAVING COUNT(*) > 1) X").arg(QString::fromLatin1(t)))
                                    .toInt();
@@ -557,7 +566,7 @@ private:
 
     const ReconcileInput &m_in;
     Tally m_t;
-    ByTag m_sales, m_orders, m_pays, m_receipts, m_intakes, m_gradings;
+    ByTag m_sales, m_orders, m_pays, m_receipts, m_intakes, m_gradings, m_strIns, m_strOuts;
     QHash<QString, Op> m_present;
     QHash<QString, bool> m_shipped, m_voided;
     QHash<QString, QList<int>> m_outLinesBySale;

@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "GradingStore.h"
 #include "IntakeStore.h"
+#include "MaterialBillStore.h"
 #include "Dialect.h"
 #include "LocalTransfer.h"
 #include "MonthEndStore.h"
@@ -124,8 +125,10 @@ void Workload::runMix()
             customerReceipt(seq);
         else if (r <= 83)
             warehouseReceipt(seq);
-        else if (r <= 85)
+        else if (r <= 84)
             intake(seq);
+        else if (r <= 85)
+            materialBill(seq);
         else if (r <= 87)
             grade(seq);
         else if (r <= 89)
@@ -349,6 +352,32 @@ void Workload::intake(int seq)
             m_log.end(seq, kind, QStringLiteral("refused"), {}, out.refusal);
         else
             m_log.end(seq, kind, QStringLiteral("ok"), QStringLiteral("no=") + out.billNo);
+    });
+}
+
+void Workload::materialBill(int seq)
+{
+    // Receipts and issues of one store from every workstation: numbers drawn at once.
+    const MaterialBill kind = seq % 2 ? MaterialBill::Receipt : MaterialBill::Issue;
+    QList<Line> lines;
+    for (int i = between(1, 3); i > 0; --i)
+        lines << Line{between(1, 2), between(1, 40), between(1, 9)};
+    const QString op = kind == MaterialBill::Receipt ? QStringLiteral("strin") : QStringLiteral("strout");
+    m_log.begin(seq, op, QStringLiteral("tag=%1;lines=%2").arg(tag(seq), linesText(lines)));
+    guarded(seq, op, [&] {
+        QList<QVariantMap> drafts;
+        for (const Line &l : lines)
+            drafts << QVariantMap{{QStringLiteral("INVID"), l.prod}, {QStringLiteral("QTY"), l.qty}, {QStringLiteral("PRICE"), l.price}};
+        const Outcome out = MaterialBillStore(m_dm.context(), kind).create({{QStringLiteral("BILLDATE"), now()},
+                                                                            {QStringLiteral("BILLER"), m_cfg.staffId},
+                                                                            {QStringLiteral("BILLSTATE"), 10},
+                                                                            {QStringLiteral("STOREID"), 1},
+                                                                            {QStringLiteral("DSPT"), tag(seq)}},
+                                                                           drafts);
+        if (!out.ok)
+            m_log.end(seq, op, QStringLiteral("refused"), {}, out.refusal);
+        else
+            m_log.end(seq, op, QStringLiteral("ok"), QStringLiteral("no=") + out.billNo);
     });
 }
 

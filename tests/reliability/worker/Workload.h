@@ -45,6 +45,7 @@ private:
     void withdrawStocktake(int seq);
     // Intake counts and their grading, every workstation on the same day and product.
     void intake(int seq);
+    void materialBill(int seq);
     void grade(int seq);
 
     // Runs one operation; a database failure is recorded as the operator would see it.
