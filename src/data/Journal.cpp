@@ -79,11 +79,14 @@ void field(QByteArray &out, const QString &text)
 
 const QString kColumns = QStringLiteral("SEQ, LOGTIME, STFID, STFNAME, WORKSTATION, DOCKIND, BILLNO, ACTION, DETAIL, HASH");
 
-Row readRow(const QSqlQuery &q)
+// The chain's check leaves the time unparsed: it hashes the stored text, and a million
+// date parses would be most of its cost.
+Row readRow(const QSqlQuery &q, bool parseTime = true)
 {
     Row r;
     r.seq = q.value(0).toInt();
-    r.time = Dialect::readDate(q.value(1));
+    if (parseTime)
+        r.time = Dialect::readDate(q.value(1));
     r.stfId = q.value(2).toInt();
     r.stfName = q.value(3).toString();
     r.workstation = q.value(4).toString();
@@ -416,16 +419,7 @@ Verification verify(const QSqlDatabase &db, const std::function<void(int)> &prog
         int inPage = 0;
         while (q.next()) {
             ++inPage;
-            Row r;
-            r.seq = q.value(0).toInt();
-            r.stfId = q.value(2).toInt();
-            r.stfName = q.value(3).toString();
-            r.workstation = q.value(4).toString();
-            r.kind = q.value(5).toString();
-            r.billNo = q.value(6).toString();
-            r.action = q.value(7).toString();
-            r.detail = q.value(8).toString();
-            r.hash = q.value(9).toString();
+            const Row r = readRow(q, false);
             if (r.seq != expected)
                 return broken(r.seq, QStringLiteral("之前缺少第 %1 行：有行被删除。").arg(expected));
             if (hashWithTime(r, storedTimeText(q.value(1)), previous) != r.hash)

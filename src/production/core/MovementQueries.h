@@ -22,7 +22,7 @@ inline const QueryCondition OutKind{QStringLiteral("AND P.DSPT LIKE :OUTKIND ESC
                                     QueryCondition::Bind::LiteralPrefix};
 inline const QueryCondition SellBillNo{QStringLiteral("AND P.BILLSELLNO=:BILLSELLNO "), QueryCondition::Bind::Text};
 
-// Intake lines with their product (code, name, specification, unit) and keeper.
+// Intake lines with their product (code, name, size, unit) and keeper.
 QueryStatement intakeLines();
 // Outbound lines with grade, product, store, customer, keeper and month-end names.
 QueryStatement outboundLines();
