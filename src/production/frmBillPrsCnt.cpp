@@ -1,6 +1,7 @@
 #include "frmBillPrsCnt.h"
 
 #include "DataModule.h"
+#include "DialogParts.h"
 #include "DatePicker.h"
 #include "DbError.h"
 #include "Dialect.h"
@@ -42,29 +43,10 @@ public:
 };
 
 // Opens a list model on a statement of the store (a scrollable query, every row fetched).
-void openModel(QSqlQueryModel *model, const QString &sql, const QVariantMap &binds = {})
-{
-    QSqlQuery q(DM().dbMain());
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.bindValue(u':' + it.key(), it.value());
-    if (!q.exec())
-        throw DbError(q.lastError().text());
-    model->setQuery(std::move(q));
-    while (model->canFetchMore())
-        model->fetchMore();
-}
-
-QPushButton *button(QWidget *parent, const QString &text, const char *name)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
+
+using DialogParts::button;
+using DialogParts::openModel;
 
 TfrmBillPrsCnt::TfrmBillPrsCnt(QWidget *parent)
     : TfrmPrtDialog(parent), qryPrsCnt(new QSqlQueryModel(this)), qryPrsNo(new QSqlQueryModel(this))

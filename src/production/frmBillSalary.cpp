@@ -1,6 +1,7 @@
 #include "frmBillSalary.h"
 
 #include "DataModule.h"
+#include "DialogParts.h"
 #include "DatePicker.h"
 #include "DbError.h"
 #include "Dialect.h"
@@ -42,29 +43,10 @@ const QStringList kTitles = {
 // Sheet fields 3..9 are the piece rate, 10..17 points and overtime (0-based).
 constexpr int kPieceFirst = 3, kPieceLast = 9, kPointsFirst = 10, kPointsLast = 17;
 
-QPushButton *button(QWidget *parent, const QString &text, const char *name)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-void openModel(QSqlQueryModel *model, const QString &sql, const QVariantMap &binds = {})
-{
-    QSqlQuery q(DM().dbMain());
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.bindValue(u':' + it.key(), it.value());
-    if (!q.exec())
-        throw DbError(q.lastError().text());
-    model->setQuery(std::move(q));
-    while (model->canFetchMore())
-        model->fetchMore();
-}
-
 } // namespace
+
+using DialogParts::button;
+using DialogParts::openModel;
 
 const QStringList &TfrmBillSalary::sheetFields()
 {
