@@ -36,8 +36,36 @@ std::optional<qlonglong> highestNumber(const QSqlDatabase &db, const QString &he
     return max.toLongLong();
 }
 
+namespace {
+
+// A fixed key per header table for the engine's transaction-scoped lock: the first half
+// names our numbering, the second the table (FNV-1a of its name, stable across runs).
+constexpr int kNumberingLockClass = 0x4B424E4F; // "KBNO"
+
+int tableKey(const QString &table)
+{
+    quint32 h = 2166136261u;
+    for (const char c : table.toLatin1()) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return int(h);
+}
+
+void queueForNumbering(const QSqlDatabase &db, const QString &table)
+{
+    if (Dialect::isSqlite(db) || !Transaction::isOpen(db))
+        return;
+    Sql::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(:CLASS, :TABLEKEY)"),
+              {{QStringLiteral("CLASS"), kNumberingLockClass}, {QStringLiteral("TABLEKEY"), tableKey(table)}});
+}
+
+} // namespace
+
 QString nextNumber(const QSqlDatabase &db, const QString &headerTable)
 {
+    requireHeaderTable(headerTable);
+    queueForNumbering(db, headerTable.toUpper());
     return QString::number(highestNumber(db, headerTable).value_or(1000) + 1);
 }
 

@@ -484,8 +484,10 @@ private:
             const bool error = op.status == QLatin1String("error") || op.status == QLatin1String("lost")
                 || (op.ok() && !op.text.isEmpty() && !closedMonth && op.kind != QLatin1String("void")
                     && op.facts.value(QStringLiteral("place")) == QLatin1String("L"));
-            if (error)
+            if (error) {
                 ++m_t.errorsSeen;
+                m_t.errorTexts << QStringLiteral("%1 %2 (%3): %4").arg(op.kind, op.tag().isEmpty() ? op.billNo() : op.tag(), op.status, op.text);
+            }
             const QString t = op.text.toLower();
             if (t.contains(QLatin1String("locked")) || t.contains(QLatin1String("busy"))) {
                 ++m_t.lockedTexts;

@@ -17,6 +17,7 @@ struct Tally {
     int errorsSeen = 0;  // errors and upload notices that reached an operator
     QStringList problems;
     QStringList lockTexts; // what the lockedTexts were
+    QStringList errorTexts; // what the errorsSeen were, to name them when a run fails
     double p95Ms = 0;      // 95th percentile of the operations' times, as the workers timed them
 };
 

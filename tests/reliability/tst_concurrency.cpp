@@ -42,7 +42,7 @@ void TestConcurrency::workstationsShareOneServer()
     QCOMPARE(t.corrupt, 0);
     QVERIFY2(t.lockedTexts == 0, qPrintable(t.lockTexts.join(u'\n')));
     // Nothing went wrong, so no operator may have seen an error.
-    QCOMPARE(t.errorsSeen, 0);
+    QVERIFY2(t.errorsSeen == 0, qPrintable(t.errorTexts.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestConcurrency)
