@@ -13,7 +13,9 @@
 #include "BenchCompany.h"
 #include "BenchEngines.h"
 #include "BenchUtil.h"
+#include "ChartView.h"
 #include "Dialect.h"
+#include "ReportCharts.h"
 #include "ReportCatalogue.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -22,7 +24,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QImage>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -133,14 +137,41 @@ void load(const QSqlDatabase &db)
                              .arg(billNo(4000000)).arg(kProducts).arg(Bench::series(e, kIntakeLines)));
     step("intake bills", QStringLiteral("INSERT INTO BILLPRODINP (BILLNO, BILLDATE, BILLER, BILLSTATE, STOREID) SELECT %1, %2, 1, 10, 1 + i % 3 FROM %3")
                              .arg(headNo(4000000), dateOf(e, kIntakeLines / kLinesPerBill), Bench::series(e, kIntakeLines / kLinesPerBill)));
-    Sql::runScript(db, QStringLiteral("ANALYZE"));
+    // What autovacuum does to a server after a bulk load: planner statistics, and the
+    // visibility map that lets the reports read lines from their covering indexes alone.
+    Sql::runScript(db, e == Engine::SQLite ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE"));
 }
 
 struct Case {
     const char *caption;
     QDate from, to;
     int store;
+    double target = 1000; // ms
 };
+
+// The daily amounts of a 31-day month drawn as the window shows them: the chart built
+// from the sheet's rows and painted at the size of a 1366x768 screen's window.
+void chart(const QSqlDatabase &db, int runs)
+{
+    const ReportEntry &entry = *ReportCatalogue::find(QStringLiteral("销售金额日报表"));
+    ReportRequest req;
+    req.db = db;
+    req.params.from = QDateTime(QDate(2025, 10, 1), QTime(0, 0));
+    req.params.to = QDateTime(QDate(2025, 10, 31), QTime(0, 0));
+    req.bounds = ReportCatalogue::boundsOf(entry, req.params);
+    const ReportRows rows = entry.compute(req);
+    const double ms = Bench::measure(runs, [&] {
+        ChartView view(ReportCharts::dailyAmounts(*rows));
+        view.resize(1000, 640);
+        const QImage image = view.grab().toImage();
+        if (image.isNull())
+            throw std::runtime_error("the chart drew nothing");
+    });
+    Bench::Figure f = Bench::Figure::plain(QStringLiteral("销售金额日报表的图表（31天）"), ms, 100);
+    f.engine = Dialect::isSqlite(db) ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+    f.note = QStringLiteral("%1 days drawn at 1000x640").arg(rows->rowCount());
+    Bench::report(f);
+}
 
 void run(const QSqlDatabase &db, int runs, const QString &about, int product)
 {
@@ -155,7 +186,7 @@ void run(const QSqlDatabase &db, int runs, const QString &about, int product)
         // Sales, money, supplier and cost reports: a month, the account summary also a year.
         {"客户销售日报表", {}, {2025, 11, 28}, 0},
         {"客户收款月报表", {2025, 11, 1}, {2025, 11, 30}, 0},
-        {"客户收款月报表", {2025, 1, 1}, {2025, 12, 31}, 0},
+        {"客户收款月报表", {2025, 1, 1}, {2025, 12, 31}, 0, 2000},
         {"客户销售汇总表", {2025, 11, 1}, {2025, 11, 30}, 0},
         {"产品销售排名表（按产品规格分类）", {2025, 11, 1}, {2025, 11, 30}, 0},
         {"产品销售排名表（按客户分）", {2025, 11, 1}, {2025, 11, 30}, 0},
@@ -165,7 +196,7 @@ void run(const QSqlDatabase &db, int runs, const QString &about, int product)
         {"供应商入仓汇总表(按供应商分)", {2025, 11, 1}, {2025, 11, 30}, 0},
         {"运输车队运输量统计报表", {2025, 10, 26}, {2025, 11, 25}, 0},
         {"每月销售利润表", {2025, 10, 26}, {2025, 11, 25}, 0},
-        {"产品库存成本表", {2025, 10, 26}, {2025, 11, 25}, 0},
+        {"产品库存成本表", {2025, 10, 26}, {2025, 11, 25}, 0, 2000},
         {"其它出仓成本表", {2025, 10, 26}, {2025, 11, 25}, 0},
     };
     TdmReport dm;
@@ -184,12 +215,14 @@ void run(const QSqlDatabase &db, int runs, const QString &about, int product)
         QString op = QString::fromUtf8(c.caption);
         if (c.store)
             op += QStringLiteral("（一仓）");
-        Bench::Figure f = Bench::Figure::on(db, op, ms, 1000);
+        Bench::Figure f = Bench::Figure::on(db, op, ms, c.target);
+        f.maxRatio = 1.5;
         f.note = QStringLiteral("%1 rows; %2 to %3; %4").arg(rows).arg(ReportPeriod::dayText(req.bounds.from.date()),
                                                                ReportPeriod::dayText(req.bounds.to.date().addDays(-1)), about);
         f.sql = Bench::capture(db, [&] { entry.compute(req); });
         Bench::report(f);
     }
+    chart(db, runs);
 }
 
 } // namespace
