@@ -13,4 +13,11 @@ QStringList statements()
     };
 }
 
+QStringList salesStatements()
+{
+    return {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BILLSELLC_REPORT ON BILLSELLC (BILLNO, INVID, PRODCLS, QTY, PRICE, PACKFEE)"),
+    };
+}
+
 } // namespace ReportIndexes

@@ -9,4 +9,9 @@ namespace ReportIndexes {
 
 QStringList statements();
 
+// The sales reports' counterpart: a month's sales bills by date, their lines by bill
+// number with product, grade, boxes, price and loading fee from the index, instead of a
+// pass over every sales line ever written.
+QStringList salesStatements();
+
 } // namespace ReportIndexes

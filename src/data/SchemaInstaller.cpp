@@ -89,9 +89,19 @@ void stepOneRowKeys(const QSqlDatabase &db, Target target)
     }
 }
 
+// Version 6: the index the sales reports read a period's sales lines through (server
+// only; the local file never runs a report).
+void stepSalesReportIndexes(const QSqlDatabase &db, Target target)
+{
+    if (target != Target::Server)
+        return;
+    for (const QString &stmt : ReportIndexes::salesStatements())
+        Sql::runScript(db, stmt);
+}
+
 const QList<Step> &steps()
 {
-    static const QList<Step> s = {step1, step2, stepJournal, stepReportIndexes, stepOneRowKeys};
+    static const QList<Step> s = {step1, step2, stepJournal, stepReportIndexes, stepOneRowKeys, stepSalesReportIndexes};
     return s;
 }
 
@@ -118,7 +128,7 @@ BulkSchema bulkLoadSchema(Engine engine, Target target)
         schema.after << stmts.mid(1);
     }
     if (target == Target::Server)
-        schema.after << StockObjects::createStatements(engine) << ReportIndexes::statements();
+        schema.after << StockObjects::createStatements(engine) << ReportIndexes::statements() << ReportIndexes::salesStatements();
     return schema;
 }
 

@@ -64,6 +64,7 @@ private slots:
     void monthlyProfit();
     void unenteredSalesListedBeforeTheRun();
     void stockCost();
+    void stockCostValuesAsGetTotalAmt();
     void stockCostRunsReplaceTheOperatorsRows();
     void staffNumbers_data();
     void staffNumbers();
@@ -153,6 +154,30 @@ void TestCostReports::stockCost()
     const ReportRows r = CostReports::stockCost(request(f->db, "产品库存成本表"));
     QCOMPARE(dump(*r, kCostFields), kCostRows);
     QCOMPARE(r->value(0, "KNAME").toString(), QStringLiteral("釉面砖P7")); // grouped by product name
+}
+
+// The report prices the opening and closing itself, in one pass over the receipts; the
+// database's GetTotalAmt is the rule it must agree with, row by row.
+void TestCostReports::stockCostValuesAsGetTotalAmt()
+{
+    const ReportRequest req = request(f->db, "产品库存成本表");
+    CostReports::stockCost(req);
+    const bool sqlite = Dialect::isSqlite(f->db.server());
+    const QString from = sqlite ? QStringLiteral(":DFROM") : QStringLiteral("CAST(:DFROM AS TIMESTAMP)");
+    const QString to = sqlite ? QStringLiteral(":DTO") : QStringLiteral("CAST(:DTO AS TIMESTAMP)");
+    QSqlQuery q = Sql::exec(f->db.server(),
+                            QStringLiteral("SELECT NUMCODE, LASTAMT, GetTotalAmt(INVID, PRODCLS, LASTQTY, %1), REMAINAMT,"
+                                           " GetTotalAmt(INVID, PRODCLS, REMAINQTY, %2) FROM PRODCOSTTEMP WHERE STFNO = '001'")
+                                .arg(from, to),
+                            {{":DFROM", Dialect::bindDate(req.bounds.from)}, {":DTO", Dialect::bindDate(req.bounds.to)}});
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        const QString no = q.value(0).toString().trimmed();
+        QVERIFY2(qFuzzyCompare(1 + q.value(1).toDouble(), 1 + q.value(2).toDouble()), qPrintable(no + QStringLiteral(" opening")));
+        QVERIFY2(qFuzzyCompare(1 + q.value(3).toDouble(), 1 + q.value(4).toDouble()), qPrintable(no + QStringLiteral(" closing")));
+    }
+    QCOMPARE(rows, 3);
 }
 
 void TestCostReports::stockCostRunsReplaceTheOperatorsRows()

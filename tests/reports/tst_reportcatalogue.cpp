@@ -109,23 +109,28 @@ void TestReportCatalogue::checks_data()
     QTest::addColumn<QString>("roles");
     QTest::addColumn<bool>("storeTicked");
     QTest::addColumn<bool>("productChosen");
+    QTest::addColumn<bool>("staffEmpty"); // the staff box ticked with nobody chosen
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<int>("focus");
     using F = ReportChecks::Refusal::Focus;
-    QTest::newRow("role C missing") << "产品库存日报表" << "B" << false << false << "你没有权限！" << int(F::None);
-    QTest::newRow("role B missing") << "库存产品进出存流水帐" << "C" << false << true << "你没有权限！" << int(F::None);
-    QTest::newRow("role before warehouse") << "产品库存月报表" << "B" << true << false << "你没有权限！" << int(F::None);
-    QTest::newRow("warehouse ticked, none chosen") << "产品库存月报表" << "C" << true << false << "请选择正确的仓库！" << int(F::Store);
-    QTest::newRow("warehouse cleared") << "产品仓盘存表" << "C" << false << false << "" << int(F::None);
+    QTest::newRow("role C missing") << "产品库存日报表" << "B" << false << false << false << "你没有权限！" << int(F::None);
+    QTest::newRow("role B missing") << "库存产品进出存流水帐" << "C" << false << true << false << "你没有权限！" << int(F::None);
+    QTest::newRow("role before warehouse") << "产品库存月报表" << "B" << true << false << false << "你没有权限！" << int(F::None);
+    QTest::newRow("warehouse ticked, none chosen") << "产品库存月报表" << "C" << true << false << false << "请选择正确的仓库！" << int(F::Store);
+    QTest::newRow("warehouse cleared") << "产品仓盘存表" << "C" << false << false << false << "" << int(F::None);
     // The ledger has no warehouse filter: a box left ticked by another report is no matter.
-    QTest::newRow("ledger ignores the warehouse box") << "库存产品进出存流水帐" << "B" << true << true << "" << int(F::None);
-    QTest::newRow("stock cost ignores the warehouse box") << "产品库存成本表" << "B" << true << false << "" << int(F::None);
-    QTest::newRow("other outbound: warehouse ticked, none chosen") << "其它出仓成本表" << "B" << true << false << "请选择正确的仓库！"
+    QTest::newRow("ledger ignores the warehouse box") << "库存产品进出存流水帐" << "B" << true << true << false << "" << int(F::None);
+    QTest::newRow("stock cost ignores the warehouse box") << "产品库存成本表" << "B" << true << false << false << "" << int(F::None);
+    QTest::newRow("other outbound: warehouse ticked, none chosen") << "其它出仓成本表" << "B" << true << false << false << "请选择正确的仓库！"
                                                                    << int(F::Store);
-    QTest::newRow("haulage ignores the warehouse box") << "运输车队运输量统计报表" << "B" << true << false << "" << int(F::None);
-    QTest::newRow("remittance: warehouse ticked, none chosen") << "收款员每日缴款表" << "E" << true << false << "需要输入仓库"
+    QTest::newRow("haulage ignores the warehouse box") << "运输车队运输量统计报表" << "B" << true << false << false << "" << int(F::None);
+    QTest::newRow("remittance: warehouse ticked, none chosen") << "收款员每日缴款表" << "E" << true << false << false << "需要输入仓库"
                                                                << int(F::Store);
-    QTest::newRow("ledger without product") << "库存产品进出存流水帐" << "B" << false << false << "请选择要查询的物料。" << int(F::Product);
+    QTest::newRow("remittance: cashier and warehouse both empty") << "收款员每日缴款表" << "E" << true << false << true
+                                                                  << "需要输入员工工号" << int(F::Staff);
+    QTest::newRow("remittance: cashier empty") << "收款员每日缴款表" << "E" << false << false << true << "需要输入员工工号"
+                                               << int(F::Staff);
+    QTest::newRow("ledger without product") << "库存产品进出存流水帐" << "B" << false << false << false << "请选择要查询的物料。" << int(F::Product);
 }
 
 void TestReportCatalogue::checks()
@@ -134,6 +139,7 @@ void TestReportCatalogue::checks()
     QFETCH(QString, roles);
     QFETCH(bool, storeTicked);
     QFETCH(bool, productChosen);
+    QFETCH(bool, staffEmpty);
     QFETCH(QString, refusal);
     QFETCH(int, focus);
     Fixture f(DataSet::Empty, roles);
@@ -141,6 +147,8 @@ void TestReportCatalogue::checks()
     s.storeTicked = storeTicked;
     s.productTicked = true;
     s.productChosen = productChosen;
+    s.staffTicked = true;
+    s.staffChosen = !staffEmpty;
     const ReportChecks::Refusal r = ReportChecks::check(*ReportCatalogue::find(caption), f.dm.context(), s);
     QCOMPARE(r.text, refusal);
     QCOMPARE(int(r.focus), focus);

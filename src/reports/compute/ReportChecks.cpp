@@ -11,12 +11,17 @@ Refusal check(const ReportEntry &entry, const LoginContext &login, const ParamSt
     if (!entry.role.isEmpty() && !login.StaffHasRole(entry.role))
         return {entry.refusal, Focus::None};
     const ParamSet &p = entry.params;
-    if (p.store && state.storeTicked && !state.storeChosen)
+    const bool noStore = p.store && state.storeTicked && !state.storeChosen;
+    // The warehouse check shared by the stock and cost reports comes first; a report that
+    // asks for a staff member checks it before its own warehouse box.
+    if (noStore && !p.staff)
         return {p.storeMissing, Focus::Store};
     if (p.product && !state.productChosen)
         return {p.productMissing, Focus::Product};
     if (p.staff && state.staffTicked && !state.staffChosen)
         return {p.staffMissing, Focus::Staff};
+    if (noStore)
+        return {p.storeMissing, Focus::Store};
     return {};
 }
 
