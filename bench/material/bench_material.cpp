@@ -6,6 +6,7 @@
 //   bench_material [--engine sqlite|postgres|both] [--runs 21]
 #include "BenchCapture.h"
 #include "BenchEngines.h"
+#include "BenchJournal.h"
 #include "BenchUtil.h"
 #include "DataModule.h"
 #include "Dialect.h"
@@ -116,7 +117,11 @@ void run(const QSqlDatabase &db, int runs)
         Bench::Figure f = Bench::Figure::on(db, QStringLiteral("pay sheet of 500 workers, generated and shown"),
                                             median(timed(runs, sheet)), 500);
         f.note = QStringLiteral("%1 rows shown").arg(w.sheet()->rowCount());
+        // The recorded sheet's journal rows are taken back, so that the engine's client
+        // writes them under the same numbers.
+        const Bench::JournalMark beforeCapture(db);
         f.sql = Bench::capture(db, sheet);
+        beforeCapture.rewind();
         Bench::report(f);
     }
 }

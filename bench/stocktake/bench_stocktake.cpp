@@ -8,6 +8,7 @@
 #include "BenchCapture.h"
 #include "BenchDb.h"
 #include "BenchEngines.h"
+#include "BenchJournal.h"
 #include "BenchUtil.h"
 #include "Dialect.h"
 #include "Sql.h"
@@ -76,24 +77,6 @@ void load(const QSqlDatabase &db)
 // The captured operation is undone afterwards so the engine's client can store it again
 // under the same numbers; the journal rows of the operation and its undo go too (this
 // database is the benchmark's own), and the chain's head goes back to where it was.
-struct JournalMark {
-    QSqlDatabase db;
-    QVariant seq, hash;
-    explicit JournalMark(const QSqlDatabase &d) : db(d)
-    {
-        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT SEQ, HASH FROM JOURNALHEAD WHERE ID = 1"));
-        if (q.next()) {
-            seq = q.value(0);
-            hash = q.value(1);
-        }
-    }
-    void rewind() const
-    {
-        Sql::run(db, QStringLiteral("DELETE FROM JOURNAL WHERE SEQ > :SEQ"), {{QStringLiteral("SEQ"), seq.toInt()}});
-        Sql::run(db, QStringLiteral("UPDATE JOURNALHEAD SET SEQ = :SEQ, HASH = :HASH WHERE ID = 1"),
-                 {{QStringLiteral("SEQ"), seq.toInt()}, {QStringLiteral("HASH"), hash.toString()}});
-    }
-};
 
 void run(const QSqlDatabase &db, int runs)
 {
@@ -130,7 +113,7 @@ void run(const QSqlDatabase &db, int runs)
     };
     Bench::Figure f = Bench::Figure::on(db, QStringLiteral("confirming a stocktaking of %1 lines").arg(lines),
                                         measure(runs, confirm), target);
-    const JournalMark beforeConfirm(db);
+    const Bench::JournalMark beforeConfirm(db);
     f.sql = Bench::capture(db, confirm);
     store.withdraw(created.value(next - 1));
     beforeConfirm.rewind();
@@ -138,7 +121,7 @@ void run(const QSqlDatabase &db, int runs)
 
     // Captured last, after every other write, and deleted again, so the engine's client
     // stores it under the same numbers as well.
-    const JournalMark beforeCreate(db);
+    const Bench::JournalMark beforeCreate(db);
     c.sql = Bench::capture(db, create);
     store.remove(created.takeLast());
     beforeCreate.rewind();

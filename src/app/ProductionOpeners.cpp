@@ -1,5 +1,7 @@
 #include "AppOpeners.h"
 
+#include "Dictionaries.h"
+
 #include "frmBillPrsCnt.h"
 #include "frmBillSalary.h"
 #include "frmBillProdCls.h"
@@ -33,6 +35,8 @@ void WireProductionOpeners(TfrmMain &main)
     main.setOpener(QStringLiteral("nBillStrOut"), [] { ShowStrOutBill(QString()); });
     main.setOpener(QStringLiteral("nBillQryStrIn"), [] { TfrmBillQryStrIn::open(); });
     main.setOpener(QStringLiteral("nBillQryStrOut"), [] { TfrmBillQryStrOut::open(); });
+    // The pay sheet's "员工表" and "工种表" open the master-data dictionaries.
+    TfrmBillSalary::setDictionaryOpener([](const QString &item, QWidget *parent) { OpenDictionary(item, parent); });
     // A row of the outbound query opens its bill in the sales subsystem's window.
     TfrmBillQryProdOut::setBillOpener([](const QString &billNo) { ShowProdOutBill(billNo); });
 }

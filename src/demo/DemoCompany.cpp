@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "DemoError.h"
 #include "DemoMasterData.h"
+#include "DemoPlant.h"
 #include "DemoProduction.h"
 #include "DemoRandom.h"
 #include "DemoTrade.h"
@@ -100,6 +101,9 @@ void DemoCompany::make()
 
     const DemoProduction::Counts p = DemoProduction::write(m_dm, masters, rnd, QDate::currentDate());
     say(QStringLiteral("intake bills %1 / %2 lines, grading lines %3").arg(p.intakeBills).arg(p.intakeLines).arg(p.gradingLines));
+    const DemoPlant::Counts plant = DemoPlant::write(m_dm, masters, rnd, QDate::currentDate());
+    say(QStringLiteral("material receipts %1, issues %2, press readings %3, pay-sheet rows %4")
+            .arg(plant.materialReceipts).arg(plant.materialIssues).arg(plant.pressReadings).arg(plant.salaryRows));
 
     // The workstation's copy of the stock follows the trade.
     if (!SyncBaseData(m_dm.dbMain(), m_dm.dbLocal(), QStringLiteral("PRODSTOCK")))

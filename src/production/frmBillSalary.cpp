@@ -87,6 +87,8 @@ TfrmBillSalary::TfrmBillSalary(QWidget *parent)
     top->addStretch(1);
     top->addWidget(btnGenerate = button(this, QStringLiteral("生成员工名单"), "btnGenerate"));
     top->addWidget(btnDeleteAll = button(this, QStringLiteral("全部删除"), "btnDeleteAll"));
+    top->addWidget(btnStaff = button(this, QStringLiteral("员工表"), "btnStaff"));
+    top->addWidget(btnWorkKind = button(this, QStringLiteral("工种表"), "btnWorkKind"));
     top->addWidget(btnPrint = button(this, QStringLiteral("打印"), "btnPrint"));
     top->addWidget(btnClose = button(this, QStringLiteral("关闭"), "btnClose"));
     root->addLayout(top);
@@ -147,6 +149,11 @@ TfrmBillSalary::TfrmBillSalary(QWidget *parent)
     connect(btnGenerate, &QPushButton::clicked, this, [this] { Guarded([this] { btnGenerateClick(); }); });
     connect(btnDeleteAll, &QPushButton::clicked, this, [this] { Guarded([this] { btnDeleteAllClick(); }); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { Guarded([this] { btnPrintClick(); }); });
+    connect(btnStaff, &QPushButton::clicked, this, [this] { openDictionary(QStringLiteral("nStaff")); });
+    connect(btnWorkKind, &QPushButton::clicked, this, [this] { openDictionary(QStringLiteral("nWorkKind")); });
+    // Without the master-data windows (a program that did not hand them in) the buttons do nothing.
+    btnStaff->setEnabled(bool(s_dictionaryOpener));
+    btnWorkKind->setEnabled(bool(s_dictionaryOpener));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     Guarded([this] { openModel(qryDept, QStringLiteral("SELECT ID, NUMCODE, NAME FROM DEPT ORDER BY NUMCODE")); });
@@ -165,6 +172,22 @@ TfrmBillSalary::TfrmBillSalary(QWidget *parent)
 }
 
 TfrmBillSalary::~TfrmBillSalary() = default;
+
+TfrmBillSalary::DictionaryOpener TfrmBillSalary::s_dictionaryOpener;
+
+void TfrmBillSalary::setDictionaryOpener(DictionaryOpener opener)
+{
+    s_dictionaryOpener = std::move(opener);
+}
+
+void TfrmBillSalary::openDictionary(const QString &item)
+{
+    if (!s_dictionaryOpener)
+        return;
+    s_dictionaryOpener(item, this);
+    // Names and work kinds may have been changed there; the sheet shows them.
+    Guarded([this] { loadRows(); });
+}
 
 int TfrmBillSalary::depId() const
 {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QVariantMap>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -23,6 +24,11 @@ class TfrmBillSalary : public TfrmPrtDialog
 public:
     explicit TfrmBillSalary(QWidget *parent = nullptr);
     ~TfrmBillSalary() override;
+
+    // "员工表" and "工种表" open dictionaries of the master-data windows, which the program
+    // hands in: called with the menu item's name ("nStaff", "nWorkKind") and the dialog.
+    using DictionaryOpener = std::function<void(const QString &item, QWidget *parent)>;
+    static void setDictionaryOpener(DictionaryOpener opener);
 
     // The sheet columns in printed order (after the hidden worker's ID).
     static const QStringList &sheetFields();
@@ -46,6 +52,8 @@ public:
     QList<QTableView *> grids;
     QPushButton *btnGenerate;
     QPushButton *btnDeleteAll;
+    QPushButton *btnStaff;
+    QPushButton *btnWorkKind;
     QPushButton *btnPrint;
     QPushButton *btnClose;
 
@@ -54,6 +62,9 @@ protected:
 
 private:
     void cellEdited(int row, int column);
+    void openDictionary(const QString &item);
+
+    static DictionaryOpener s_dictionaryOpener;
 
     QSqlQueryModel *qryDept;
     QStandardItemModel *m_rows;

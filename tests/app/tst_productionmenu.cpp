@@ -8,9 +8,14 @@
 #include "Sql.h"
 #include "TestDatabase.h"
 #include "TestStaff.h"
+#include "frmBillSalary.h"
 #include "frmMain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QMenu>
 #include <QTest>
 #include <memory>
@@ -21,6 +26,8 @@ class TestProductionMenu : public QObject
 private slots:
     void settingShowsProductionItems_data();
     void settingShowsProductionItems();
+    void salaryButtonsOpenDictionaries_data();
+    void salaryButtonsOpenDictionaries();
 };
 
 void TestProductionMenu::settingShowsProductionItems_data()
@@ -70,6 +77,44 @@ void TestProductionMenu::settingShowsProductionItems()
     QVERIFY(MdiHost::FindMDIChild(QStringLiteral("frmBillProdCls")));
     win.action(QStringLiteral("nBillQryProdIn"))->trigger();
     QVERIFY(MdiHost::FindMDIChild(QStringLiteral("frmBillQryProdIn")));
+    QCOMPARE(spy->messages.size(), 0);
+}
+
+void TestProductionMenu::salaryButtonsOpenDictionaries_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("员工表") << "btnStaff" << "frmStaff";
+    QTest::newRow("工种表") << "btnWorkKind" << "frmBscWorkKind";
+}
+
+// The pay sheet reaches the master-data dictionaries through the opener the program
+// hands in; the dictionary is shown over the sheet, modally.
+void TestProductionMenu::salaryButtonsOpenDictionaries()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    TestDatabase db;
+    TDM dm;
+    dm.setConnections(db.server(), db.local());
+    auto spy = MsgBoxSpy::install();
+    dm.Operator = dm.Cashier = TestStaff::add(db.server(), 1, "001", "王会计", "AE", "1", 1);
+    TfrmMain win;
+    WireOpeners(win);
+    TfrmBillSalary sheet;
+    sheet.show();
+    QString opened;
+    QWidget *openedParent = nullptr;
+    QTimer::singleShot(0, this, [&] {
+        if (QWidget *m = QApplication::activeModalWidget(); m && m != &sheet) {
+            opened = m->objectName();
+            openedParent = m->parentWidget();
+            m->close();
+        }
+    });
+    QTest::mouseClick(sheet.findChild<QPushButton *>(button), Qt::LeftButton);
+    QCOMPARE(opened, window);
+    QCOMPARE(openedParent, &sheet);
     QCOMPARE(spy->messages.size(), 0);
 }
 

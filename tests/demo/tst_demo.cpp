@@ -51,7 +51,7 @@ struct DemoFixture {
     int count(const QString &sql) const { return Sql::scalar(db.server(), sql).toInt(); }
 };
 
-const QStringList kHeaders = {"BILLSELLP", "BILLORDERP", "BILLPRODOUTP", "TBILLINP", "BILLPAY", "TBILLPAYOUT"};
+const QStringList kHeaders = {"BILLSELLP", "BILLORDERP", "BILLPRODOUTP", "TBILLINP", "BILLPAY", "TBILLPAYOUT", "BILLSTRINP", "BILLSTROUTP"};
 const QStringList kStamped = {"BILLSELLP", "BILLORDERP", "BILLPRODOUTP", "TBILLINP"};
 
 // Voided originals without exactly one copy under the given remark prefix whose amount
@@ -142,7 +142,9 @@ QStringList fingerprint(const QSqlDatabase &db)
     for (const char *sql : {"SELECT COUNT(*) FROM BILLSELLC", "SELECT ROUND(SUM(SELLAMT)) FROM BILLSELLP",
                             "SELECT ROUND(SUM(QTY)) FROM TBILLINC", "SELECT ROUND(SUM(FIRSTQTY + SECONDQTY + THIRDQTY)) FROM PRODSTOCK",
                             "SELECT MAX(CAST(BILLNO AS INTEGER)) FROM BILLPRODOUTP", "SELECT ROUND(SUM(AMT)) FROM BILLPAY",
-                            "SELECT COUNT(*) FROM BILLSELLP WHERE BILLSTATE = 30", "SELECT MIN(NAME) FROM CUSTOMER WHERE ID > 1"})
+                            "SELECT COUNT(*) FROM BILLSELLP WHERE BILLSTATE = 30", "SELECT MIN(NAME) FROM CUSTOMER WHERE ID > 1",
+                            "SELECT ROUND(SUM(QTY * PRICE)) FROM BILLSTRINC", "SELECT SUM(SHIFTCNT) FROM BILLPRSCNT",
+                            "SELECT ROUND(SUM(SALARYAMT)) FROM BILLSALARY"})
         out << Sql::scalar(db, QString::fromLatin1(sql)).toString();
     return out;
 }
@@ -244,6 +246,11 @@ void TestDemo::everyState_data()
         {"customer allowance", "SELECT COUNT(*) FROM BILLPAY WHERE BILLKD = 10", 1},
         {"supplier payment", "SELECT COUNT(*) FROM TBILLPAYOUT", 1},
         {"month-end closes", "SELECT COUNT(DISTINCT MONDATE) FROM BILLSELLP", 2},
+        {"material received", "SELECT COUNT(*) FROM BILLSTRINP H WHERE EXISTS (SELECT 1 FROM BILLSTRINC L WHERE L.BILLNO = H.BILLNO)", 3},
+        {"material issued to the press shop", "SELECT COUNT(*) FROM BILLSTROUTP H JOIN DEPT D ON D.ID = H.DEPID", 3},
+        {"press readings of both shifts", "SELECT COUNT(DISTINCT SHIFT) FROM BILLPRSCNT WHERE SHIFTCNT > 0", 2},
+        {"pay sheet worked out", "SELECT COUNT(*) FROM BILLSALARY WHERE SALARYAMT > 0 AND DDDEPOSIT > 0", 4},
+        {"pay sheet of this month generated", "SELECT COUNT(DISTINCT SALARYMONTH) FROM BILLSALARY", 2},
         {"stock on hand", "SELECT COUNT(*) FROM PRODSTOCK", 100},
         {"stock in the local copy", "SELECT COUNT(*) FROM PRODSTOCK", 100},
     };

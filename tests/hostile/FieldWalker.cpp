@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace FieldWalker {
@@ -59,6 +60,11 @@ QList<QWidget *> typableFields(QWidget *root)
             continue;
         out << f;
     }
+    // Remarks typed over several lines.
+    const auto memos = root->findChildren<QPlainTextEdit *>();
+    for (QPlainTextEdit *m : memos)
+        if (usable(m) && !m->isReadOnly())
+            out << m;
     return out;
 }
 
@@ -70,19 +76,24 @@ QString fieldName(QWidget *field)
 
 QString textOf(QWidget *field)
 {
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
+        return memo->toPlainText();
     const QLineEdit *edit = editOf(field);
     return edit ? edit->text() : QString();
 }
 
 void typeInto(QWidget *field, const QString &value)
 {
-    QLineEdit *edit = editOf(field);
-    QWidget *target = qobject_cast<QAbstractSpinBox *>(field) ? field : static_cast<QWidget *>(edit);
-    if (!edit || !target)
+    auto *memo = qobject_cast<QPlainTextEdit *>(field);
+    QLineEdit *edit = memo ? nullptr : editOf(field);
+    QWidget *target = memo || qobject_cast<QAbstractSpinBox *>(field) ? field : static_cast<QWidget *>(edit);
+    if (!(edit || memo) || !target)
         return;
     target->setFocus();
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(field))
         spin->selectAll();
+    else if (memo)
+        memo->selectAll();
     else
         edit->selectAll();
     if (!typable(value)) {
@@ -103,6 +114,16 @@ void typeInto(QWidget *field, const QString &value)
         QApplication::sendEvent(target, &press);
         QApplication::sendEvent(target, &release);
     }
+}
+
+void leave(QWidget *field)
+{
+    // Tab in a remark is a character; the operator leaves it with the mouse.
+    if (qobject_cast<QPlainTextEdit *>(field)) {
+        field->clearFocus();
+        return;
+    }
+    QTest::keyClick(field, Qt::Key_Tab);
 }
 
 } // namespace FieldWalker

@@ -6,8 +6,8 @@
 class QWidget;
 
 // Finds the fields an operator can type into, so that no window lists them by hand:
-// line edits (editable drop-downs included), spin boxes and date edits that are
-// visible, enabled and writable, in tab order.
+// line edits (editable drop-downs included), spin boxes, date edits and plain-text
+// remarks that are visible, enabled and writable, in tab order.
 namespace FieldWalker {
 
 QList<QWidget *> typableFields(QWidget *root);
@@ -23,5 +23,8 @@ QString textOf(QWidget *field);
 // character, surrogate pairs as one), after selecting what is there. Text that cannot
 // be typed - very long, or with control characters - is pasted, as operators do.
 void typeInto(QWidget *field, const QString &value);
+
+// Leaves a field as the operator does (Tab, or away from a remark, where Tab is typed).
+void leave(QWidget *field);
 
 } // namespace FieldWalker

@@ -4,9 +4,12 @@
 #include "frmMain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 
 HostileFixture::HostileFixture() : Fixture(DataSet::Company)
 {
@@ -36,4 +39,23 @@ QWidget *HostileFixture::open(const QString &item)
     QCoreApplication::processEvents();
     QMdiSubWindow *sub = main->mdiArea()->activeSubWindow();
     return sub ? sub->widget() : nullptr;
+}
+
+bool HostileFixture::walkDialog(const QString &item, const std::function<void(QDialog *)> &walk)
+{
+    QAction *a = main->action(item);
+    if (!a)
+        return false;
+    bool shown = false;
+    // Runs inside the dialog's own event loop, once it is up.
+    QTimer::singleShot(0, main.get(), [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = true;
+        walk(dialog);
+        dialog->hide(); // ends its exec() without the close question
+    });
+    a->trigger();
+    return shown;
 }

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 HostileRun::HostileRun(QString window, QWidget *root, QList<QSqlDatabase> databases, std::shared_ptr<MsgBoxSpy> spy)
@@ -100,7 +101,7 @@ void HostileRun::typeIntoFields(const QStringList &values)
                 break; // the field is gone in this state
             }
             FieldWalker::typeInto(field, v);
-            QTest::keyClick(field, Qt::Key_Tab);
+            FieldWalker::leave(field);
             commit();
             QCoreApplication::processEvents();
             if (qEnvironmentVariableIsSet("KB_HOSTILE_DEBUG"))
@@ -116,7 +117,7 @@ void HostileRun::typeIntoFields(const QStringList &values)
         for (QWidget *f : FieldWalker::typableFields(m_root))
             if (FieldWalker::fieldName(f) == name) {
                 FieldWalker::typeInto(f, original);
-                QTest::keyClick(f, Qt::Key_Tab);
+                FieldWalker::leave(f);
             }
         m_spy->clear();
     }
@@ -203,22 +204,27 @@ static QWidget *openCellEditor(QAbstractItemView *grid)
     return editor;
 }
 
-void HostileRun::typeIntoDictGrid(DictGrid *grid, const QStringList &values)
+void HostileRun::typeIntoTable(QTableView *grid, const std::function<int()> &row, const QStringList &values)
 {
-    DictModel *model = grid->dictModel();
+    QAbstractItemModel *model = grid->model();
     for (int col = 0; col < model->columnCount(); ++col) {
         begin();
-        if (grid->isColumnHidden(col) || model->rowCount() == 0 ||
-            !(model->flags(model->index(0, col)) & Qt::ItemIsEditable))
+        const int first = row();
+        if (grid->isColumnHidden(col) || first < 0 || !(model->flags(model->index(first, col)) & Qt::ItemIsEditable))
             continue;
-        const QString name = QStringLiteral("grid.") + model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QString name = QStringLiteral("grid.") + model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString().simplified();
         if (skip.contains(name))
             continue;
         fieldsTyped << name;
         const QList<TableSnapshot> before = snapshots();
         for (const QString &v : values) {
             begin();
-            grid->goToRow(0, col);
+            const int r = row();
+            if (r < 0 || r >= model->rowCount())
+                break;
+            const QModelIndex at = model->index(r, col);
+            grid->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            grid->scrollTo(at);
             QWidget *editor = openCellEditor(grid);
             if (!editor)
                 break;
@@ -227,8 +233,16 @@ void HostileRun::typeIntoDictGrid(DictGrid *grid, const QStringList &values)
             QTest::keyClick(focus ? focus : editor, Qt::Key_Return);
             commit();
             QCoreApplication::processEvents();
+            if (qEnvironmentVariableIsSet("KB_HOSTILE_DEBUG"))
+                qInfo("%s <- \"%s\": %s", qPrintable(name), qPrintable(printable(v)),
+                      qPrintable(model->index(r, col).data().toString() + u' ' + m_spy->lastText()));
             afterValue(name, v);
         }
         checkTables(name, before);
     }
+}
+
+void HostileRun::typeIntoDictGrid(DictGrid *grid, const QStringList &values)
+{
+    typeIntoTable(grid, [grid] { return grid->dictModel()->rowCount() > 0 ? 0 : -1; }, values);
 }

@@ -13,6 +13,7 @@ class MsgBoxSpy;
 class QWidget;
 class BillGrid;
 class DictGrid;
+class QTableView;
 
 // Types a corpus into every field of one window, each value followed by the window's own
 // action, and collects what went wrong: a message carrying the driver's text (the value
@@ -42,6 +43,9 @@ public:
     // linesPerSave accepted lines, so that every accepted value reaches the database.
     void typeIntoGrid(BillGrid *grid, const QStringList &fields, const std::function<bool()> &newLine,
                       int linesPerSave, const QStringList &values);
+    // Every editable, shown column of a table, each value typed into the row that row()
+    // names after begin() (-1: none to type into) and followed by commit().
+    void typeIntoTable(QTableView *grid, const std::function<int()> &row, const QStringList &values);
     // Every editable column of a dictionary grid, on its first row.
     void typeIntoDictGrid(DictGrid *grid, const QStringList &values);
 

@@ -1,6 +1,6 @@
 // Hostile values typed through the bill windows (every header field and every line
-// column, each value followed by a save) and the query windows (every condition field,
-// each value followed by a query). Nothing may crash, no driver text may reach the
+// column, each value followed by a save), the query windows (every condition field,
+// each value followed by a query), the grading window and the production dialogs. Nothing may crash, no driver text may reach the
 // operator, and no row may change but the bills the operator saved.
 #include "BillGrid.h"
 #include "BillLines.h"
@@ -14,13 +14,25 @@
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
 #include "StocktakeStore.h"
+#include "DatePicker.h"
+#include "GradingLines.h"
 #include "frmBillBal.h"
+#include "frmBillProdCls.h"
+#include "frmBillPrsCnt.h"
+#include "frmBillSalary.h"
 #include "frmPrtBillInp.h"
 #include "frmReport.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
 #include <QComboBox>
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -37,11 +49,18 @@ private slots:
     void queryWindow_data();
     void queryWindow();
     void stocktakeWindow();
+    void gradingWindow();
+    void pressCountDialog();
+    void salaryDialog();
     void reportCentre_data();
     void reportCentre();
 
 private:
     void report(const HostileRun &run, const QString &item);
+    // Walks a production dialog opened from the menu: set-up names what begin/commit do and
+    // types the values; the faults found come back.
+    QStringList walkDialog(HostileFixture &f, const QString &item, const QStringList &tables,
+                           const std::function<void(QDialog *, HostileRun &)> &walk);
     std::unique_ptr<ReliabilityLine> m_line;
 };
 
@@ -262,6 +281,148 @@ void TestHostileWindows::stocktakeWindow()
     report(run, QStringLiteral("mmiBalDetail"));
     QVERIFY2(run.faults.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(run.faults.size())));
     QVERIFY(f.scalar("SELECT COUNT(*) FROM TBILLBALC WHERE ACTQTY IS NOT NULL").toInt() > 0);
+}
+
+// The grading window: the day and product fields, then every column of the grading
+// grid, each value posted as a line (a refused line is given up).
+void TestHostileWindows::gradingWindow()
+{
+    HostileFixture f;
+    auto *w = qobject_cast<TfrmBillProdCls *>(f.open(QStringLiteral("nBillProdCls")));
+    QVERIFY(w);
+    const QDate today = f.dm.context().ServerNow().date();
+    const QStringList values = HostileCorpus::values(HostileCorpus::valuesPerField());
+    HostileRun run(QStringLiteral("nBillProdCls"), w, {f.db.server()}, f.spy);
+    run.mayChange = {QStringLiteral("BILLPRODCLSP"), QStringLiteral("BILLPRODCLSC"), QStringLiteral("JOURNAL"),
+                     QStringLiteral("JOURNALHEAD")};
+    // A day still open to grading and a product, whatever the last value left there.
+    run.begin = [&] {
+        if (w->lcInv1->keyValue().toInt() != 1 || w->shownDay() != today || !w->isEditable()) {
+            w->lcInv1->setKeyValue(1);
+            w->dtpBillDate->setDate(today);
+            w->Refresh();
+        }
+    };
+    run.commit = [&] { w->postLine(); };
+    run.typeIntoFields(values);
+    GradingLines *lines = w->qryProdCls();
+    run.commit = [&] {
+        if (!w->postLine())
+            lines->cancel();
+    };
+    // A new line holds a sound colour, size and count, so that a value its column accepts
+    // is stored with it.
+    auto lineToType = [&] {
+        if (lines->isTyping())
+            return lines->editRow();
+        if (!w->newLine())
+            return -1;
+        const int row = lines->editRow();
+        for (const auto &[field, value] : {std::pair{"COLORNO", "A1"}, std::pair{"SIZENO", "S1"}, std::pair{"FIRSTQTY", "5"}})
+            lines->setData(lines->index(row, int(GradingLines::fields().indexOf(QString::fromLatin1(field)))),
+                           QString::fromLatin1(value), Qt::EditRole);
+        return row;
+    };
+    run.typeIntoTable(w->dbgProdCls, lineToType, values);
+    report(run, QStringLiteral("nBillProdCls"));
+    QVERIFY2(run.fieldsTyped.contains(QStringLiteral("grid.色号")), qPrintable(run.fieldsTyped.join(u',')));
+    QVERIFY2(run.faults.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(run.faults.size())));
+    QVERIFY(f.scalar("SELECT COUNT(*) FROM BILLPRODCLSC").toInt() > 0);
+}
+
+QStringList TestHostileWindows::walkDialog(HostileFixture &f, const QString &item, const QStringList &tables,
+                                           const std::function<void(QDialog *, HostileRun &)> &walk)
+{
+    QStringList faults;
+    const bool shown = f.walkDialog(item, [&](QDialog *dialog) {
+        HostileRun run(item, dialog, {f.db.server()}, f.spy);
+        run.mayChange = QSet<QString>(tables.begin(), tables.end());
+        run.mayChange << QStringLiteral("JOURNAL") << QStringLiteral("JOURNALHEAD");
+        walk(dialog, run);
+        report(run, item);
+        faults = run.faults;
+        if (run.fieldsTyped.isEmpty())
+            faults << item + QStringLiteral(": no field typed into");
+    });
+    if (!shown)
+        faults << item + QStringLiteral(" showed no dialog");
+    return faults;
+}
+
+// The press readings: every field of a new reading, each value followed by "保存"; the
+// other fields hold a sound reading, so a value that passes its checks is stored, and
+// each reading is of another day, so no two share their key.
+void TestHostileWindows::pressCountDialog()
+{
+    HostileFixture f;
+    f.run("INSERT INTO PRSNO (PRSNO, WORKSHOP, PRODKINDID) VALUES ('Y1', '1车间', 1)");
+    f.dm.RefreshBaseData();
+    const QDate today = f.dm.context().ServerNow().date();
+    const QStringList faults = walkDialog(f, QStringLiteral("nBillPrsCnt"), {QStringLiteral("BILLPRSCNT")},
+                                          [&](QDialog *d, HostileRun &run) {
+        auto *w = qobject_cast<TfrmBillPrsCnt *>(d);
+        QVERIFY(w);
+        const QList<std::pair<QLineEdit *, const char *>> sound = {
+            {w->edLastCnt, "1000"}, {w->edEndCnt, "5000"}, {w->edLastBrick, "10"}, {w->edEndBrick, "20"}};
+        int day = 0;
+        run.begin = [&] {
+            if (!w->pnlEntry->isEnabled())
+                w->btnInsert->click();
+            w->dtpCntDate->setDate(today.addDays(-++day));
+            fillHeader(w);
+            for (const auto &[field, text] : sound)
+                if (field->text().trimmed().isEmpty())
+                    field->setText(QString::fromLatin1(text));
+        };
+        run.commit = [&] { w->btnSave->click(); };
+        run.typeIntoFields(HostileCorpus::values(HostileCorpus::valuesPerField()));
+    });
+    for (const QString &fault : faults.mid(0, 40))
+        qWarning("%s", qPrintable(fault));
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(faults.size())));
+    QVERIFY2(f.scalar("SELECT COUNT(*) FROM BILLPRSCNT").toInt() > 0, "no reading was saved");
+}
+
+// The pay sheet: the month and deposit fields, then every typed column of a generated
+// sheet, each value saved as it is entered.
+void TestHostileWindows::salaryDialog()
+{
+    HostileFixture f;
+    f.run("INSERT INTO DEPT (ID, NUMCODE, NAME) VALUES (90, '00', '压制车间')");
+    f.run("INSERT INTO WORKKIND (ID, NUMCODE, NAME, WORKPNT) VALUES (90, '90', '压机工', 1.2)");
+    f.run("INSERT INTO STAFF (ID, NUMCODE, NAME, DEPID, WORKKINDID, ISACTIVE) VALUES "
+          "(901, 'P01', '张建国', 90, 90, 1), (902, 'P02', '李桂英', 90, 90, 1)");
+    const QDate today = f.dm.context().ServerNow().date();
+    const QStringList faults = walkDialog(f, QStringLiteral("nBillSalary"), {QStringLiteral("BILLSALARY")},
+                                          [&](QDialog *d, HostileRun &run) {
+        auto *w = qobject_cast<TfrmBillSalary *>(d);
+        QVERIFY(w);
+        auto *depts = static_cast<QSqlQueryModel *>(w->dbgDept->model());
+        int shop = 0;
+        while (shop < depts->rowCount() && depts->record(shop).value(QStringLiteral("ID")).toInt() != 90)
+            ++shop;
+        QVERIFY(shop < depts->rowCount());
+        // The press shop's sheet of this month, generated once.
+        run.begin = [&] {
+            if (w->dbgDept->currentIndex().row() != shop)
+                w->dbgDept->selectRow(shop);
+            if (w->month() != QDate(today.year(), today.month(), 1))
+                w->dtpSalaryMonth->setDate(today);
+            if (w->sheet()->rowCount() == 0)
+                w->btnGenerate->click();
+        };
+        run.begin();
+        const TableSnapshot generated = TableSnapshot::take(f.db.server());
+        run.typeIntoFields(HostileCorpus::values(HostileCorpus::valuesPerField()));
+        w->pcSalary->setCurrentIndex(2); // every column
+        run.typeIntoTable(w->grids.last(), [&] { return w->sheet()->rowCount() > 0 ? 0 : -1; },
+                          HostileCorpus::values(HostileCorpus::valuesPerField()));
+        // Values met the store, not only the grid.
+        QVERIFY2(!TableSnapshot::take(f.db.server()).changesSince(generated, {}).isEmpty(), "no typed value was saved");
+    });
+    for (const QString &fault : faults.mid(0, 40))
+        qWarning("%s", qPrintable(fault));
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(faults.size())));
 }
 
 void TestHostileWindows::reportCentre_data()

@@ -66,6 +66,7 @@ const Reviewed kReviewed[] = {
     {"sales/core/LotStock.cpp", "column", "a grade's stock column from the program's fixed list"},
     {"warehouse/core/StocktakeQueries.cpp", "named()", "fixed select with the state names compiled into the program"},
     {"demo/DemoMasterData.cpp", "table", "master-data table names written in the generator's own code"},
+    {"demo/DemoPlant.cpp", "table", "the plant's master-data table names written in the generator's own code"},
     {"demo/DemoCompany.cpp", "QString::fromLatin1(table)", "table name from the generator's fixed list"},
     {"finance/core/MonthEndStore.cpp", "t", "table name from the fixed list of stamped tables"},
     {"finance/core/MonthEndStore.cpp", "Dialect::nowExpr(m_db)", "engine's current-time expression"},

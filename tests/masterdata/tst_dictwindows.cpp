@@ -21,6 +21,8 @@ private slots:
     void everyMenuItemOpensItsWindow();
     void editSwitchByRole_data();
     void editSwitchByRole();
+    void administratorSettings_data();
+    void administratorSettings();
     void newStaffMember();
     void staffRoleOnlyByAdministrator_data();
     void staffRoleOnlyByAdministrator();
@@ -117,6 +119,63 @@ void TestDictWindows::editSwitchByRole()
         QCOMPARE(f.spy->messages.size(), 1);
         QCOMPARE(f.spy->messages.first().kind, int(mbError));
         QCOMPARE(f.spy->lastText(), refusal);
+    }
+}
+
+void TestDictWindows::administratorSettings_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("code");  // the parameter row worked on
+    QTest::addColumn<QString>("field"); // empty: the row is deleted
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("production setting by administrator") << "A" << "ProdFunc" << "VALUE1" << "1" << true;
+    QTest::newRow("production setting by others") << "BCDE" << "ProdFunc" << "VALUE1" << "1" << false;
+    QTest::newRow("its name by others") << "E" << "ProdFunc" << "NAME" << "x" << false;
+    QTest::newRow("another row renamed to it") << "E" << "ComName" << "PRMCODE" << "ProdFunc" << false;
+    QTest::newRow("its row deleted by others") << "E" << "ProdFunc" << "" << "" << false;
+    QTest::newRow("other parameters by anybody") << "E" << "ComName" << "VALUE1" << "新公司" << true;
+}
+
+// The parameters window stays open to everybody, but the company settings that change
+// every workstation's menu are the administrator's.
+void TestDictWindows::administratorSettings()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, code);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, allowed);
+    Fixture f(DataSet::Empty, role);
+    const QString column = field.isEmpty() ? QStringLiteral("PRMCODE") : field;
+    const QString read = QStringLiteral("SELECT COALESCE(%1, '') FROM SYSPARAM WHERE ID = :ID").arg(column);
+    const int id = f.scalar(QStringLiteral("SELECT ID FROM SYSPARAM WHERE PRMCODE = :C"), {{":C", code}}).toInt();
+    QVERIFY(id > 0);
+    const QString before = f.scalar(read, {{":ID", id}}).toString();
+    auto w = shown(CreateDictionary(QStringLiteral("nSysParam")));
+    DictGrid *g = gridOf(w.get());
+    pressModify(w.get());
+    QVERIFY(f.spy->messages.isEmpty());
+    int row = 0;
+    while (row < g->dictModel()->rowCount() && g->dictModel()->value(row, QStringLiteral("ID")).toInt() != id)
+        ++row;
+    if (field.isEmpty()) {
+        g->goToRow(row, 1);
+        f.spy->answer(mrOk);
+        QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+    } else {
+        typeCell(g, row, field, text);
+    }
+    pressModify(w.get()); // leaving the edit state writes what is pending
+
+    const QVariant after = f.scalar(read, {{":ID", id}});
+    QCOMPARE(after.toString(), allowed ? text : before);
+    if (allowed) {
+        QVERIFY(f.spy->messages.isEmpty());
+    } else {
+        QCOMPARE(f.spy->messages.size(), 1);
+        QCOMPARE(f.spy->messages.first().kind, int(mbError));
+        QCOMPARE(f.spy->lastText(), QStringLiteral("你没有权限修改！"));
     }
 }
 

@@ -148,6 +148,7 @@ void TestSalaryStore::badNumbers_data()
     QTest::newRow("NaN") << "INOVER" << QVariant("nan") << "超产奖必须是数字！";
     QTest::newRow("1e30") << "JOBQTY200" << QVariant("1e30") << "计件数20*30数值太大！";
     QTest::newRow("order number too big") << "SNO" << QVariant(40000) << "序数值太大！";
+    QTest::newRow("negative order number") << "SNO" << QVariant("-1") << "序不能是负数！";
 }
 
 void TestSalaryStore::badNumbers()

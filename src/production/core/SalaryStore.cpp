@@ -142,8 +142,11 @@ Outcome SalaryStore::save(int depId, const QDate &month, int stfId, const QVaria
             row.insert(c, QVariant());
             continue;
         }
-        const QString refusal = c == QLatin1String("SNO") ? CellChecks::wholeNumber(v, titles().value(c), 32767)
-                                                          : CellChecks::number(v, titles().value(c), false);
+        QString refusal = c == QLatin1String("SNO") ? CellChecks::wholeNumber(v, titles().value(c), 32767)
+                                                    : CellChecks::number(v, titles().value(c), false);
+        // The order number places a worker on the sheet; below the first it means nothing.
+        if (refusal.isEmpty() && c == QLatin1String("SNO") && v.toLongLong() < 0)
+            refusal = titles().value(c) + QStringLiteral("不能是负数！");
         if (!refusal.isEmpty())
             return Outcome::refused(refusal, c);
         row.insert(c, c == QLatin1String("SNO") ? QVariant(v.toString().trimmed().toInt())
