@@ -61,6 +61,8 @@ const Reviewed kReviewed[] = {
     {"production/core/MaterialBillStore.cpp", "headerTable()", "header table of the two fixed material bill stems"},
     {"sales/core/OutboundStore.cpp", "Dialect::lockReadSuffix(m_db)", "engine's row-lock suffix"},
     {"warehouse/core/StocktakeStore.cpp", "Dialect::lockReadSuffix(m_db)", "engine's row-lock suffix"},
+    {"warehouse/core/StocktakeStore.cpp", "BillStates::fromSql(QStringLiteral(\"P.BILLSTATE\"), ReceiptState::KeeperConfirmed)", "state condition generated from the state enum"},
+    {"warehouse/core/StocktakeStore.cpp", "BillStates::isSql(QStringLiteral(\"P.BILLSTATE\"), ReceiptState::FinanceConfirmed)", "state condition generated from the state enum"},
     {"warehouse/core/StocktakeStore.cpp", "inclusive ? QStringLiteral(\">=\") : QStringLiteral(\">\")",
      "comparison operator chosen in code"},
     {"sales/core/LotStock.cpp", "column", "a grade's stock column from the program's fixed list"},
