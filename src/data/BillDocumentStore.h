@@ -52,6 +52,14 @@ public:
     // numbers it; each line passes the document's own line checks and is numbered 1, 2, …
     // The outcome names the bill.
     virtual Outcome create(const QVariantMap &header, const QList<QVariantMap> &lines);
+    // The document's line rule on a line as the window shows it (its stored fields, and
+    // the typed product code under ProductRef::kTypedCode): the refusal the write would
+    // give, asked before the line is handed on. insertLine and updateLine apply it again.
+    Outcome checkLine(const QString &billNo, const QVariantMap &values) const
+    {
+        QVariantMap line = values;
+        return prepareLine(billNo, line);
+    }
     // Whether one more line may be added (the window asks before it opens a new row).
     Outcome checkNewLine(const QString &billNo) const;
     // Most lines a bill may have, and the refusal past it.

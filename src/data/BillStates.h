@@ -67,6 +67,12 @@ QString notSql(const QString &column, State s)
 {
     return QStringLiteral("%1 <> %2").arg(column).arg(code(s));
 }
+// "column >= 10": a state and every state a bill reaches after it.
+template <typename State>
+QString fromSql(const QString &column, State s)
+{
+    return QStringLiteral("%1 >= %2").arg(column).arg(code(s));
+}
 
 } // namespace BillStates
 

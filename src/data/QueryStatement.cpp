@@ -15,6 +15,11 @@ QString firstParameter(const QString &piece)
 
 } // namespace
 
+QString BillListConditions::piece(const QString &condition)
+{
+    return QStringLiteral("AND %1 ").arg(condition);
+}
+
 QString likeLiteral(const QString &text)
 {
     QString out;

@@ -36,6 +36,26 @@ struct QueryStatePair {
 // with !, so the piece using it must say "LIKE :X ESCAPE '!'".
 QString likeLiteral(const QString &text);
 
+// What the bill lists share (alias P: the header, C: the line): the conditions every
+// list offers in the same words, and a state condition written as a piece.
+namespace BillListConditions {
+
+inline const QueryCondition BillNo{QStringLiteral("AND P.BILLNO=:BILLNO "), QueryCondition::Bind::Text};
+inline const QueryCondition Period{QStringLiteral("AND P.BILLDATE >= :DFROM AND P.BILLDATE < :DTO "),
+                                   QueryCondition::Bind::Period};
+inline const QueryCondition Store{QStringLiteral("AND P.STOREID=:STOREID ")};
+// The staff member who entered the bill (the keeper of a receipt).
+inline const QueryCondition Biller{QStringLiteral("AND P.BILLER=:STF ")};
+inline const QueryCondition Product{QStringLiteral("AND C.INVID=:INVID ")};
+inline const QueryCondition Grade{QStringLiteral("AND C.PRODCLS=:PRODCLS ")};
+
+// The header's state column.
+inline const QString kState = QStringLiteral("P.BILLSTATE");
+// "AND <condition> ": a condition generated from the named states, as a piece.
+QString piece(const QString &condition);
+
+} // namespace BillListConditions
+
 struct QueryStatement {
     QString base;
     QString conditions;

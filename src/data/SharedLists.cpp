@@ -69,6 +69,15 @@ QString SharedLists::gradeName(int grade)
     }
 }
 
+QString SharedLists::gradeNameSql(const QString &column)
+{
+    // The names are compiled into the program and hold no quote.
+    QStringList whens;
+    for (const int grade : {10, 20, 30})
+        whens << QStringLiteral("WHEN %1 THEN '%2'").arg(grade).arg(gradeName(grade));
+    return QStringLiteral("CASE %1 %2 ELSE '' END").arg(column, whens.join(u' '));
+}
+
 QString SharedLists::gradePriceColumn(int grade)
 {
     switch (grade) {

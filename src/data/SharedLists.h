@@ -37,6 +37,8 @@ public:
 
     // Grade name for 10, 20, 30; empty otherwise.
     static QString gradeName(int grade);
+    // The same names computed by the engine: "CASE column WHEN 10 THEN '优等品' … ELSE '' END".
+    static QString gradeNameSql(const QString &column);
     // The product column holding the price of a grade (FIRSTPRICE, SECONDPRICE,
     // THIRDPRICE); empty for another grade.
     static QString gradePriceColumn(int grade);

@@ -1,5 +1,7 @@
 #include "StockObjects.h"
 
+#include "ReceiptState.h"
+
 namespace StockObjects {
 
 namespace {
@@ -17,7 +19,8 @@ const QList<Mover> &movers()
 {
     static const QList<Mover> m = {
         // Warehouse receipts add once the keeper has confirmed them.
-        {QStringLiteral("TBILLINC"), QStringLiteral("TBILLINP"), +1, QStringLiteral("X.BILLSTATE >= 10")},
+        {QStringLiteral("TBILLINC"), QStringLiteral("TBILLINP"), +1,
+         BillStates::fromSql(QStringLiteral("X.BILLSTATE"), ReceiptState::KeeperConfirmed)},
         // Outbound and adjustment bills take away in every state.
         {QStringLiteral("BILLPRODOUTC"), QStringLiteral("BILLPRODOUTP"), -1, QStringLiteral("1 = 1")},
     };
@@ -189,8 +192,9 @@ QString averagePriceSql()
     // Quantity-weighted purchase price over the receipts finance has accepted.
     return QStringLiteral("SELECT SUM(C.PRICE * C.QTY) / NULLIF(SUM(C.QTY), 0)"
                           " FROM TBILLINC C JOIN TBILLINP P ON P.BILLNO = C.BILLNO"
-                          " WHERE C.INVID = ?1 AND C.PRODCLS = ?2 AND P.BILLSTATE = 20"
-                          " AND P.APPSTF IS NOT NULL AND P.APPDATE IS NOT NULL AND P.BILLDATE < ?3");
+                          " WHERE C.INVID = ?1 AND C.PRODCLS = ?2 AND %1"
+                          " AND P.APPSTF IS NOT NULL AND P.APPDATE IS NOT NULL AND P.BILLDATE < ?3")
+        .arg(BillStates::isSql(QStringLiteral("P.BILLSTATE"), ReceiptState::FinanceConfirmed));
 }
 
 QString recomputedSql()

@@ -531,9 +531,8 @@ void DemoTrade::newReceipt(bool confirmAtOnce)
         const auto [p, lot] = pickLot();
         const double r = m_rnd.unit();
         const int grade = r < 0.8 ? 10 : r < 0.95 ? 20 : 30;
+        // The store's line rule judges the line when the receipt is created.
         const double price = std::round(p->prices[grade / 10 - 1] * 0.72 * 100) / 100;
-        if (const QString refusal = ReceiptStore::checkLinePrice(price); !refusal.isEmpty())
-            throw DemoError(QStringLiteral("入库单明细被拒绝：%1").arg(refusal));
         drafts << Line{p, lot, grade, double(m_rnd.between(60, 200)), price};
     }
     if (const QString r = MonthEnd::DateRefusal(m_now, m_dm.LastCloseDate); !r.isEmpty())
@@ -619,12 +618,7 @@ void DemoTrade::newAdjustment()
         take({storeId, grade, p->id, lot}, wanted);
         LineDraft d = draft(*p, lot, 10, QStringLiteral("箱"), wanted);
         d.prodCls = grade;
-        d.invNo = p->numCode;
-        d.invName = p->name;
-        d.piece2box = p->piece2box;
-        if (const QString r = SellBillRules::prepareLine(SellBillRules::BillKind::Adjust, d); !r.isEmpty())
-            throw DemoError(QStringLiteral("库存调整单明细被拒绝：%1").arg(r));
-        lines << d;
+        lines << d; // judged by the adjustment's store when the bill is created
     }
     if (lines.isEmpty())
         return;

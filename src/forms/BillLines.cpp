@@ -188,6 +188,16 @@ bool BillLines::insertLine()
     return true;
 }
 
+QVariantMap BillLines::storedValues(int row) const
+{
+    QVariantMap values;
+    if (row < 0 || row >= m_rows.size())
+        return values;
+    for (int i = 0; i < m_storedCount; ++i)
+        values.insert(m_fields[i], m_rows[row][i]);
+    return values;
+}
+
 bool BillLines::post()
 {
     if (m_editRow < 0)
@@ -202,9 +212,7 @@ bool BillLines::post()
     // The line goes to the document's store, which applies the line rule (limit,
     // numbering, checks) and writes it: a new line with its values, an edited one with
     // every stored field as shown.
-    QVariantMap values;
-    for (int i = 0; i < m_storedCount; ++i)
-        values.insert(m_fields[i], m_rows[row][i]);
+    const QVariantMap values = storedValues(row);
     const int snoAt = fieldIndex(QStringLiteral("SNO"));
     const Outcome out = m_inserting ? m_events->lineStore(LineChange::Insert, 0, values)
                                     : m_events->lineStore(LineChange::Update, m_original.value(snoAt).toInt(), values);

@@ -68,6 +68,8 @@ public:
     QStringList fields() const { return m_fields; }
     bool isStored(const QString &field) const;
     bool hasField(const QString &field) const { return fieldIndex(field) >= 0; }
+    // The stored fields of a line by name, as they are handed to the store.
+    QVariantMap storedValues(int row) const;
     QVariant value(int row, const QString &field) const;
     // Sets a field of a line; a stored field puts the line into edit first.
     void setValue(int row, const QString &field, const QVariant &value);

@@ -1,6 +1,5 @@
 #include "ProductLines.h"
 
-#include "BillLines.h"
 #include "LookupCombo.h"
 #include "QueryList.h"
 #include "Sql.h"
@@ -49,22 +48,6 @@ void loadColorSize(const QSqlDatabase &db, const QVariant &prodId, QStandardItem
     QSqlQuery s = Sql::exec(db, QStringLiteral("SELECT DISTINCT SIZENO FROM PRODSTOCK WHERE PRODID = :PRODID ORDER BY SIZENO"),
                             {{QStringLiteral("PRODID"), prodId}});
     FillListModel(sizes, s);
-}
-
-QString checkLine(const BillLines &lines, int row, QString *field)
-{
-    auto refuse = [field](const char *f, const QString &text) {
-        if (field)
-            *field = QString::fromLatin1(f);
-        return text;
-    };
-    if (lines.value(row, QStringLiteral("InvNo")).toString().trimmed().isEmpty())
-        return refuse("InvNo", QStringLiteral("物料代码未填写!"));
-    if (lines.value(row, QStringLiteral("InvName")).toString().trimmed().isEmpty())
-        return refuse("InvNo", QStringLiteral("物料代码填写错误!"));
-    if (lines.value(row, QStringLiteral("QTY")).isNull())
-        return refuse("QTY", QStringLiteral("数量未填写!"));
-    return {};
 }
 
 } // namespace ProductLines

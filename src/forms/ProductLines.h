@@ -4,15 +4,14 @@
 #include <QString>
 #include <QVariant>
 
-class BillLines;
 class QAbstractItemModel;
 class QStandardItemModel;
 class QWidget;
 class LookupCombo;
 
 // What every bill with product lines shares: the drop-downs of the product, grade,
-// colour and size cells, the colour and size choices of a product, and the checks a
-// product line passes before it is posted.
+// colour and size cells and the colour and size choices of a product. The checks a
+// line passes are its store's.
 namespace ProductLines {
 
 // lcInv: the product list by code, name and size (规格); codes may be typed.
@@ -24,9 +23,5 @@ LookupCombo *colorSizeCombo(QWidget *parent, const QString &field, QAbstractItem
 
 // The colour and size numbers held in stock (PRODSTOCK of that database) of a product.
 void loadColorSize(const QSqlDatabase &db, const QVariant &prodId, QStandardItemModel *colors, QStandardItemModel *sizes);
-
-// Code given, code naming a product, quantity given: the refusal text (empty when the
-// line passes) and the field to show.
-QString checkLine(const BillLines &lines, int row, QString *field);
 
 } // namespace ProductLines

@@ -169,14 +169,12 @@ void TfrmPrtBillCus::qryChildNewRecord(int row)
     qryChild()->setValue(row, QStringLiteral("PRODCLS"), 10);
 }
 
-bool TfrmPrtBillCus::qryChildBeforePost(int row)
+QString TfrmPrtBillCus::lineFocusField(const QString &column) const
 {
-    QString field;
-    const QString refusal = ProductLines::checkLine(*qryChild(), row, &field);
-    if (refusal.isEmpty())
-        return true;
-    refuseLine(row, field, refusal);
-    return false;
+    // The grade is typed by its name.
+    if (column.compare(QStringLiteral("PRODCLS"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("ProdClsNm");
+    return TfrmPrtBillInp::lineFocusField(column);
 }
 
 void TfrmPrtBillCus::qryChildCalcFields(int row)

@@ -38,7 +38,7 @@ public:
 protected:
     void FormCreate() override;
     void qryChildNewRecord(int row) override;
-    bool qryChildBeforePost(int row) override;
+    QString lineFocusField(const QString &column) const override;
     void qryChildCalcFields(int row) override;
     void qryChildFieldChange(int row, const QString &field) override;
 

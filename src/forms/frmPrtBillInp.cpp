@@ -14,6 +14,7 @@
 #include "LookupCombo.h"
 #include "MsgBox.h"
 #include "NumberFormat.h"
+#include "ProductRef.h"
 #include "Rows.h"
 #include "SchemaCatalog.h"
 #include "Sql.h"
@@ -718,9 +719,28 @@ void TfrmPrtBillInp::refuseLine(int row, const QString &field, const QString &te
     emit m_lines->focusField(row, field);
 }
 
-bool TfrmPrtBillInp::qryChildBeforePost(int)
+bool TfrmPrtBillInp::qryChildBeforePost(int row)
 {
-    return true;
+    // The store's line rule, asked before the line is handed on so that the refusal
+    // comes while the cursor is still in the row; the store applies it again on write.
+    QVariantMap values = m_lines->storedValues(row);
+    if (m_lines->hasField(ProductRef::kTypedCode))
+        values.insert(ProductRef::kTypedCode, m_lines->value(row, ProductRef::kTypedCode));
+    const Outcome out = documentStore()->checkLine(billNo(), values);
+    if (out.ok)
+        return true;
+    out.show();
+    emit m_lines->focusField(row, lineFocusField(out.focus));
+    return false;
+}
+
+QString TfrmPrtBillInp::lineFocusField(const QString &column) const
+{
+    // A refusal about the product code goes to the code the operator types.
+    const QString c = column.toUpper();
+    if (c == QLatin1String("INVNO") || c == QLatin1String("INVCODE"))
+        return ProductRef::kTypedCode;
+    return column;
 }
 
 void TfrmPrtBillInp::qryChildAfterPost(int row)

@@ -113,9 +113,9 @@ protected:
     virtual QString billStateName(int state) const;
 
     // The grid field to put the cursor on for a store's refusal naming a column.
-    virtual QString lineFocusField(const QString &column) const { return column; }
+    virtual QString lineFocusField(const QString &column) const;
 
-    // Shows a refusal of the line check and puts the cursor on that field.
+    // Shows a refusal of a cell check and puts the cursor on that field.
     void refuseLine(int row, const QString &field, const QString &text);
 
     // Binds a header control to a column: the control shows the column and the column

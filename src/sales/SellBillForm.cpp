@@ -181,8 +181,6 @@ void SellBillForm::shownPriceFollows(int row)
 
 void SellBillForm::qryChildFieldChange(int row, const QString &field)
 {
-    if (m_posting)
-        return;
     BillLines *l = qryChild();
     const QString f = field.toUpper();
     if (f == QLatin1String("INVID") || f == QLatin1String("PRODCLS")) {
@@ -201,42 +199,3 @@ void SellBillForm::qryChildFieldChange(int row, const QString &field)
     m_lots->fieldChanged(row, f);
 }
 
-QString SellBillForm::lineFocusField(const QString &column) const
-{
-    static const QHash<QString, QString> fields{{QStringLiteral("INVNO"), QStringLiteral("InvNo")},
-                                                {QStringLiteral("INVCODE"), QStringLiteral("InvNo")},
-                                                {QStringLiteral("PRODCLS"), QStringLiteral("ProdClsNm")}};
-    return fields.value(column, column);
-}
-
-bool SellBillForm::qryChildBeforePost(int row)
-{
-    BillLines *l = qryChild();
-    LineDraft d;
-    d.invNo = l->value(row, QStringLiteral("InvNo")).toString();
-    d.invName = l->value(row, QStringLiteral("InvName")).toString();
-    d.piece2box = l->value(row, QStringLiteral("Piece2Box"));
-    d.prodCls = l->value(row, QStringLiteral("PRODCLS"));
-    d.colorNo = l->value(row, QStringLiteral("COLORNO")).toString();
-    d.sizeNo = l->value(row, QStringLiteral("SIZENO")).toString();
-    d.showUnit = l->value(row, QStringLiteral("SHOWUNIT")).toString();
-    d.showQty = l->value(row, QStringLiteral("SHOWQTY"));
-    d.showPrice = l->value(row, QStringLiteral("SHOWPRICE"));
-    QString column;
-    const QString refusal = prepareLine(m_kind, d, &column);
-    if (!refusal.isEmpty()) {
-        refuseLine(row, lineFocusField(column), refusal);
-        return false;
-    }
-    // The converted values are written as they are: no price rule runs again here.
-    m_posting = true;
-    l->setValue(row, QStringLiteral("PRODCLS"), d.prodCls);
-    l->setValue(row, QStringLiteral("COLORNO"), d.colorNo);
-    l->setValue(row, QStringLiteral("SIZENO"), d.sizeNo);
-    l->setValue(row, QStringLiteral("SHOWUNIT"), d.showUnit);
-    l->setValue(row, QStringLiteral("P2B"), d.p2b);
-    l->setValue(row, QStringLiteral("QTY"), d.qty);
-    l->setValue(row, QStringLiteral("PRICE"), d.price);
-    m_posting = false;
-    return true;
-}

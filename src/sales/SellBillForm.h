@@ -33,9 +33,7 @@ public:
     std::unique_ptr<BillDocumentStore> documentStore() const override { return m_billStore.document(place()); }
 
 protected:
-    QString lineFocusField(const QString &column) const override;
     void qryChildNewRecord(int row) override;
-    bool qryChildBeforePost(int row) override;
     void qryChildFieldChange(int row, const QString &field) override;
     BillGrid::Editor lineEditor(QWidget *parent, const QString &field, int row) override;
     void qryChildAfterPost(int row) override;
@@ -67,5 +65,4 @@ protected:
 private:
     QStandardItemModel *m_units;
     SellBillLots *m_lots;
-    bool m_posting = false;
 };

@@ -142,16 +142,6 @@ std::unique_ptr<BillDocumentStore> TfrmBillProdOut::documentStore() const
     return std::make_unique<StockAdjustStore>(DM().context());
 }
 
-QString TfrmBillProdOut::lineFocusField(const QString &column) const
-{
-    const QString c = column.toUpper();
-    if (c == QLatin1String("PRODCLS"))
-        return QStringLiteral("ProdClsNm");
-    if (c == QLatin1String("INVNO") || c == QLatin1String("INVCODE"))
-        return QStringLiteral("InvNo");
-    return column;
-}
-
 void TfrmBillProdOut::btnPrintClick()
 {
     printLines(DM().Company.ComName + QStringLiteral("--") + lbFormTitle->text(),
@@ -209,38 +199,3 @@ void TfrmBillProdOut::qryChildPRODCLSChange(int row)
                 SellBillRules::shownPrice(l->value(row, QStringLiteral("SHOWUNIT")).toString().trimmed(), boxPrice, p2b));
 }
 
-bool TfrmBillProdOut::qryChildBeforePost(int row)
-{
-    BillLines *l = qryChild();
-    SellBillRules::LineDraft d;
-    d.invId = l->value(row, QStringLiteral("INVID")).toInt();
-    d.invNo = l->value(row, QStringLiteral("InvNo")).toString();
-    d.invName = l->value(row, QStringLiteral("InvName")).toString();
-    d.piece2box = productField(l->value(row, QStringLiteral("INVID")), QStringLiteral("PIECE2BOX"));
-    d.prodCls = l->value(row, QStringLiteral("PRODCLS"));
-    d.colorNo = l->value(row, QStringLiteral("COLORNO")).toString();
-    d.sizeNo = l->value(row, QStringLiteral("SIZENO")).toString();
-    d.showUnit = l->value(row, QStringLiteral("SHOWUNIT")).toString();
-    d.showQty = l->value(row, QStringLiteral("SHOWQTY"));
-    d.showPrice = l->value(row, QStringLiteral("SHOWPRICE"));
-    QString column;
-    const QString refusal = SellBillRules::prepareLine(SellBillRules::BillKind::Adjust, d, &column);
-    if (!refusal.isEmpty()) {
-        const QString c = column.toUpper();
-        const QString field = c == QLatin1String("PRODCLS")                             ? QStringLiteral("ProdClsNm")
-                              : c == QLatin1String("INVNO") || c == QLatin1String("INVCODE") ? QStringLiteral("InvNo")
-                                                                                        : column;
-        refuseLine(row, field, refusal);
-        return false;
-    }
-    // Boxes are what the stock counts: the entered unit is converted here.
-    const QSignalBlocker block(l);
-    l->setComputed(row, QStringLiteral("PRODCLS"), d.prodCls);
-    l->setComputed(row, QStringLiteral("COLORNO"), d.colorNo.isEmpty() ? QVariant() : QVariant(d.colorNo));
-    l->setComputed(row, QStringLiteral("SIZENO"), d.sizeNo.isEmpty() ? QVariant() : QVariant(d.sizeNo));
-    l->setComputed(row, QStringLiteral("SHOWUNIT"), d.showUnit);
-    l->setComputed(row, QStringLiteral("P2B"), d.p2b);
-    l->setComputed(row, QStringLiteral("QTY"), d.qty);
-    l->setComputed(row, QStringLiteral("PRICE"), d.price);
-    return true;
-}

@@ -20,12 +20,10 @@ public:
 protected:
     // Modify, delete, "完成" and the lines go through the adjustment's store.
     std::unique_ptr<BillDocumentStore> documentStore() const override;
-    QString lineFocusField(const QString &column) const override;
     void FormCreate() override;
     void qryParentNewRecord() override;
     void postNewHeader() override;
     void qryChildNewRecord(int row) override;
-    bool qryChildBeforePost(int row) override;
     void qryChildPRODCLSChange(int row) override;
     void qryChildFieldChange(int row, const QString &field) override;
     bool colorSizeTyped() const override { return true; }

@@ -253,18 +253,6 @@ void TfrmTBillIn::qryChildNewRecord(int row)
     qryChild()->setValue(row, QStringLiteral("QTY"), ReceiptStore::kNewLineQty);
 }
 
-bool TfrmTBillIn::qryChildBeforePost(int row)
-{
-    BillLines *l = qryChild();
-    QString field;
-    if (const QString refusal = ProductLines::checkLine(*l, row, &field); !refusal.isEmpty()) {
-        refuseLine(row, field, refusal);
-        return false;
-    }
-    // Price and loading fee are the store's line rule.
-    return true;
-}
-
 bool TfrmTBillIn::allowsNegative(const QString &field) const
 {
     return field.compare(QStringLiteral("PRICE"), Qt::CaseInsensitive) != 0;
@@ -311,14 +299,9 @@ void TfrmTBillIn::chkNoPackAmtClick()
 
 void TfrmTBillIn::btnBillerClick()
 {
-    if (!lcDep->keyValue().isValid()) {
-        MsgBox(mbError, QStringLiteral("未录入存放地点！"));
-        lcDep->setFocus();
-        return;
-    }
-    if (!lcSupp->keyValue().isValid()) {
-        MsgBox(mbError, QStringLiteral("未录入供应商！"));
-        lcSupp->setFocus();
+    if (const Outcome parties = ReceiptStore::checkParties(lcDep->keyValue(), lcSupp->keyValue()); !parties.show()) {
+        if (QWidget *w = findChild<QWidget *>(parties.focus))
+            w->setFocus();
         return;
     }
     if (qryChild()->isEditingLine())

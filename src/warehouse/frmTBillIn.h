@@ -48,7 +48,6 @@ protected:
     void qryParentCalcFields(BillRecord &header) override;
     QString billStateName(int state) const override;
     void qryChildNewRecord(int row) override;
-    bool qryChildBeforePost(int row) override;
     void qryChildCalcFields(int row) override;
     bool allowsNegative(const QString &field) const override;
 

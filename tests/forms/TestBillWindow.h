@@ -6,6 +6,7 @@
 #include "Fixture.h"
 #include "LocalCounters.h"
 #include "LookupCombo.h"
+#include "ProductRef.h"
 #include "WindowDriver.h"
 #include "frmPrtBillCus.h"
 
@@ -15,9 +16,30 @@
 #include <QTest>
 #include <memory>
 
+// The framework's bill rules with a line rule of its own: a product and a quantity, so
+// that the window shows what the store refuses before the line is handed on.
+class TestLineStore : public BillDocumentStore
+{
+public:
+    using BillDocumentStore::BillDocumentStore;
+
+protected:
+    Outcome prepareLine(const QString &billNo, QVariantMap &values) const override
+    {
+        const ProductRef::Named p = ProductRef::lookup(m_db, values.value(QStringLiteral("INVID")),
+                                                       values.value(ProductRef::kTypedCode).toString());
+        if (const QString r = ProductRef::codeRefusal(p.code, p.name); !r.isEmpty())
+            return Outcome::refused(r, QStringLiteral("INVNO"));
+        if (values.value(QStringLiteral("QTY")).isNull())
+            return Outcome::refused(QStringLiteral("数量未填写!"), QStringLiteral("QTY"));
+        return Outcome::done(billNo);
+    }
+};
+
 // The smallest customer bill: sales-bill tables, numbered like a server bill (or a
 // local one when bound to the local file). It replaces nothing else, so every default
-// step of the framework is what runs.
+// step of the framework is what runs; its store is the framework's with the line rule
+// above.
 class TestBillForm : public TfrmPrtBillCus
 {
 public:
@@ -32,7 +54,7 @@ public:
     // The framework's own bill rules, on whichever database the window is bound to.
     std::unique_ptr<BillDocumentStore> documentStore() const override
     {
-        return std::make_unique<BillDocumentStore>(DM().context(), boundDatabase(), TableStem);
+        return std::make_unique<TestLineStore>(DM().context(), boundDatabase(), TableStem);
     }
 
 protected:

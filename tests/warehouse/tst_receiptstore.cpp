@@ -33,6 +33,8 @@ private slots:
     void stampArrivingMeanwhile_data();
     void stampArrivingMeanwhile();
     void linePriceAndModifyRules();
+    void lineRule_data();
+    void lineRule();
     void modifyAndDelete();
 
 private:
@@ -306,6 +308,51 @@ void TestReceiptStore::linePriceAndModifyRules()
     QCOMPARE(ReceiptStore::checkLinePrice(0.01), QString());
     QCOMPARE(ReceiptStore::stateText(20), QStringLiteral("财务确认"));
     QCOMPARE(ReceiptStore::stateText(30), QString());
+}
+
+// The receipt's line rule in the order the keeper meets it: what the window asks before
+// it posts a line is what the write refuses, and a refused line writes nothing.
+void TestReceiptStore::lineRule_data()
+{
+    QTest::addColumn<QVariantMap>("values");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("focus");
+    // The write sees the stored fields only, not the code as typed.
+    QTest::addColumn<QString>("writeRefusal");
+    const QVariantMap good{{"INVID", 1}, {"PRODCLS", 10}, {"QTY", 12.0}, {"PRICE", 8.0}};
+    auto with = [&good](std::initializer_list<std::pair<QString, QVariant>> changes) {
+        QVariantMap v = good;
+        for (const auto &[k, val] : changes)
+            v.insert(k, val);
+        return v;
+    };
+    const QString noCode = QStringLiteral("物料代码未填写!");
+    QTest::newRow("no product, nothing typed") << with({{"INVID", QVariant()}, {"QTY", QVariant()}, {"PRICE", 0}})
+                                                << noCode << "INVNO" << noCode;
+    QTest::newRow("typed code naming nothing") << with({{"INVID", QVariant()}, {"InvNo", "NOPE"}, {"QTY", QVariant()}})
+                                                << "物料代码填写错误!" << "INVNO" << noCode;
+    QTest::newRow("id naming nothing") << with({{"INVID", 99}, {"InvNo", "NOPE"}}) << noCode << "INVNO" << noCode;
+    QTest::newRow("no quantity before the price") << with({{"QTY", QVariant()}, {"PRICE", 0}}) << "数量未填写!" << "QTY"
+                                                  << "数量未填写!";
+    QTest::newRow("price") << with({{"PRICE", 0}}) << "单价字段要大于0！" << "PRICE" << "单价字段要大于0！";
+    QTest::newRow("good") << good << QString() << QString() << QString();
+}
+
+void TestReceiptStore::lineRule()
+{
+    QFETCH(QVariantMap, values);
+    QFETCH(QString, refusal);
+    QFETCH(QString, focus);
+    QFETCH(QString, writeRefusal);
+    receipt("1001", 0);
+    ReceiptStore s = store();
+    const Outcome asked = s.checkLine("1001", values);
+    QCOMPARE(asked.refusal, refusal);
+    QCOMPARE(asked.focus, focus);
+    values.remove("InvNo"); // the edit buffer hands on the stored fields only
+    const Outcome written = s.insertLine("1001", values);
+    QCOMPARE(written.refusal, writeRefusal);
+    QCOMPARE(Sql::scalar(db->server(), "SELECT COUNT(*) FROM TBILLINC").toInt(), writeRefusal.isEmpty() ? 1 : 0);
 }
 
 // Reopening and deleting go through the store, each in one transaction: a receipt entered

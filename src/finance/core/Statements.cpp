@@ -1,12 +1,18 @@
 #include "Statements.h"
 
 #include "Dialect.h"
+#include "ReceiptState.h"
+#include "SellBillState.h"
 #include "Sql.h"
 
 #include <QHash>
 #include <QSqlQuery>
 
 namespace {
+
+// The states from which a bill counts in a statement.
+const QString kSaleCounts = BillStates::fromSql(QStringLiteral("BILLSTATE"), SellBillState::NotShipped);
+const QString kReceiptCounts = BillStates::fromSql(QStringLiteral("BILLSTATE"), ReceiptState::FinanceConfirmed);
 
 // Customer: receipts count on their own date, sales from state 10 once entered in the
 // accounts (both the date and the person set).
@@ -15,7 +21,7 @@ const QString kCustomerOpening = QStringLiteral(
     " SELECT AMT BALAMT FROM BILLPAY WHERE CUSID = :CUSID AND BILLDATE < :DFROM"
     " UNION ALL"
     " SELECT -(COALESCE(SELLAMT, 0) + COALESCE(PACKAMT, 0)) BALAMT FROM BILLSELLP WHERE CUSID = :CUSID"
-    " AND BILLSTATE >= 10 AND INACNTDATE IS NOT NULL AND INACNTER IS NOT NULL AND BILLDATE < :DFROM) A");
+    " AND %1 AND INACNTDATE IS NOT NULL AND INACNTER IS NOT NULL AND BILLDATE < :DFROM) A").arg(kSaleCounts);
 
 // Dates are read as text (see readDate below); ISO text sorts as the dates do.
 const QString kCustomerRows = QStringLiteral(
@@ -24,9 +30,9 @@ const QString kCustomerRows = QStringLiteral(
     " UNION ALL"
     " SELECT CAST(INACNTDATE AS VARCHAR(19)), INACNTER, CAST(BILLDATE AS VARCHAR(19)), BILLNO, -1 BILLKD, 0.0 INAMT,"
     " COALESCE(SELLAMT, 0) + COALESCE(PACKAMT, 0) SELLAMT, BILLER, DSPT"
-    " FROM BILLSELLP WHERE CUSID = :CUSID AND BILLSTATE >= 10 AND INACNTDATE IS NOT NULL AND INACNTER IS NOT NULL"
+    " FROM BILLSELLP WHERE CUSID = :CUSID AND %1 AND INACNTDATE IS NOT NULL AND INACNTER IS NOT NULL"
     " AND BILLDATE >= :DFROM AND BILLDATE < :DTO"
-    " ORDER BY 3, 4");
+    " ORDER BY 3, 4").arg(kSaleCounts);
 
 // Supplier: warehouse receipts from state 20 once accepted (person and date set).
 // Payments name the supplier SUPID, warehouse receipts SUPPID.
@@ -35,17 +41,17 @@ const QString kSupplierOpening = QStringLiteral(
     " SELECT -AMT BALAMT FROM TBILLPAYOUT WHERE SUPID = :SUPID AND BILLDATE < :DFROM"
     " UNION ALL"
     " SELECT COALESCE(SELLAMT, 0) + COALESCE(PACKAMT, 0) BALAMT FROM TBILLINP WHERE SUPPID = :SUPID"
-    " AND BILLSTATE >= 20 AND APPSTF IS NOT NULL AND APPDATE IS NOT NULL AND BILLDATE < :DFROM) A");
+    " AND %1 AND APPSTF IS NOT NULL AND APPDATE IS NOT NULL AND BILLDATE < :DFROM) A").arg(kReceiptCounts);
 
 const QString kSupplierRows = QStringLiteral(
     "SELECT CAST(APPDATE AS VARCHAR(19)) APPDATE, APPSTF, CAST(BILLDATE AS VARCHAR(19)) BILLDATE, BILLNO, -1 BILLKD, COALESCE(SELLAMT, 0) + COALESCE(PACKAMT, 0) YINAMT,"
     " 0.0 YIAMT, BILLER, DSPT"
-    " FROM TBILLINP WHERE SUPPID = :SUPID AND BILLSTATE >= 20 AND APPSTF IS NOT NULL AND APPDATE IS NOT NULL"
+    " FROM TBILLINP WHERE SUPPID = :SUPID AND %1 AND APPSTF IS NOT NULL AND APPDATE IS NOT NULL"
     " AND BILLDATE >= :DFROM AND BILLDATE < :DTO"
     " UNION ALL"
     " SELECT CAST(BILLDATE AS VARCHAR(19)), BILLER AS APPSTF, CAST(BILLDATE AS VARCHAR(19)), BILLNO, BILLKD, 0.0 YINAMT, AMT YIAMT, BILLER, DSPT"
     " FROM TBILLPAYOUT WHERE SUPID = :SUPID AND BILLDATE >= :DFROM AND BILLDATE < :DTO"
-    " ORDER BY 3, 4");
+    " ORDER BY 3, 4").arg(kReceiptCounts);
 
 // A year's statement reads thousands of dates and shows only their days. Both engines
 // give a date as "yyyy-MM-dd HH:mm:ss" text when asked to (PostgreSQL in its default

@@ -7,6 +7,7 @@
 #include "Journal.h"
 #include "LocalCounters.h"
 #include "LocalTransfer.h"
+#include "ProductRef.h"
 #include "RowWriter.h"
 #include "SchemaCatalog.h"
 #include "Sql.h"
@@ -51,12 +52,23 @@ public:
     int lineLimit() const override { return m_store.lineLimit(); }
     QString lineLimitText() const override { return m_store.lineLimitText(); }
 
+protected:
+    // The window asks before it hands a line on; the refusal is the one postLine gives.
+    Outcome prepareLine(const QString &billNo, QVariantMap &values) const override
+    {
+        LineDraft d = draft(0, values);
+        if (Outcome out = m_store.checkLine(d); !out.ok)
+            return out;
+        return Outcome::done(billNo, m_place);
+    }
+
 private:
-    Outcome post(const QString &billNo, int sno, const QVariantMap &values)
+    static LineDraft draft(int sno, const QVariantMap &values)
     {
         LineDraft d;
         d.sno = sno;
         d.invId = values.value(QStringLiteral("INVID")).toInt();
+        d.invNo = values.value(ProductRef::kTypedCode).toString();
         d.prodCls = values.value(QStringLiteral("PRODCLS"));
         d.colorNo = values.value(QStringLiteral("COLORNO")).toString();
         d.sizeNo = values.value(QStringLiteral("SIZENO")).toString();
@@ -64,7 +76,12 @@ private:
         d.showQty = values.value(QStringLiteral("SHOWQTY"));
         d.showPrice = values.value(QStringLiteral("SHOWPRICE"));
         d.dspt = values.value(QStringLiteral("DSPT")).toString();
-        return m_store.postLine(m_place, billNo, d);
+        return d;
+    }
+
+    Outcome post(const QString &billNo, int sno, const QVariantMap &values)
+    {
+        return m_store.postLine(m_place, billNo, draft(sno, values));
     }
 
     CustomerBillStore &m_store;
@@ -162,23 +179,24 @@ QList<TotalLine> CustomerBillStore::totalLines(BillPlace place, const QString &b
     return lines;
 }
 
-Outcome CustomerBillStore::postLine(BillPlace place, const QString &billNo, LineDraft line)
+Outcome CustomerBillStore::checkLine(LineDraft &line) const
 {
     if (line.invId > 0) {
-        QSqlQuery p = Sql::exec(productDb(), QStringLiteral("SELECT NUMCODE, NAME, PIECE2BOX FROM PRODUCT WHERE ID = :ID"),
-                                {{"ID", line.invId}});
-        if (p.next()) {
-            line.invNo = p.value(0).toString().trimmed();
-            line.invName = p.value(1).toString().trimmed();
-            line.piece2box = p.value(2);
-        } else {
-            line.invName.clear();
-        }
+        const ProductRef::Named p = ProductRef::lookup(productDb(), line.invId, line.invNo);
+        line.invNo = p.code;
+        line.invName = p.name;
+        line.piece2box = p.piece2box;
     }
     QString column;
-    const QString refusal = prepareLine(m_kind, line, &column);
-    if (!refusal.isEmpty())
+    if (const QString refusal = prepareLine(m_kind, line, &column); !refusal.isEmpty())
         return Outcome::refused(refusal, column);
+    return Outcome::done();
+}
+
+Outcome CustomerBillStore::postLine(BillPlace place, const QString &billNo, LineDraft line)
+{
+    if (Outcome out = checkLine(line); !out.ok)
+        return out;
 
     const QSqlDatabase d = db(place);
     const bool sell = m_kind == BillKind::Sell;

@@ -63,8 +63,12 @@ public:
     int lineCount(BillPlace place, const QString &billNo) const;
     QList<SellBillRules::TotalLine> totalLines(BillPlace place, const QString &billNo) const;
 
-    // Posts a line (new when line.sno is 0): product looked up by INVID, checks and the
-    // conversion to boxes; the line limit applies to new lines.
+    // The line rule: the product looked up by INVID (invNo is the typed code when INVID
+    // names none), the checks in the order the operator meets them and the conversion to
+    // boxes. The refusal names the line column to fix. postLine runs it again.
+    Outcome checkLine(SellBillRules::LineDraft &line) const;
+    // Posts a line (new when line.sno is 0) after checkLine; the line limit applies to new
+    // lines.
     Outcome postLine(BillPlace place, const QString &billNo, SellBillRules::LineDraft line);
     void deleteLine(BillPlace place, const QString &billNo, int sno);
 

@@ -2,19 +2,12 @@
 
 #include "OrderBillState.h"
 #include "SellBillState.h"
+#include "SharedLists.h"
 
 namespace SalesQueries {
 
-namespace {
-
-QString piece(const QString &condition)
-{
-    return QStringLiteral("AND %1 ").arg(condition);
-}
-
-const QString kState = QStringLiteral("P.BILLSTATE");
-
-} // namespace
+using BillListConditions::kState;
+using BillListConditions::piece;
 
 const QueryStatePair Shipped{piece(BillStates::inSql(kState, {SellBillState::Editing, SellBillState::NotShipped})),
                              piece(BillStates::inSql(kState, {SellBillState::Shipped})), {}};
@@ -46,7 +39,7 @@ QueryStatement sellList()
         "LEFT JOIN STAFF AM ON AM.ID = P.AMTER LEFT JOIN STAFF IA ON IA.ID = P.INACNTER "
         "LEFT JOIN STAFF MS ON MS.ID = P.MONSTF LEFT JOIN STAFF SE ON SE.ID = P.SELLER "
         "LEFT JOIN STORE ST ON ST.ID = P.STOREID "
-        "WHERE EXISTS (SELECT 1 FROM BILLSELLC X WHERE X.BILLNO = P.BILLNO) ").arg(stateNameSql(QStringLiteral("P.BILLSTATE")));
+        "WHERE EXISTS (SELECT 1 FROM BILLSELLC X WHERE X.BILLNO = P.BILLNO) ").arg(stateNameSql(kState));
     return s;
 }
 
@@ -65,14 +58,14 @@ QueryStatement sellLineList()
         "SELECT P.BILLNO, P.BILLDATE, %1 AS BillStateNm, P.PAYSTATE, "
         "CASE WHEN P.INACNTER IS NULL THEN 0 ELSE 1 END AS InAcntNm, "
         "C.SNO, V.NUMCODE AS InvNo, V.NAME AS InvNm, V.SPEC AS Spec, "
-        "CASE C.PRODCLS WHEN 10 THEN '优等品' WHEN 20 THEN '正品' WHEN 30 THEN '合格品' ELSE '' END AS ProdClsNm, "
+        "%2 AS ProdClsNm, "
         "C.COLORNO, C.SIZENO, V.SELLUNIT AS Unit, C.PRICE, C.QTY, C.QTY * C.PRICE AS Amt, ST.NAME AS StoreNm, "
         "CU.NAME AS CusNm, B.NAME AS BillerNm, P.DSPT, P.DSPT2, "
         "P.BILLSTATE, P.BILLER, P.CUSID, P.AMTER, P.STOREID, P.INACNTER, P.INACNTDATE, P.MONDATE, C.INVID, C.PRODCLS "
         "FROM BILLSELLP P JOIN BILLSELLC C ON P.BILLNO = C.BILLNO LEFT JOIN PRODUCT V ON V.ID = C.INVID "
         "LEFT JOIN CUSTOMER CU ON CU.ID = P.CUSID LEFT JOIN STAFF B ON B.ID = P.BILLER "
         "LEFT JOIN STORE ST ON ST.ID = P.STOREID "
-        "WHERE 1=1 ").arg(stateNameSql(QStringLiteral("P.BILLSTATE")));
+        "WHERE 1=1 ").arg(stateNameSql(kState), SharedLists::gradeNameSql(QStringLiteral("C.PRODCLS")));
     s.order = QStringLiteral("ORDER BY P.BILLNO, C.SNO");
     return s;
 }
@@ -92,7 +85,7 @@ QueryStatement orderList()
         "P.PAYSTATE, P.INACNTER, P.DSPT "
         "FROM BILLORDERP P LEFT JOIN CUSTOMER CU ON CU.ID = P.CUSID LEFT JOIN STAFF B ON B.ID = P.BILLER "
         "LEFT JOIN STORE ST ON ST.ID = P.STOREID "
-        "WHERE 1 = 1 ").arg(orderListStateSql(QStringLiteral("P.BILLSTATE")));
+        "WHERE 1 = 1 ").arg(orderListStateSql(kState));
     s.order = QStringLiteral("ORDER BY P.BILLDATE, P.BILLNO");
     return s;
 }

@@ -8,18 +8,17 @@
 namespace SalesQueries {
 
 // Conditions the sales lists share (alias P: the header, C: the line).
-inline const QueryCondition BillNo{QStringLiteral("AND P.BILLNO=:BILLNO "), QueryCondition::Bind::Text};
-inline const QueryCondition Period{QStringLiteral("AND P.BILLDATE >= :DFROM AND P.BILLDATE < :DTO "),
-                                   QueryCondition::Bind::Period};
+using BillListConditions::BillNo;
+using BillListConditions::Period;
+using BillListConditions::Biller;
+using BillListConditions::Store;
+using BillListConditions::Product;
+using BillListConditions::Grade;
 inline const QueryCondition Customer{QStringLiteral("AND P.CUSID=:CUSID ")};
-inline const QueryCondition Biller{QStringLiteral("AND P.BILLER=:STF ")};
 // Its own parameter, so clerk and cashier are each compared with their own choice.
 inline const QueryCondition Cashier{QStringLiteral("AND P.AMTER=:AMTSTF ")};
-inline const QueryCondition Store{QStringLiteral("AND P.STOREID=:STOREID ")};
 // The kind of an outbound sale is the start of its remark.
 inline const QueryCondition OutKind{QStringLiteral("AND P.DSPT LIKE :OUTKIND "), QueryCondition::Bind::Prefix};
-inline const QueryCondition Product{QStringLiteral("AND C.INVID=:INVID ")};
-inline const QueryCondition Grade{QStringLiteral("AND C.PRODCLS=:PRODCLS ")};
 inline const QueryCondition Color{QStringLiteral("AND C.COLORNO=:COLORNO "), QueryCondition::Bind::Text};
 inline const QueryCondition Size{QStringLiteral("AND C.SIZENO=:SIZENO "), QueryCondition::Bind::Text};
 

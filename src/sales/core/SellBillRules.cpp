@@ -1,5 +1,6 @@
 #include "SellBillRules.h"
 #include "CloseDates.h"
+#include "ProductRef.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -60,10 +61,8 @@ QString prepareLine(BillKind kind, LineDraft &line, QString *column)
         return text;
     };
     const bool sell = kind != BillKind::Order;
-    if (line.invNo.trimmed().isEmpty())
-        return refuse(QStringLiteral("物料代码未填写!"), "INVNO");
-    if (line.invName.trimmed().isEmpty())
-        return refuse(QStringLiteral("物料代码填写错误!"), "INVCODE");
+    if (const QString r = ProductRef::codeRefusal(line.invNo, line.invName); !r.isEmpty())
+        return refuse(r, line.invNo.trimmed().isEmpty() ? "INVNO" : "INVCODE");
     if (isEmpty(line.piece2box))
         return refuse(sell ? QStringLiteral("该货品的片/箱转换量为空，请通知管理员维护好该字段！")
                            : QStringLiteral("该货品的片/箱转换量为空，请先维护好该字段！"),

@@ -3,6 +3,7 @@
 #include "AdjustmentMarks.h"
 #include "BillStates.h"
 #include "Dialect.h"
+#include "ProductRef.h"
 #include "RowWriter.h"
 #include "SellBillRules.h"
 #include "Sql.h"
@@ -72,15 +73,11 @@ Outcome StockAdjustStore::prepareLine(const QString &billNo, QVariantMap &values
 {
     SellBillRules::LineDraft d;
     d.invId = values.value(QStringLiteral("INVID")).toInt();
-    if (d.invId > 0) {
-        QSqlQuery p = Sql::exec(m_db, QStringLiteral("SELECT NUMCODE, NAME, PIECE2BOX FROM PRODUCT WHERE ID = :ID"),
-                                {{QStringLiteral("ID"), d.invId}});
-        if (p.next()) {
-            d.invNo = p.value(0).toString().trimmed();
-            d.invName = p.value(1).toString().trimmed();
-            d.piece2box = p.value(2);
-        }
-    }
+    const ProductRef::Named p = ProductRef::lookup(m_db, values.value(QStringLiteral("INVID")),
+                                                   values.value(ProductRef::kTypedCode).toString());
+    d.invNo = p.code;
+    d.invName = p.name;
+    d.piece2box = p.piece2box;
     d.prodCls = values.value(QStringLiteral("PRODCLS"));
     d.colorNo = values.value(QStringLiteral("COLORNO")).toString();
     d.sizeNo = values.value(QStringLiteral("SIZENO")).toString();

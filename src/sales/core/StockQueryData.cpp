@@ -1,6 +1,8 @@
 #include "StockQueryData.h"
 
 #include "Dialect.h"
+#include "ReceiptState.h"
+#include "SellBillState.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -9,6 +11,8 @@
 namespace StockQuery {
 
 namespace {
+
+const QString kState = QStringLiteral("P.BILLSTATE");
 
 // Colour and size as PRODSTOCK keeps them (NULL and '' are the same choice), so that a
 // sellable row pairs with the stock row of the same goods.
@@ -45,7 +49,7 @@ QString sellableSql()
                "SELECT STOREID, COALESCE(COLORNO, '') COLORNO, COALESCE(SIZENO, '') SIZENO, %1, MIN(FIRSTIN) FIRSTIN FROM ("
                " SELECT P.STOREID, C.PRODCLS, C.COLORNO, C.SIZENO, C.QTY, P.BILLDATE FIRSTIN"
                " FROM TBILLINC C JOIN TBILLINP P ON P.BILLNO = C.BILLNO"
-               " WHERE C.INVID = :PRODID AND P.BILLSTATE >= 10 AND P.STOREID IN (1, 2, 3)"
+               " WHERE C.INVID = :PRODID AND %2 AND P.STOREID IN (1, 2, 3)"
                " UNION ALL"
                " SELECT P.STOREID, C.PRODCLS, C.COLORNO, C.SIZENO, -C.QTY, NULL"
                " FROM BILLPRODOUTC C JOIN BILLPRODOUTP P ON P.BILLNO = C.BILLNO"
@@ -53,11 +57,12 @@ QString sellableSql()
                " UNION ALL"
                " SELECT P.STOREID, C.PRODCLS, C.COLORNO, C.SIZENO, -C.QTY, NULL"
                " FROM BILLSELLC C JOIN BILLSELLP P ON P.BILLNO = C.BILLNO"
-               " WHERE C.INVID = :PRODID AND P.BILLSTATE = 10 AND P.STOREID IN (1, 2, 3)"
+               " WHERE C.INVID = :PRODID AND %3 AND P.STOREID IN (1, 2, 3)"
                ") M WHERE EXISTS (SELECT 1 FROM PRODUCT WHERE ID = :PRODID)"
                " GROUP BY STOREID, COALESCE(COLORNO, ''), COALESCE(SIZENO, '')"
                " ORDER BY STOREID, COALESCE(COLORNO, ''), COALESCE(SIZENO, '')")
-        .arg(kGradeSums);
+        .arg(kGradeSums, BillStates::fromSql(kState, ReceiptState::KeeperConfirmed),
+             BillStates::isSql(kState, SellBillState::NotShipped));
 }
 
 QList<StockRow> ActualStock(const QSqlDatabase &db, int prodId, int storeId)

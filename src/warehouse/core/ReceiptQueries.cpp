@@ -1,17 +1,15 @@
 #include "ReceiptQueries.h"
 
 #include "ReceiptState.h"
+#include "SharedLists.h"
 
 namespace ReceiptQueries {
 
+using BillListConditions::kState;
+using BillListConditions::piece;
+
 namespace {
 
-QString piece(const QString &condition)
-{
-    return QStringLiteral("AND %1 ").arg(condition);
-}
-
-const QString kState = QStringLiteral("P.BILLSTATE");
 constexpr auto kEditing = ReceiptState::Editing;
 constexpr auto kKeeper = ReceiptState::KeeperConfirmed;
 constexpr auto kFinance = ReceiptState::FinanceConfirmed;
@@ -36,7 +34,7 @@ QueryStatement receiptList()
                  "M.NAME AS MonstfNm, COALESCE(P.SELLAMT, 0) + COALESCE(P.PACKAMT, 0) AS CntAmt "
                  "FROM TBILLINP P LEFT JOIN STORE S ON S.ID = P.STOREID LEFT JOIN SUPPLIER U ON U.ID = P.SUPPID "
                  "LEFT JOIN STAFF B ON B.ID = P.BILLER LEFT JOIN STAFF A ON A.ID = P.APPSTF "
-                 "LEFT JOIN STAFF M ON M.ID = P.MONSTF WHERE 1=1 ").arg(stateNameSql(QStringLiteral("P.BILLSTATE")));
+                 "LEFT JOIN STAFF M ON M.ID = P.MONSTF WHERE 1=1 ").arg(stateNameSql(kState));
     s.order = QStringLiteral("ORDER BY P.BILLNO");
     return s;
 }
@@ -48,13 +46,14 @@ QueryStatement lineList()
                  "SELECT P.BILLNO, P.BILLDATE, P.BILLSTATE, %1 AS BillStateNm, P.APPSTF, "
                  "CASE WHEN P.APPSTF IS NULL THEN 0 ELSE 1 END AS InAcnt, S.NAME AS StoreNm, U.NAME AS SuppNm, C.SNO, "
                  "D.NUMCODE AS InvNo, D.NAME AS InvName, D.SPEC AS Spec, C.PRODCLS, "
-                 "CASE C.PRODCLS WHEN 10 THEN '优等品' WHEN 20 THEN '正品' WHEN 30 THEN '合格品' ELSE '' END AS ProdClsNm, C.COLORNO, C.SIZENO, "
+                 "%2 AS ProdClsNm, C.COLORNO, C.SIZENO, "
                  "D.SELLUNIT AS Unit, C.QTY, C.PRICE, C.QTY * C.PRICE AS Amt, B.NAME AS BillerName, "
                  "A.NAME AS AppNm, K.NAME AS ProdKindNm "
                  "FROM TBILLINP P JOIN TBILLINC C ON P.BILLNO = C.BILLNO JOIN PRODUCT D ON C.INVID = D.ID "
                  "LEFT JOIN STORE S ON S.ID = P.STOREID LEFT JOIN SUPPLIER U ON U.ID = P.SUPPID "
                  "LEFT JOIN STAFF B ON B.ID = P.BILLER LEFT JOIN STAFF A ON A.ID = P.APPSTF "
-                 "LEFT JOIN PRODKIND K ON K.ID = D.PRODKINDID WHERE 1=1 ").arg(stateNameSql(QStringLiteral("P.BILLSTATE")));
+                 "LEFT JOIN PRODKIND K ON K.ID = D.PRODKINDID WHERE 1=1 ")
+                 .arg(stateNameSql(kState), SharedLists::gradeNameSql(QStringLiteral("C.PRODCLS")));
     s.order = QStringLiteral("ORDER BY P.BILLNO, C.SNO");
     return s;
 }

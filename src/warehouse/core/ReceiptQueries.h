@@ -7,17 +7,17 @@
 // bound by name (alias P: the receipt, C: its line, D: the product).
 namespace ReceiptQueries {
 
-inline const QueryCondition BillNo{QStringLiteral("AND P.BILLNO=:BILLNO "), QueryCondition::Bind::Text};
-inline const QueryCondition Period{QStringLiteral("AND P.BILLDATE >= :DFROM AND P.BILLDATE < :DTO "),
-                                   QueryCondition::Bind::Period};
-inline const QueryCondition Store{QStringLiteral("AND P.STOREID=:STOREID ")};
-inline const QueryCondition Keeper{QStringLiteral("AND P.BILLER=:STF ")};
+using BillListConditions::BillNo;
+using BillListConditions::Period;
+using BillListConditions::Store;
+using BillListConditions::Product;
+using BillListConditions::Grade;
+// The keeper entered the receipt.
+inline const QueryCondition &Keeper = BillListConditions::Biller;
 inline const QueryCondition Supplier{QStringLiteral("AND P.SUPPID=:SUPPID ")};
 // Line list: its own parameter, since the keeper condition may be ticked at the same time.
 inline const QueryCondition Finance{QStringLiteral("AND P.APPSTF=:APPSTF ")};
-inline const QueryCondition Product{QStringLiteral("AND C.INVID=:INVID ")};
 inline const QueryCondition ProductKind{QStringLiteral("AND D.PRODKINDID=:PRODKINDID ")};
-inline const QueryCondition Grade{QStringLiteral("AND C.PRODCLS=:PRODCLS ")};
 
 // Receipt list: "未入库" / "已入库" (both: the three states a receipt passes through) and
 // "未入帐" / "已入帐".

@@ -3,6 +3,7 @@
 #include "CloseDates.h"
 
 #include "Dialect.h"
+#include "ProductRef.h"
 #include "RowWriter.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -56,6 +57,15 @@ QString ReceiptStore::checkLinePrice(const QVariant &price)
     return {};
 }
 
+Outcome ReceiptStore::checkParties(const QVariant &storeId, const QVariant &suppId)
+{
+    if (isBlank(storeId))
+        return Outcome::refused(QStringLiteral("未录入存放地点！"), QStringLiteral("lcDep"));
+    if (isBlank(suppId))
+        return Outcome::refused(QStringLiteral("未录入供应商！"), QStringLiteral("lcSupp"));
+    return Outcome::done();
+}
+
 ReceiptStore::ReceiptStore(const LoginContext &context)
     : BillDocumentStore(context, context.server, QStringLiteral("TBILLIN"))
 {
@@ -70,6 +80,12 @@ Outcome ReceiptStore::checkModify(const QString &billNo) const
 
 Outcome ReceiptStore::prepareLine(const QString &billNo, QVariantMap &values) const
 {
+    const ProductRef::Named product = ProductRef::lookup(m_db, values.value(QStringLiteral("INVID")),
+                                                         values.value(ProductRef::kTypedCode).toString());
+    if (const QString r = ProductRef::codeRefusal(product.code, product.name); !r.isEmpty())
+        return Outcome::refused(r, QStringLiteral("INVNO"));
+    if (values.value(QStringLiteral("QTY")).isNull())
+        return Outcome::refused(QStringLiteral("数量未填写!"), QStringLiteral("QTY"));
     const QVariant price = values.value(QStringLiteral("PRICE"));
     if (const QString r = checkLinePrice(price); !r.isEmpty())
         return Outcome::refused(r, QStringLiteral("PRICE"));
@@ -137,10 +153,8 @@ Outcome ReceiptStore::keeperConfirm(const QString &billNo, bool noPackFee,
     RunInTransaction(m_db, [&] {
         out = Outcome::unchanged(billNo);
         const Header h = readHeader(billNo);
-        if (h.found && isBlank(h.storeId)) {
-            out = Outcome::refused(QStringLiteral("未录入存放地点！"), QStringLiteral("lcDep"));
-        } else if (h.found && isBlank(h.suppId)) {
-            out = Outcome::refused(QStringLiteral("未录入供应商！"), QStringLiteral("lcSupp"));
+        if (const Outcome parties = checkParties(h.storeId, h.suppId); h.found && !parties.ok) {
+            out = parties;
         } else if (!h.found || h.state != Editing) {
             out = Outcome::refused(QStringLiteral("单据不是编辑状态不能进行仓管确认！"));
         } else if (const QString r = CloseDates::dateRefusal(h.billDate, lastCloseDate); !r.isEmpty()) {

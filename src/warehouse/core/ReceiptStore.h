@@ -50,6 +50,10 @@ public:
     // create() (the demo company's deliveries) is the framework's: each line carries its
     // loading fee through prepareLine.
 
+    // The store and the supplier a confirmed receipt must name; the refusal focuses the
+    // control to fill (the window asks with the values shown before it posts anything).
+    static Outcome checkParties(const QVariant &storeId, const QVariant &suppId);
+
     // The keeper's confirmation: store and supplier chosen, receipt being edited, dated
     // after the last month-end close. With lines it becomes 10 with its goods amount and
     // loading fee (0 when "免收装车费" is ticked); without lines it stays 0 (unchanged).
@@ -67,6 +71,8 @@ public:
     Outcome checkModify(const QString &billNo) const override;
 
 protected:
+    // A line names a product, has a quantity and a positive price, checked in that order;
+    // it then carries its loading fee.
     Outcome prepareLine(const QString &billNo, QVariantMap &values) const override;
 
 private:

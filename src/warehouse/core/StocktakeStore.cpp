@@ -6,6 +6,7 @@
 #include "CloseDates.h"
 #include "Dialect.h"
 #include "Journal.h"
+#include "ReceiptState.h"
 #include "RowWriter.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -58,7 +59,7 @@ const QString kBookLines = QStringLiteral(
     " UNION ALL"
     " SELECT C.INVID, C.PRODCLS, COALESCE(C.COLORNO, ''), COALESCE(C.SIZENO, ''), -COALESCE(C.QTY, 0)"
     " FROM TBILLINC C JOIN TBILLINP P ON P.BILLNO = C.BILLNO"
-    " WHERE P.BILLSTATE >= 10 AND P.STOREID = :STOREID AND P.BILLDATE >= :BILLDATE AND C.PRODCLS IN (10, 20, 30)"
+    " WHERE %1 AND P.STOREID = :STOREID AND P.BILLDATE >= :BILLDATE AND C.PRODCLS IN (10, 20, 30)"
     " UNION ALL"
     " SELECT C.INVID, C.PRODCLS, COALESCE(C.COLORNO, ''), COALESCE(C.SIZENO, ''), COALESCE(C.QTY, 0)"
     " FROM BILLPRODOUTC C JOIN BILLPRODOUTP P ON P.BILLNO = C.BILLNO"
@@ -67,10 +68,12 @@ const QString kBookLines = QStringLiteral(
     "LEFT JOIN (SELECT C.INVID, C.PRODCLS, COALESCE(C.COLORNO, '') AS COLORNO, COALESCE(C.SIZENO, '') AS SIZENO,"
     " SUM(C.PRICE * C.QTY) / NULLIF(SUM(C.QTY), 0) AS PRICE"
     " FROM TBILLINC C JOIN TBILLINP P ON P.BILLNO = C.BILLNO"
-    " WHERE P.BILLSTATE = 20 AND P.APPSTF IS NOT NULL AND P.APPDATE IS NOT NULL AND P.BILLDATE < :BILLDATE"
+    " WHERE %2 AND P.APPSTF IS NOT NULL AND P.APPDATE IS NOT NULL AND P.BILLDATE < :BILLDATE"
     " GROUP BY C.INVID, C.PRODCLS, COALESCE(C.COLORNO, ''), COALESCE(C.SIZENO, '')) R"
     " ON R.INVID = A.INVID AND R.PRODCLS = A.PRODCLS AND R.COLORNO = A.COLORNO AND R.SIZENO = A.SIZENO "
-    "LEFT JOIN PRODUCT B ON B.ID = A.INVID LEFT JOIN PRODKIND K ON K.ID = B.PRODKINDID");
+    "LEFT JOIN PRODUCT B ON B.ID = A.INVID LEFT JOIN PRODKIND K ON K.ID = B.PRODKINDID")
+    .arg(BillStates::fromSql(QStringLiteral("P.BILLSTATE"), ReceiptState::KeeperConfirmed),
+         BillStates::isSql(QStringLiteral("P.BILLSTATE"), ReceiptState::FinanceConfirmed));
 
 // One adjustment line per stocktaking line, also where nothing differs; book − counted
 // leaves stock, so a surplus enters it and a line never counted writes its book off.
@@ -137,9 +140,10 @@ bool StocktakeStore::lockStore(const QVariant &storeId) const
 int StocktakeStore::confirmedFrom(const QVariant &storeId, const QDateTime &moment, bool inclusive) const
 {
     return Sql::scalar(m_db,
-                       QStringLiteral("SELECT COUNT(*) FROM TBILLBALP WHERE BILLSTATE = 10 AND STOREID = :STOREID AND BILLDATE %1 :BILLDATE")
+                       QStringLiteral("SELECT COUNT(*) FROM TBILLBALP WHERE BILLSTATE = :CONFIRMED AND STOREID = :STOREID AND BILLDATE %1 :BILLDATE")
                            .arg(inclusive ? QStringLiteral(">=") : QStringLiteral(">")),
-                       {{QStringLiteral("STOREID"), storeId}, {QStringLiteral("BILLDATE"), Dialect::bindDate(moment)}})
+                       {{QStringLiteral("CONFIRMED"), BillStates::code(StocktakeState::Confirmed)},
+                        {QStringLiteral("STOREID"), storeId}, {QStringLiteral("BILLDATE"), Dialect::bindDate(moment)}})
         .toInt();
 }
 
