@@ -89,9 +89,17 @@ void stepOneRowKeys(const QSqlDatabase &db, Target target)
     }
 }
 
+// Version 6: the lot settings of the sales bills ("LotAdvice", "LotRemnant") as system
+// parameters an administrator sees; a row already added by hand stays as it is.
+void stepLotSettings(const QSqlDatabase &db, Target target)
+{
+    if (target == Target::Server)
+        Seed::missingParams(db);
+}
+
 const QList<Step> &steps()
 {
-    static const QList<Step> s = {step1, step2, stepJournal, stepReportIndexes, stepOneRowKeys};
+    static const QList<Step> s = {step1, step2, stepJournal, stepReportIndexes, stepOneRowKeys, stepLotSettings};
     return s;
 }
 
