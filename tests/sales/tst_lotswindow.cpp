@@ -3,6 +3,7 @@
 // and taken or declined, the marked line and the one question at "完成", the switch; the
 // lot report run from the report centre.
 #include "BillGrid.h"
+#include "DatePicker.h"
 #include "HouseStyle.h"
 #include "LookupCombo.h"
 #include "LookupPopup.h"
@@ -15,6 +16,8 @@
 #include "WindowDriver.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -262,20 +265,18 @@ void TestLotsWindow::lotReportInTheCentre()
     ::click(centre.get(), "btnGo");
     QTRY_COMPARE(viewers().size(), 1);
     TfrmF1Book *viewer = viewers().first();
+    QVERIFY(viewer->FillSheet()); // rather than wait for its fill timer
     QCOMPARE(viewer->SheetTitle, QString("批次库存表"));
     QVERIFY(viewer->SubTitle.contains(QStringLiteral("仓库：全部")));
     // Lot C/2 (12 boxes) is the one remnant below the company's 15, shown on its row.
     const Sheet *sheet = viewer->sheet();
     QStringList flagged;
-    bool heading = false;
     for (int r = 1; r <= sheet->maxRow(); ++r)
-        for (int c = 1; c <= sheet->maxCol(); ++c) {
-            heading = heading || sheet->text(r, c) == QStringLiteral("零头(<15箱)");
+        for (int c = 1; c <= sheet->maxCol(); ++c)
             if (sheet->text(r, c) == QStringLiteral("零头先销"))
                 flagged << sheet->text(r, c - 6) + u'/' + sheet->text(r, c - 5);
-        }
-    QVERIFY(heading);
     QCOMPARE(flagged, QStringList({"C/2"}));
+    QCOMPARE(viewer->Rows->fields().last().label, QString("零头(<15箱)"));
     viewer->showNormal(); // shown maximised on the offscreen screen, which is smaller
     viewer->resize(1366, 768);
     QCoreApplication::processEvents();
