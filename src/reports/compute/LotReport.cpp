@@ -48,9 +48,10 @@ const QString kPendingSales = QStringLiteral(
     " WHERE P.BILLSTATE = 10 AND C.PRODCLS IN (10, 20, 30)"
     " GROUP BY C.INVID, P.STOREID, C.PRODCLS, C.COLORNO, C.SIZENO");
 
-// The first confirmed receipt of each lot.
+// The first confirmed receipt of each lot, as text ("yyyy-MM-dd HH:mm:ss" on both
+// engines): a driver's date-time value per row costs a time-zone lookup each.
 const QString kFirstReceipts = QStringLiteral(
-    "SELECT C.INVID, P.STOREID, C.PRODCLS, C.COLORNO, C.SIZENO, MIN(P.BILLDATE)"
+    "SELECT C.INVID, P.STOREID, C.PRODCLS, C.COLORNO, C.SIZENO, CAST(MIN(P.BILLDATE) AS VARCHAR(19))"
     " FROM TBILLINP P JOIN TBILLINC C ON C.BILLNO = P.BILLNO"
     " WHERE P.BILLSTATE >= 10 AND C.PRODCLS IN (10, 20, 30)"
     " GROUP BY C.INVID, P.STOREID, C.PRODCLS, C.COLORNO, C.SIZENO");
