@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace LotReport {
 
@@ -25,7 +26,7 @@ struct Line {
     double sellable = 0;
     double actual = 0;
     QDateTime firstIn;
-    QString code;     // the product's code, the first sort key
+    int rank = 0;     // the product's place by code, the first sort key
     qint64 order = 0; // firstIn as whole seconds of a plain calendar: comparing local
                       // date-times asks the time zone each time, too slow for a sort
 };
@@ -130,28 +131,38 @@ RowList rows(const QSqlDatabase &server, const QDateTime &asOf, double remnantBo
     }
     snapshot.finish();
 
-    QList<Line> shown;
-    for (const Line &l : std::as_const(lines))
-        if (products.contains(l.prodId) && (storeId <= 0 || l.storeId == storeId)
-            && (std::abs(l.sellable) > 1e-6 || std::abs(l.actual) > 1e-6))
-            shown.append(l);
-    for (Line &l : shown) {
-        l.order = orderOf(l.firstIn);
-        l.code = products.value(l.prodId).first;
-    }
-    std::sort(shown.begin(), shown.end(), [&](const Line &a, const Line &b) {
-        if (a.prodId != b.prodId) {
-            if (a.code != b.code)
-                return a.code < b.code;
-            return a.prodId < b.prodId;
+    // Products ranked by code once, so the sort compares numbers; the lots are sorted as
+    // pointers, not copied.
+    QList<int> byCode = products.keys();
+    std::sort(byCode.begin(), byCode.end(), [&](int a, int b) {
+        const QString &ca = products[a].first, &cb = products[b].first;
+        return ca != cb ? ca < cb : a < b;
+    });
+    QHash<int, int> rank;
+    rank.reserve(byCode.size());
+    for (int i = 0; i < byCode.size(); ++i)
+        rank.insert(byCode.at(i), i);
+    std::vector<Line *> shown;
+    shown.reserve(size_t(lines.size()));
+    for (Line &l : lines)
+        if (rank.contains(l.prodId) && (storeId <= 0 || l.storeId == storeId)
+            && (std::abs(l.sellable) > 1e-6 || std::abs(l.actual) > 1e-6)) {
+            l.order = orderOf(l.firstIn);
+            l.rank = rank.value(l.prodId);
+            shown.push_back(&l);
         }
-        if (a.storeId != b.storeId)
-            return a.storeId < b.storeId;
-        if (a.grade != b.grade)
-            return a.grade < b.grade;
-        if (a.order != b.order)
-            return a.order < b.order;
-        return a.color + QChar(0x1f) + a.size < b.color + QChar(0x1f) + b.size;
+    std::sort(shown.begin(), shown.end(), [](const Line *a, const Line *b) {
+        if (a->rank != b->rank)
+            return a->rank < b->rank;
+        if (a->storeId != b->storeId)
+            return a->storeId < b->storeId;
+        if (a->grade != b->grade)
+            return a->grade < b->grade;
+        if (a->order != b->order)
+            return a->order < b->order;
+        if (a->color != b->color)
+            return a->color < b->color;
+        return a->size < b->size;
     });
 
     RowList out;
@@ -168,7 +179,8 @@ RowList rows(const QSqlDatabase &server, const QDateTime &asOf, double remnantBo
     // The heading names the company's threshold.
     out.addField(QStringLiteral("REMNANT"), QStringLiteral("零头(<%1箱)").arg(LotChoice::boxes(remnantBoxes)), 11);
     out.reserve(int(shown.size()));
-    for (const Line &l : shown) {
+    for (const Line *line : shown) {
+        const Line &l = *line;
         const bool remnant = l.sellable > 1e-6 && l.sellable + 1e-6 < remnantBoxes;
         out.addRow({products.value(l.prodId).first, products.value(l.prodId).second, stores.value(l.storeId),
                     SharedLists::gradeName(l.grade), l.color, l.size, l.sellable, l.actual,
