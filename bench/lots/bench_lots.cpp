@@ -5,6 +5,8 @@
 // figure the same statements run by the engine's own client (scripts/bench).
 //
 //   bench_lots [--engine sqlite|postgres|both] [--runs 21]
+// Alone, on data of its own at 30 % of the full size, in the tests' build:
+//   scripts/bench --no-company --scale 0.3 --build-dir build lots
 // PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
 #include "BenchCapture.h"
 #include "BenchCompany.h"
@@ -13,7 +15,7 @@
 #include "BenchStockBills.h"
 #include "BenchUtil.h"
 #include "LotChoice.h"
-#include "LotReport.h"
+#include "ReportCatalogue.h"
 #include "LotStock.h"
 
 #include <QCommandLineParser>
@@ -70,19 +72,25 @@ void run(const QSqlDatabase &db, const QList<Pick> &products, const QString &abo
     f.sql = Bench::capture(db, [&] { proposal(db, products.first()); });
     Bench::report(f);
 
-    // The lot report for every product, once warmed up.
-    LotReport::compute(db, QDateTime::currentDateTime(), 10);
+    // The lot report for every product as the report centre runs it, once warmed up.
+    const ReportEntry *entry = ReportCatalogue::find(QStringLiteral("批次库存表"));
+    if (!entry)
+        throw std::runtime_error("no lot report in the catalogue");
+    ReportRequest request;
+    request.db = db;
+    request.bounds = ReportCatalogue::boundsOf(*entry, {QDateTime::currentDateTime(), QDateTime::currentDateTime()});
+    entry->compute(request);
     QList<double> report;
     int rows = 0;
     for (int r = 0; r < 5; ++r) {
         QElapsedTimer t;
         t.start();
-        rows = LotReport::compute(db, QDateTime::currentDateTime(), 10).rowCount();
+        rows = entry->compute(request)->rowCount();
         report << t.nsecsElapsed() / 1e6;
     }
     Bench::Figure g = Bench::Figure::on(db, QStringLiteral("lot report, all products"), Bench::median(report), 1000);
     g.note = QStringLiteral("%1 lot rows; %2").arg(rows).arg(about);
-    g.sql = Bench::capture(db, [&] { LotReport::compute(db, QDateTime::currentDateTime(), 10); });
+    g.sql = Bench::capture(db, [&] { entry->compute(request); });
     Bench::report(g);
 }
 

@@ -23,8 +23,7 @@ const QList<MainMenu> &mainMenus()
 {
     static const QList<MainMenu> menus = {
         {QStringLiteral("N3"), QStringLiteral("销售管理"), false,
-         {item("nProdDtl", "库存查询", "CD", kNoEntry), item("nLotStock", "批次库存表", "ABCD", kNoEntry),
-          item("nBillSell", "销售单", "DF", kNoEntry),
+         {item("nProdDtl", "库存查询", "CD", kNoEntry), item("nBillSell", "销售单", "DF", kNoEntry),
           item("nBillOrder", "订货单", "DF", kNoEntry), item("nBillQrySell", "销售单查询", "CD", kNoEntry),
           item("nBillQrySell2", "销售明细查询", "CD", kNoEntry), item("nBillQryOrder", "订货单查询", "CD", kNoEntry)}},
         {QStringLiteral("N8"), QStringLiteral("仓库管理"), false,

@@ -1,6 +1,5 @@
 #include "AppOpeners.h"
 
-#include "LotReportView.h"
 #include "StockQuery.h"
 #include "frmBillBal.h"
 #include "frmBillQryBal.h"
@@ -15,7 +14,6 @@
 void WireWarehouseOpeners(TfrmMain &main)
 {
     main.setOpener(QStringLiteral("nProdDtl"), [&main] { ShowStockQuery(0, &main); });
-    main.setOpener(QStringLiteral("nLotStock"), [&main] { ShowLotReport(&main); });
     // The navigation bar's "入仓单" (actTBillIn) follows this item's opener.
     main.setOpener(QStringLiteral("NBillIn"), [] { ShowReceiptBill(QString()); });
     // The receipt list, where finance enters receipts into the accounts and takes them out.

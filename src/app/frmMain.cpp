@@ -374,8 +374,7 @@ void TfrmMain::applyLogin()
     for (const QString &menu : {QStringLiteral("N8"), QStringLiteral("N11"), QStringLiteral("N22")})
         m_menus.value(menu)->menuAction()->setVisible(!local);
     for (const QString &item : {QStringLiteral("nProdDtl"), QStringLiteral("nBillQrySell"),
-                                QStringLiteral("nBillQrySell2"), QStringLiteral("nBillQryOrder"),
-                                QStringLiteral("nLotStock")})
+                                QStringLiteral("nBillQrySell2"), QStringLiteral("nBillQryOrder")})
         m_actions.value(item)->setVisible(!local && !m_hidden.value(item));
     m_actions.value(QStringLiteral("nUpdate"))->setVisible(!local);
     // A producer's installation shows the production functions (system parameter

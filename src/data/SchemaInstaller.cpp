@@ -99,9 +99,17 @@ void stepSalesReportIndexes(const QSqlDatabase &db, Target target)
         Sql::runScript(db, stmt);
 }
 
+// Version 7: the lot settings of the sales bills ("LotAdvice", "LotRemnant") as system
+// parameters an administrator sees; a row already added by hand stays as it is.
+void stepLotSettings(const QSqlDatabase &db, Target target)
+{
+    if (target == Target::Server)
+        Seed::missingParams(db);
+}
+
 const QList<Step> &steps()
 {
-    static const QList<Step> s = {step1, step2, stepJournal, stepReportIndexes, stepOneRowKeys, stepSalesReportIndexes};
+    static const QList<Step> s = {step1, step2, stepJournal, stepReportIndexes, stepOneRowKeys, stepSalesReportIndexes, stepLotSettings};
     return s;
 }
 

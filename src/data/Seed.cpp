@@ -2,23 +2,45 @@
 
 #include "Sql.h"
 
+#include <QVariant>
+
 namespace Seed {
+
+namespace {
+
+struct Param {
+    int id;
+    const char *code;
+    const char *name;
+    const char *value;
+};
+
+// The system parameters of a new installation, each under its fixed ID.
+const Param kParams[] = {
+    {1, "ComName", "公司名称", ""},  {2, "ComAddr", "公司地址", ""},  {3, "ComTel", "公司电话", ""},
+    {4, "ComEmail", "公司邮箱", ""}, {5, "ReportName", "报表标题", ""},
+    {6, "ProdFunc", "显示生产功能(1显示)", ""},
+    // The lot proposals of the sales bills: shown so the administrator finds the switches.
+    {7, "LotAdvice", "批次建议与超卖提醒(0关闭)", "1"},
+    {8, "LotRemnant", "零头箱数(少于此数先销)", "10"},
+};
+
+void insertParam(const QSqlDatabase &db, const QVariant &id, const Param &p)
+{
+    Sql::run(db, QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, NAME, VALUE1, VALUE2, ISWAS, ISFIX)"
+                                " VALUES (:ID, :CODE, :NAME, :VALUE, '', 0, 1)"),
+             {{QStringLiteral("ID"), id},
+              {QStringLiteral("CODE"), QString::fromUtf8(p.code)},
+              {QStringLiteral("NAME"), QString::fromUtf8(p.name)},
+              {QStringLiteral("VALUE"), QString::fromUtf8(p.value)}});
+}
+
+} // namespace
 
 void server(const QSqlDatabase &db)
 {
-    struct Param { int id; const char *code; const char *name; };
-    static const Param params[] = {
-        {1, "ComName", "公司名称"},  {2, "ComAddr", "公司地址"},  {3, "ComTel", "公司电话"},
-        {4, "ComEmail", "公司邮箱"}, {5, "ReportName", "报表标题"},
-        {6, "ProdFunc", "显示生产功能(1显示)"},
-    };
-    for (const Param &p : params) {
-        Sql::run(db, QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, NAME, VALUE1, VALUE2, ISWAS, ISFIX)"
-                                    " VALUES (:ID, :CODE, :NAME, '', '', 0, 1)"),
-                 {{QStringLiteral("ID"), p.id},
-                  {QStringLiteral("CODE"), QString::fromUtf8(p.code)},
-                  {QStringLiteral("NAME"), QString::fromUtf8(p.name)}});
-    }
+    for (const Param &p : kParams)
+        insertParam(db, p.id, p);
     // Warehouses 1, 2 and 3 have fixed meanings in the stock figures.
     struct Store { int id; const char *code; const char *name; };
     static const Store stores[] = {{1, "01", "成品一仓"}, {2, "02", "成品二仓"}, {3, "03", "厂提"}};
@@ -27,6 +49,19 @@ void server(const QSqlDatabase &db)
                  {{QStringLiteral("ID"), s.id},
                   {QStringLiteral("CODE"), QString::fromUtf8(s.code)},
                   {QStringLiteral("NAME"), QString::fromUtf8(s.name)}});
+    }
+}
+
+void missingParams(const QSqlDatabase &db)
+{
+    for (const Param &p : kParams) {
+        const QString code = QString::fromUtf8(p.code);
+        if (Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM SYSPARAM WHERE PRMCODE = :CODE"), {{QStringLiteral("CODE"), code}})
+                .toInt() > 0)
+            continue; // kept as the administrator left it
+        // The fixed ID may hold a parameter the administrator added by hand.
+        const QVariant id = Sql::scalar(db, QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM SYSPARAM"));
+        insertParam(db, id, p);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "DemoError.h"
 #include "DemoRandom.h"
 #include "Dialect.h"
+#include "LotChoice.h"
 #include "MonthEndRules.h"
 #include "MonthEndStore.h"
 #include "OrderBillStore.h"
@@ -190,10 +191,24 @@ constexpr double kSlack = 1e-4;
 std::optional<std::pair<const DemoProduct *, int>> DemoTrade::pickInStock(int storeId, int grade, double boxes)
 {
     for (int attempt = 0; attempt < 24; ++attempt) {
-        const auto [p, lot] = pickLot();
-        const auto it = m_free.find({storeId, grade, p->id, lot});
-        if (it != m_free.end() && it->second >= boxes + kSlack)
-            return std::pair{p, lot};
+        const DemoProduct *p = pickLot().first;
+        // The clerk takes the lot the bill proposes: of those that cover the line, the
+        // one that leaves the smallest remainder.
+        QList<LotChoice::Lot> lots;
+        for (int lot = 0; lot < p->lots.size(); ++lot) {
+            const auto it = m_free.find({storeId, grade, p->id, lot});
+            const double free = it == m_free.end() ? 0 : it->second - kSlack;
+            lots << LotChoice::Lot{p->lots.at(lot).first, p->lots.at(lot).second, free, free, QDateTime()};
+        }
+        const LotChoice::Proposal proposal = LotChoice::propose(lots, boxes);
+        if (proposal.kind != LotChoice::Proposal::Kind::Single)
+            continue;
+        for (int lot = 0; lot < p->lots.size(); ++lot)
+            if (proposal.lot.sameAs(p->lots.at(lot).first, p->lots.at(lot).second)) {
+                const auto it = m_free.find({storeId, grade, p->id, lot});
+                if (it != m_free.end() && it->second >= boxes + kSlack)
+                    return std::pair{p, lot};
+            }
     }
     // The skewed picks missed: the first lot of the warehouse and grade that holds enough.
     for (auto it = m_free.lower_bound({storeId, grade, 0, 0});

@@ -109,8 +109,8 @@ private:
         LotKey key;
         double boxes;
     };
-    // A lot of the warehouse holding boxes of the grade, preferring the skew the sales
-    // follow; nullopt when no lot holds that many.
+    // A lot of the warehouse holding boxes of the grade: for a product picked with the
+    // skew the sales follow, the lot the bill proposes; nullopt when no lot holds that many.
     std::optional<std::pair<const DemoProduct *, int>> pickInStock(int storeId, int grade, double boxes);
     void take(const LotKey &key, double boxes);
     void give(const LotKey &key, double boxes);

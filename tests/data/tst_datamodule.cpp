@@ -189,7 +189,7 @@ void TestDataModule::opensWhatTheIniNames()
     TDM opened;
     opened.OpenDatabases();
     QCOMPARE(opened.dbMain().driverName(), s.driver);
-    QCOMPARE(Sql::scalar(opened.dbMain(), QStringLiteral("SELECT COUNT(*) FROM SYSPARAM")).toInt(), 6);
+    QCOMPARE(Sql::scalar(opened.dbMain(), QStringLiteral("SELECT COUNT(*) FROM SYSPARAM")).toInt(), 8);
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("local.db"))));
     if (!s.isPostgres())
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("shop.db"))));

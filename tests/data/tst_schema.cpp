@@ -24,6 +24,7 @@ private slots:
     void keysRefuseDuplicateBills();
     void seedRowsOfANewInstallation();
     void pinyinCodesTakenFromNamesCatchUp();
+    void newParametersJoinAnOlderInstallation();
 
 private:
     QStringList columnsOf(const QSqlDatabase &d, const QString &table)
@@ -47,7 +48,7 @@ void TestSchema::installsAndReportsVersion()
     QCOMPARE(SchemaInstaller::install(db->server(), SchemaInstaller::Target::Server), SchemaInstaller::currentVersion());
     QCOMPARE(Sql::scalar(db->server(), QStringLiteral("SELECT COUNT(*) FROM SCHEMAVERSION")).toInt(),
              SchemaInstaller::currentVersion());
-    QCOMPARE(Sql::scalar(db->server(), QStringLiteral("SELECT COUNT(*) FROM SYSPARAM")).toInt(), 6);
+    QCOMPARE(Sql::scalar(db->server(), QStringLiteral("SELECT COUNT(*) FROM SYSPARAM")).toInt(), 8);
 }
 
 void TestSchema::everyTableHasItsColumnsInOrder()
@@ -129,7 +130,11 @@ void TestSchema::seedRowsOfANewInstallation()
     QStringList codes;
     while (q.next())
         codes << q.value(0).toString();
-    QCOMPARE(codes, QStringList({"ComName", "ComAddr", "ComTel", "ComEmail", "ReportName", "ProdFunc"}));
+    QCOMPARE(codes, QStringList({"ComName", "ComAddr", "ComTel", "ComEmail", "ReportName", "ProdFunc", "LotAdvice",
+                                 "LotRemnant"}));
+    // The lot switches start on, with a threshold the administrator sees.
+    QCOMPARE(Sql::scalar(db->server(), QStringLiteral("SELECT VALUE1 FROM SYSPARAM WHERE PRMCODE = 'LotRemnant'")).toString(),
+             QStringLiteral("10"));
     QCOMPARE(Sql::scalar(db->server(), QStringLiteral("SELECT NAME FROM STORE WHERE ID = 3")).toString(),
              QStringLiteral("厂提"));
 
@@ -176,6 +181,25 @@ void TestSchema::pinyinCodesTakenFromNamesCatchUp()
         if (QLatin1String(r.table) == QLatin1String("CUSTOMER"))
             QCOMPARE(Sql::scalar(db->local(), sql, {{QStringLiteral("ID"), r.id}}).toString().trimmed(),
                      QString::fromUtf8(r.after));
+    }
+}
+
+// An installation from before the lot switches: the one its administrator added by hand
+// (under the ID a new installation would give it) keeps its value, the missing one
+// comes with the next free ID, and installing again adds nothing.
+void TestSchema::newParametersJoinAnOlderInstallation()
+{
+    const QSqlDatabase d = db->server();
+    Sql::run(d, QStringLiteral("DELETE FROM SYSPARAM WHERE PRMCODE IN ('LotAdvice', 'LotRemnant')"));
+    Sql::run(d, QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, VALUE1, ISWAS) VALUES (7, 'Mine', 'x', 0), (12, 'LotAdvice', '0', 0)"));
+    Sql::run(d, QStringLiteral("DELETE FROM SCHEMAVERSION WHERE VERSION >= 2"));
+    for (int pass = 0; pass < 2; ++pass) {
+        QCOMPARE(SchemaInstaller::install(d, SchemaInstaller::Target::Server), SchemaInstaller::currentVersion());
+        QSqlQuery q = Sql::exec(d, QStringLiteral("SELECT ID, PRMCODE, VALUE1 FROM SYSPARAM WHERE ID >= 7 ORDER BY ID"));
+        QStringList rows;
+        while (q.next())
+            rows << QStringLiteral("%1 %2 %3").arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString());
+        QCOMPARE(rows, QStringList({"7 Mine x", "12 LotAdvice 0", "13 LotRemnant 10"}));
     }
 }
 

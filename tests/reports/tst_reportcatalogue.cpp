@@ -36,7 +36,8 @@ void TestReportCatalogue::entriesInOrder()
                                "销售金额日报表|B|你没有权限进入此界面", "每月销售利润表|B|你没有权限进入此界面",
                                "供应商入仓汇总表(按供应商分)|C|你没有权限进入此界面",
                                "产品销售排名表（按客户分）|B|你没有权限进入此界面", "产品库存成本表|B|你没有权限！",
-                               "运输车队运输量统计报表|B|你没有权限！", "其它出仓成本表|B|你没有权限！"}));
+                               "运输车队运输量统计报表|B|你没有权限！", "其它出仓成本表|B|你没有权限！",
+                               "批次库存表|ABCD|你没有权限进入此界面"}));
     QCOMPARE(ReportCatalogue::find("产品库存日报表")->output.layout, QStringLiteral("TprnProdStkDay1"));
     QCOMPARE(ReportCatalogue::find("产品库存月报表")->output.layout, QStringLiteral("TprnProdStkMon"));
     QCOMPARE(ReportCatalogue::find("产品库存汇总月报表")->output.layout, QStringLiteral("TqrpProdSumMon"));
@@ -131,6 +132,11 @@ void TestReportCatalogue::checks_data()
     QTest::newRow("remittance: cashier empty") << "收款员每日缴款表" << "E" << false << false << true << "需要输入员工工号"
                                                << int(F::Staff);
     QTest::newRow("ledger without product") << "库存产品进出存流水帐" << "B" << false << false << false << "请选择要查询的物料。" << int(F::Product);
+    // Any one of the lot report's letters opens it; a cashier alone is refused.
+    QTest::newRow("lots: a clerk") << "批次库存表" << "D" << false << false << false << "" << int(F::None);
+    QTest::newRow("lots: finance") << "批次库存表" << "BE" << false << false << false << "" << int(F::None);
+    QTest::newRow("lots: cashier only") << "批次库存表" << "E" << false << false << false << "你没有权限进入此界面" << int(F::None);
+    QTest::newRow("lots: warehouse ticked, none chosen") << "批次库存表" << "C" << true << false << false << "请选择正确的仓库！" << int(F::Store);
 }
 
 void TestReportCatalogue::checks()

@@ -243,7 +243,9 @@ void TestLots::settings_data()
     QTest::addColumn<QString>("remnant");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<double>("boxes");
-    QTest::newRow("not set") << QString() << QString() << true << 10.0;
+    // A null value leaves the seeded row as installed; "-" removes it.
+    QTest::newRow("as installed") << QString() << QString() << true << 10.0;
+    QTest::newRow("rows removed") << "-" << "-" << true << 10.0;
     QTest::newRow("switched off") << "0" << "6" << false << 6.0;
     QTest::newRow("on, blank threshold") << "1" << "" << true << 10.0;
     QTest::newRow("unreadable threshold") << " 1 " << "abc" << true << 10.0;
@@ -256,9 +258,13 @@ void TestLots::settings()
     QFETCH(bool, enabled);
     QFETCH(double, boxes);
     Fixture f(DataSet::Sales);
-    if (!advice.isNull()) {
-        f.run("INSERT INTO SYSPARAM (ID, PRMCODE, VALUE1, ISWAS) VALUES (90, 'LotAdvice', :V, 0), (91, 'LotRemnant', :R, 0)",
-              {{":V", advice}, {":R", remnant}});
+    // A new installation holds both switches, so the administrator finds them.
+    QCOMPARE(f.scalar("SELECT COUNT(*) FROM SYSPARAM WHERE PRMCODE IN ('LotAdvice', 'LotRemnant')").toInt(), 2);
+    for (const auto &[code, value] : {std::pair{"LotAdvice", advice}, std::pair{"LotRemnant", remnant}}) {
+        if (value == QLatin1String("-"))
+            f.run("DELETE FROM SYSPARAM WHERE PRMCODE = :C", {{":C", QString::fromLatin1(code)}});
+        else if (!value.isNull())
+            f.run("UPDATE SYSPARAM SET VALUE1 = :V WHERE PRMCODE = :C", {{":V", value}, {":C", QString::fromLatin1(code)}});
     }
     const LotStock::Settings s = LotStock::settings(f.dm.context());
     QCOMPARE(s.enabled, enabled);
@@ -286,17 +292,34 @@ void TestLots::lotReport()
     f.storeBill(f.db.server(), "2", QDateTime::currentDateTime(), 0, 0);
     f.line("BILLSELLC", "2", 1, 1, 20, "", "", 3);
 
-    const RowList rows = LotReport::compute(f.db.server(), QDateTime::currentDateTime(), 10);
-    QStringList seen;
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        QStringList cells;
-        for (const char *field : {"NUMCODE", "STORE", "GRADE", "COLORNO", "SIZENO", "SELLABLE", "ACTUAL", "AGE", "REMNANT"})
-            cells << rows.value(r, QString::fromLatin1(field)).toString();
-        seen << cells.join(u' ');
-    }
-    QCOMPARE(seen, QStringList({"P001 成品二仓 正品   9.5 9.5 0 零头先销", "P002 成品一仓 优等品 B 1 25 25 20 ",
-                                "P002 成品一仓 优等品 C 2 7 12 10 零头先销"}));
-    QCOMPARE(rows.value(1, "FIRSTIN").toString(), QDate::currentDate().addDays(-20).toString(Qt::ISODate));
+    auto shown = [&](int storeId) {
+        const RowList rows = LotReport::rows(f.db.server(), QDateTime::currentDateTime(), 10, storeId);
+        QStringList seen;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            QStringList cells;
+            for (const char *field : {"NUMCODE", "STORE", "GRADE", "COLORNO", "SIZENO", "SELLABLE", "ACTUAL", "FIRSTIN", "AGE", "REMNANT"})
+                cells << rows.value(r, QString::fromLatin1(field)).toString();
+            seen << cells.join(u' ');
+        }
+        return seen;
+    };
+    const auto day = [](int ago) { return QDate::currentDate().addDays(-ago).toString(Qt::ISODate); };
+    QCOMPARE(shown(0), QStringList({"P001 成品二仓 正品   9.5 9.5 " + day(0) + " 0 零头先销",
+                                    "P002 成品一仓 优等品 B 1 25 25 " + day(20) + " 20 ",
+                                    "P002 成品一仓 优等品 C 2 7 12 " + day(10) + " 10 零头先销"}));
+    QCOMPARE(shown(2), QStringList({"P001 成品二仓 正品   9.5 9.5 " + day(0) + " 0 零头先销"}));
+
+    // Sold before it was received: the lot stands below zero and is listed, without a
+    // first receipt. A later receipt of A/1 does not make A/1 older than its first one.
+    f.storeBill(f.db.server(), "3", QDateTime::currentDateTime(), 10, 0);
+    f.run("UPDATE BILLSELLP SET STOREID = 1 WHERE BILLNO = '3'");
+    f.line("BILLSELLC", "3", 1, 2, 10, "Z", "9", 4);
+    f.bill("TBILLINP", "6", 20, 1);
+    f.line("TBILLINC", "6", 1, 2, 10, "A", "1", 6);
+    QCOMPARE(shown(1), QStringList({"P002 成品一仓 优等品 A 1 6 6 " + day(30) + " 30 零头先销",
+                                    "P002 成品一仓 优等品 B 1 25 25 " + day(20) + " 20 ",
+                                    "P002 成品一仓 优等品 C 2 7 12 " + day(10) + " 10 零头先销",
+                                    "P002 成品一仓 优等品 Z 9 -4 0   "}));
 }
 
 QTEST_GUILESS_MAIN(TestLots)

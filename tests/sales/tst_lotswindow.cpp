@@ -1,19 +1,23 @@
 // Lots in the sales and order bill windows, typed as the clerk types a line: the
 // proposed lot in the colour and size cells, the drop-down best first, the split offered
-// and taken or declined, the marked line and the one question at "完成", the switch.
+// and taken or declined, the marked line and the one question at "完成", the switch; the
+// lot report run from the report centre.
 #include "BillGrid.h"
+#include "DatePicker.h"
 #include "HouseStyle.h"
-#include "LotReportView.h"
 #include "LookupCombo.h"
 #include "LookupPopup.h"
 #include "Screenshot.h"
 #include "frmBillOrder.h"
 #include "frmBillSell.h"
 #include "frmF1Book.h"
+#include "frmReport.h"
 #include "Fixture.h"
 #include "WindowDriver.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -105,7 +109,7 @@ private slots:
     void splitTaken();
     void declinedSplitMarkedAndAskedOnce();
     void switchedOff();
-    void lotReportInTheViewer();
+    void lotReportInTheCentre();
 };
 
 void TestLotsWindow::proposedLot_data()
@@ -226,7 +230,7 @@ void TestLotsWindow::declinedSplitMarkedAndAskedOnce()
 void TestLotsWindow::switchedOff()
 {
     LotWindow f(false);
-    f.run("INSERT INTO SYSPARAM (ID, PRMCODE, VALUE1, ISWAS) VALUES (90, 'LotAdvice', '0', 0)");
+    f.run("UPDATE SYSPARAM SET VALUE1 = '0' WHERE PRMCODE = 'LotAdvice'");
     ::click(f.w.get(), "btnOK"); // the empty bill goes; a new one reads the switch
     ::click(f.w.get(), "btnInsert");
     const int row = f.typeLine("P002", "50");
@@ -238,35 +242,48 @@ void TestLotsWindow::switchedOff()
     QVERIFY(f.w->Browsing);
 }
 
-void TestLotsWindow::lotReportInTheViewer()
+void TestLotsWindow::lotReportInTheCentre()
 {
     LotWindow f(false);
-    f.run("INSERT INTO SYSPARAM (ID, PRMCODE, VALUE1, ISWAS) VALUES (91, 'LotRemnant', '15', 0)");
-    TfrmF1Book *viewer = ShowLotReport(nullptr, false);
-    QVERIFY(viewer);
-    QVERIFY(viewer->FillSheet());
+    f.run("UPDATE SYSPARAM SET VALUE1 = '15' WHERE PRMCODE = 'LotRemnant'");
+    auto centre = shown(std::make_unique<TfrmReport>());
+    const auto items = centre->lstReport->findItems(QStringLiteral("批次库存表"), Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    QTest::mouseClick(centre->lstReport->viewport(), Qt::LeftButton, {}, centre->lstReport->visualItemRect(items.first()).center());
+    QCOMPARE(centre->currentTitle(), QString("批次库存表"));
+    // The stock as it stands: no day to choose; a warehouse may be.
+    QVERIFY(!centre->dtpFrom->isEnabled() && !centre->dtpTo->isEnabled());
+    QVERIFY(centre->chkStore->isEnabled());
+
+    const auto viewers = [] {
+        QList<TfrmF1Book *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *v = qobject_cast<TfrmF1Book *>(w); v && v->isVisible())
+                out << v;
+        return out;
+    };
+    ::click(centre.get(), "btnGo");
+    QTRY_COMPARE(viewers().size(), 1);
+    TfrmF1Book *viewer = viewers().first();
+    QVERIFY(viewer->FillSheet()); // rather than wait for its fill timer
     QCOMPARE(viewer->SheetTitle, QString("批次库存表"));
-    QVERIFY(viewer->SubTitle.contains("可销少于 15 箱"));
-    // Lot C/2 (12 boxes) is the one remnant, shown on its row.
-    QStringList flagged;
+    QVERIFY(viewer->SubTitle.contains(QStringLiteral("仓库：全部")));
+    // Lot C/2 (12 boxes) is the one remnant below the company's 15, shown on its row.
     const Sheet *sheet = viewer->sheet();
+    QStringList flagged;
     for (int r = 1; r <= sheet->maxRow(); ++r)
         for (int c = 1; c <= sheet->maxCol(); ++c)
             if (sheet->text(r, c) == QStringLiteral("零头先销"))
                 flagged << sheet->text(r, c - 6) + u'/' + sheet->text(r, c - 5);
     QCOMPARE(flagged, QStringList({"C/2"}));
+    QCOMPARE(viewer->Rows->fields().last().label, QString("零头(<15箱)"));
     viewer->showNormal(); // shown maximised on the offscreen screen, which is smaller
     viewer->resize(1366, 768);
     QCoreApplication::processEvents();
     SaveScreenshot(viewer, "lots-report");
     viewer->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-    // Offline there are no bills to compute it from: said so, nothing shown.
-    f.dm.LocalMode = true;
-    QVERIFY(!ShowLotReport(nullptr, false));
-    QCOMPARE(f.spy->messages.size(), 1);
-    QCOMPARE(f.spy->messages.first().kind, int(mbInformation));
+    QVERIFY2(f.spy->messages.isEmpty(), qPrintable(f.spy->lastText()));
 }
 
 QTEST_MAIN(TestLotsWindow)

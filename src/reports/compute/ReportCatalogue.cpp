@@ -1,6 +1,7 @@
 #include "ReportCatalogue.h"
 
 #include "CostReports.h"
+#include "LotReport.h"
 #include "ReceiptReports.h"
 #include "SalesReports.h"
 #include "StockLedger.h"
@@ -182,6 +183,19 @@ QList<ReportEntry> build()
         e.entryCheck = true;
         list << e;
     }
+
+    // The lots in stock now, remnants flagged for the clerks to sell first: opened by the
+    // sales roles as well as by the warehouse and the office.
+    list << ReportEntry{QStringLiteral("批次库存表"), QStringLiteral("ABCD"), kNoEntry, params(Dates::Now, true),
+                        BoundsKind::DayOfTo,
+                        sheet(Kind::SheetModeless, true, [](const ReportTextArgs &a) {
+                            ReportTexts t;
+                            t.subTitle = QStringLiteral("库存日期：") + a.to + QStringLiteral("　　仓库：")
+                                + (a.storeText.isEmpty() ? QStringLiteral("全部") : a.storeText);
+                            t.bottomLine = QStringLiteral("制表人：") + a.operatorName;
+                            return t;
+                        }),
+                        LotReport::compute};
     return list;
 }
 

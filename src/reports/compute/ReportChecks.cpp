@@ -3,12 +3,16 @@
 #include "Dialect.h"
 #include "Sql.h"
 
+#include <algorithm>
+
 namespace ReportChecks {
 
 Refusal check(const ReportEntry &entry, const LoginContext &login, const ParamState &state)
 {
     using Focus = Refusal::Focus;
-    if (!entry.role.isEmpty() && !login.StaffHasRole(entry.role))
+    // Any one of the entry's role letters opens it, as with the menu's gates.
+    if (!entry.role.isEmpty()
+        && std::none_of(entry.role.cbegin(), entry.role.cend(), [&](QChar r) { return login.StaffHasRole(QString(r)); }))
         return {entry.refusal, Focus::None};
     const ParamSet &p = entry.params;
     const bool noStore = p.store && state.storeTicked && !state.storeChosen;

@@ -43,6 +43,9 @@ DateDefaults defaults(Dates dates, const QDateTime &now)
         d.from = d.to = QDateTime(today, QTime(0, 0));
         d.dateTicked = d.fromEnabled = d.toEnabled = true;
         break;
+    case Dates::Now:
+        d.from = d.to = now;
+        break;
     }
     return d;
 }

@@ -24,6 +24,7 @@ enum class Dates {
     Month,      // the month that holds today - 15 days
     From26To25, // the 26th of the month that holds today - 60 days to the 25th after it
     Today,      // today to today
+    Now,        // the stock as it stands: both pickers show today and are locked
 };
 
 struct DateDefaults {

@@ -7,7 +7,18 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-ReportSnapshot::ReportSnapshot(const QSqlDatabase &db) : m_tx(std::make_unique<Transaction>(db, Transaction::Kind::Read))
+namespace {
+
+std::function<void(const QSqlDatabase &)> &probe()
+{
+    static std::function<void(const QSqlDatabase &)> p;
+    return p;
+}
+
+} // namespace
+
+ReportSnapshot::ReportSnapshot(const QSqlDatabase &db)
+    : m_tx(std::make_unique<Transaction>(db, Transaction::Kind::Read)), m_db(db)
 {
     if (!Dialect::isSqlite(db)) {
         // Sent unprepared: PostgreSQL prepares no SET.
@@ -20,5 +31,17 @@ ReportSnapshot::ReportSnapshot(const QSqlDatabase &db) : m_tx(std::make_unique<T
 
 void ReportSnapshot::finish()
 {
+    if (probe())
+        probe()(m_db);
     m_tx->commit();
+}
+
+ReportSnapshot::Probe::Probe(std::function<void(const QSqlDatabase &)> atEnd)
+{
+    probe() = std::move(atEnd);
+}
+
+ReportSnapshot::Probe::~Probe()
+{
+    probe() = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "Transaction.h"
 
 #include <QSqlDatabase>
+#include <functional>
 #include <memory>
 
 // A report reads all its statements inside one snapshot, so that a run beside
@@ -15,6 +16,19 @@ public:
     // Ends the read; nothing was written, so ending never loses anything.
     void finish();
 
+    // The reliability run checks a report's figures against the bills read inside the
+    // report's own snapshot: while a Probe lives, every snapshot hands its connection to
+    // it just before the read ends. One at a time; the program never makes one.
+    class Probe
+    {
+    public:
+        explicit Probe(std::function<void(const QSqlDatabase &)> atEnd);
+        ~Probe();
+        Probe(const Probe &) = delete;
+        Probe &operator=(const Probe &) = delete;
+    };
+
 private:
     std::unique_ptr<Transaction> m_tx;
+    QSqlDatabase m_db;
 };

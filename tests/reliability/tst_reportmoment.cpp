@@ -1,0 +1,191 @@
+// Reports run while four workstations write: each run's figures must equal the stock
+// replayed from the bills at one moment - the bills read inside the report's own
+// snapshot, right after its last statement. A report whose statements saw different
+// moments differs from that replay as soon as a bill lands between them.
+
+#include "Rig.h"
+#include "TestDatabase.h"
+
+#include "Connections.h"
+#include "ReportCatalogue.h"
+#include "ReportSnapshot.h"
+#include "SharedLists.h"
+#include "Sql.h"
+#include "StockObjects.h"
+
+#include <QSqlQuery>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+using Figures = QMap<QString, double>;
+
+void put(Figures &f, const QString &key, double qty)
+{
+    f[key] += qty;
+    if (std::abs(f[key]) < 1e-6)
+        f.remove(key);
+}
+
+QString text(const QSqlQuery &q, int col)
+{
+    return q.value(col).toString().trimmed();
+}
+
+// Every lot's boxes on hand and sellable, summed from the bills as the stock query
+// defines them: confirmed receipts add, outbound bills take away in every state, saved
+// sales hold back. Keyed as the lot report shows a lot.
+Figures replayLots(const QSqlDatabase &db)
+{
+    QHash<int, QString> codes, stores;
+    for (QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ID, NUMCODE FROM PRODUCT")); q.next();)
+        codes.insert(q.value(0).toInt(), text(q, 1));
+    for (QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ID, NAME FROM STORE")); q.next();)
+        stores.insert(q.value(0).toInt(), text(q, 1));
+    const auto key = [&](const char *what, const QSqlQuery &q, int grade) {
+        return QStringList{QString::fromLatin1(what), codes.value(q.value(0).toInt()), stores.value(q.value(1).toInt()),
+                           SharedLists::gradeName(grade), text(q, 2), text(q, 3)}
+            .join(u'|');
+    };
+    Figures f;
+    for (QSqlQuery q = Sql::exec(db, StockObjects::recomputedSql()); q.next();)
+        for (int g = 0; g < 3; ++g)
+            put(f, key("actual", q, 10 * (g + 1)), q.value(4 + g).toDouble());
+    QSqlQuery q = Sql::exec(db, QStringLiteral(
+        "SELECT INVID, STOREID, COLORNO, SIZENO, PRODCLS, SUM(QTY) FROM ("
+        " SELECT C.INVID, P.STOREID, C.COLORNO, C.SIZENO, C.PRODCLS, C.QTY"
+        " FROM TBILLINC C JOIN TBILLINP P ON P.BILLNO = C.BILLNO WHERE P.BILLSTATE >= 10"
+        " UNION ALL SELECT C.INVID, P.STOREID, C.COLORNO, C.SIZENO, C.PRODCLS, -C.QTY"
+        " FROM BILLPRODOUTC C JOIN BILLPRODOUTP P ON P.BILLNO = C.BILLNO"
+        " UNION ALL SELECT C.INVID, P.STOREID, C.COLORNO, C.SIZENO, C.PRODCLS, -C.QTY"
+        " FROM BILLSELLC C JOIN BILLSELLP P ON P.BILLNO = C.BILLNO WHERE P.BILLSTATE = 10"
+        ") M WHERE PRODCLS IN (10, 20, 30) GROUP BY INVID, STOREID, COLORNO, SIZENO, PRODCLS"));
+    while (q.next())
+        put(f, key("sellable", q, q.value(4).toInt()), q.value(5).toDouble());
+    return f;
+}
+
+Figures lotFigures(const RowList &rows)
+{
+    Figures f;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const auto key = [&](const char *what) {
+            QStringList k{QString::fromLatin1(what)};
+            for (const char *field : {"NUMCODE", "STORE", "GRADE", "COLORNO", "SIZENO"})
+                k << rows.value(r, QString::fromLatin1(field)).toString();
+            return k.join(u'|');
+        };
+        put(f, key("actual"), rows.value(r, QStringLiteral("ACTUAL")).toDouble());
+        put(f, key("sellable"), rows.value(r, QStringLiteral("SELLABLE")).toDouble());
+    }
+    return f;
+}
+
+QString difference(const Figures &shown, const Figures &replay)
+{
+    QStringList out;
+    QSet<QString> keys(shown.keyBegin(), shown.keyEnd());
+    keys.unite(QSet<QString>(replay.keyBegin(), replay.keyEnd()));
+    for (const QString &k : keys)
+        if (std::abs(shown.value(k) - replay.value(k)) > 1e-6)
+            out << QStringLiteral("%1: shown %2, replay %3").arg(k).arg(shown.value(k)).arg(replay.value(k));
+    out.sort();
+    return out.mid(0, 5).join(QStringLiteral("; "));
+}
+
+int journalSeq(const QSqlDatabase &db)
+{
+    return Sql::scalar(db, QStringLiteral("SELECT COALESCE(MAX(SEQ), 0) FROM JOURNAL")).toInt();
+}
+
+struct Checked {
+    const char *caption;
+    Figures (*replay)(const QSqlDatabase &);
+    Figures (*shown)(const RowList &);
+};
+
+} // namespace
+
+class TestReportMoment : public QObject
+{
+    Q_OBJECT
+private slots:
+    void reportsBesideWritingWorkstations();
+};
+
+void TestReportMoment::reportsBesideWritingWorkstations()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const RelySizes z = RelySizes::current();
+    Rig rig(4);
+    // The reports read on a connection of their own, as the report centre's worker does.
+    const QSqlDatabase reportDb = Connections::openServer(rig.settings(), QStringLiteral("reports"));
+    const Checked checked[] = {{"批次库存表", replayLots, lotFigures}};
+
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int w = 1; w <= 4; ++w)
+        workers.push_back(rig.start(w, 1, z.ops));
+    const auto running = [&] {
+        bool any = false;
+        for (auto &p : workers)
+            any = !p->waitForFinished(0) && p->state() != QProcess::NotRunning ? true : any;
+        return any;
+    };
+    int runs = 0, moved = 0;
+    QStringList wrong;
+    while (running() && clock.elapsed() < 600000) {
+        for (const Checked &c : checked) {
+            const ReportEntry *entry = ReportCatalogue::find(QString::fromUtf8(c.caption));
+            QVERIFY(entry);
+            ReportRequest req;
+            req.db = reportDb;
+            req.params.from = req.params.to = QDateTime::currentDateTime();
+            req.bounds = ReportCatalogue::boundsOf(*entry, req.params);
+            const int before = journalSeq(rig.server());
+            Figures replay;
+            int probed = 0;
+            ReportRows rows;
+            {
+                ReportSnapshot::Probe probe([&](const QSqlDatabase &db) {
+                    replay = c.replay(db);
+                    ++probed;
+                });
+                rows = entry->compute(req);
+            }
+            moved += journalSeq(rig.server()) != before ? 1 : 0;
+            ++runs;
+            QVERIFY2(probed == 1, c.caption); // every report reads inside one snapshot
+            const Figures shown = c.shown(*rows);
+            if (shown != replay)
+                wrong << QString::fromUtf8(c.caption) + QStringLiteral(": ") + difference(shown, replay);
+        }
+    }
+    int crashes = 0;
+    for (auto &p : workers) {
+        // Already ended (the loop above saw it): finish() would wait for nothing.
+        if (p->state() != QProcess::NotRunning && !rig.finish(*p))
+            ++crashes;
+        else if (p->exitStatus() != QProcess::NormalExit || (p->exitCode() != 0 && p->exitCode() != 3))
+            ++crashes;
+    }
+    rig.uploadAll(2);
+    Tally t = rig.reconcile();
+    t.problems << wrong;
+    t.corrupt += int(wrong.size());
+    std::printf("  %d report runs, %d of them while the journal moved\n", runs, moved);
+    printReliabilityRow(QStringLiteral("reports beside writing workstations (%1)").arg(TestDatabase::engineName()), runs,
+                        int(rig.ops().size()), 0, t, crashes, clock);
+
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 3).join(u'\n')));
+    // Writes landed while reports read, or the run proved nothing.
+    QVERIFY2(moved > 0, qPrintable(QStringLiteral("no write landed during any of %1 report runs").arg(runs)));
+    QCOMPARE(crashes, 0);
+    QCOMPARE(t.lost, 0);
+    QCOMPARE(t.duplicated, 0);
+    QCOMPARE(t.corrupt, 0);
+}
+
+QTEST_GUILESS_MAIN(TestReportMoment)
+#include "tst_reportmoment.moc"
