@@ -3,12 +3,11 @@
 #include "CellChecks.h"
 #include "DbError.h"
 #include "Dialect.h"
-#include "Sql.h"
+#include "SelectRows.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QDateTime>
-#include <QSqlQuery>
 #include <limits>
 #include <stdexcept>
 
@@ -90,8 +89,7 @@ void DictModel::open()
         if (m_source.atEnd()) {
             m_counted = int(m_all.size());
         } else {
-            QSqlQuery count = Sql::exec(m_db, QStringLiteral("SELECT COUNT(*) ") + from, m_binds);
-            m_counted = count.next() ? count.value(0).toInt() : 0;
+            m_counted = Sql::selectValue(m_db, QStringLiteral("SELECT COUNT(*) ") + from, m_binds).toInt();
         }
     } catch (...) {
         m_source.close();
