@@ -412,7 +412,7 @@ QString DictModel::displayText(int row, int column) const
     case Schema::Type::Decimal:
         return QString::number(v.toDouble(), 'g', 12);
     case Schema::Type::DateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+        return Dialect::readDate(v).toString(QStringLiteral("yyyy-MM-dd"));
     default:
         return v.toString();
     }
