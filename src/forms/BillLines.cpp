@@ -81,11 +81,11 @@ void BillLines::reload()
 {
     QVector<QVector<QVariant>> rows;
     if (!m_billNo.isEmpty()) {
-        const QStringList storedFields = m_fields.mid(0, m_storedCount);
-        const RowSet stored = Sql::select(m_db,
-                                          QStringLiteral("SELECT %1 FROM %2 WHERE BILLNO = :BILLNO ORDER BY SNO").arg(storedFields.join(u','), m_table),
-                                          {{QStringLiteral("BILLNO"), m_billNo}});
-        for (const QVariantList &line : stored.rows) {
+        const QStringList stored = m_fields.mid(0, m_storedCount);
+        const RowSet lines = Sql::select(m_db,
+                                         QStringLiteral("SELECT %1 FROM %2 WHERE BILLNO = :BILLNO ORDER BY SNO").arg(stored.join(u','), m_table),
+                                         {{QStringLiteral("BILLNO"), m_billNo}});
+        for (const QVariantList &line : lines.rows) {
             QVector<QVariant> r(m_fields.size());
             for (int i = 0; i < m_storedCount; ++i) {
                 QVariant v = line.value(i);
