@@ -2,7 +2,6 @@
 
 #include "SelectRows.h"
 
-
 QString DictLookup::trimEnd(const QString &s)
 {
     qsizetype n = s.size();
