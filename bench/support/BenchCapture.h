@@ -89,12 +89,15 @@ inline QString withParameters(QString sql, const QStringList &values)
 
 // The log lines of one backend: "statement: SQL" (with continuation lines), where the
 // program prepares with "PREPARE name AS ..." and runs "EXECUTE name (values)"; the
-// prepared text is also repeated as "DETAIL:  prepare: PREPARE ...".
+// prepared text is also repeated as "DETAIL:  prepare: PREPARE ...". A statement sent
+// with its parameters in one message logs as "execute <unnamed>: SQL with $n" followed
+// by "DETAIL:  parameters: $1 = 'v', ...".
 inline QList<Statement> fromPostgresLog(const QByteArray &log, qint64 pid)
 {
     struct Entry {
         QString text;
         QString detail;
+        QString parameters; // a parameterised statement's values: "$1 = 'a', $2 = NULL"
     };
     QList<Entry> entries;
     const QString pidTag = QStringLiteral("[%1] ").arg(pid);
@@ -108,9 +111,17 @@ inline QList<Statement> fromPostgresLog(const QByteArray &log, qint64 pid)
         open = nullptr;
         if (!line.contains(pidTag))
             continue;
+        static const QRegularExpression executeUnnamed(QStringLiteral("LOG:  execute [^:]*: "));
         if (const qsizetype at = line.indexOf(QStringLiteral("LOG:  statement: ")); at >= 0) {
-            entries.append({line.mid(at + 17), {}});
+            entries.append({line.mid(at + 17), {}, {}});
             open = &entries.last().text;
+        } else if (const auto x = executeUnnamed.match(line); x.hasMatch()) {
+            // A statement sent with its parameters in one go (the list readers do so).
+            entries.append({line.mid(x.capturedEnd()), {}, {}});
+            open = &entries.last().text;
+        } else if (const qsizetype p = line.indexOf(QStringLiteral("DETAIL:  parameters: ")); p >= 0 && !entries.isEmpty()) {
+            entries.last().parameters = line.mid(p + 21);
+            open = &entries.last().parameters;
         } else if (const qsizetype d = line.indexOf(QStringLiteral("DETAIL:  prepare: ")); d >= 0 && !entries.isEmpty()) {
             entries.last().detail = line.mid(d + 18);
             open = &entries.last().detail;
@@ -134,6 +145,13 @@ inline QList<Statement> fromPostgresLog(const QByteArray &log, qint64 pid)
                     text = p.captured(2);
             if (!text.isEmpty())
                 out.append({withParameters(text, executeArgs(x.captured(2))), {}});
+            continue;
+        }
+        if (!e.parameters.isEmpty()) {
+            QStringList values;
+            for (const QString &one : executeArgs(e.parameters)) // "$n = value", in order
+                values << one.mid(one.indexOf(u'=') + 1).trimmed();
+            out.append({withParameters(e.text, values), {}});
             continue;
         }
         out.append({e.text, {}});

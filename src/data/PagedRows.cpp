@@ -2,26 +2,38 @@
 
 #include "DbError.h"
 #include "Dialect.h"
+#include "SelectRows.h"
 #include "Sql.h"
 
 #include <QSqlError>
 
-QSqlQuery PagedRows::execPage(int limit, int offset)
+void PagedRows::openStream()
 {
-    QString text = m_sql;
-    if (m_paged && limit >= 0)
-        text += QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
-    else if (m_paged && offset > 0)
-        text += QStringLiteral(" OFFSET %1").arg(offset);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(text))
-        throw DbError::fromSql(q.lastError(), text);
+    if (!q.prepare(m_sql))
+        throw DbError::fromSql(q.lastError(), m_sql);
     for (auto it = m_binds.constBegin(); it != m_binds.constEnd(); ++it)
         q.bindValue(u':' + it.key(), Sql::bindable(it.value()));
     if (!q.exec())
-        throw DbError::fromSql(q.lastError(), text);
-    return q;
+        throw DbError::fromSql(q.lastError(), m_sql);
+    m_stream = q;
+    m_record = m_stream.record();
+}
+
+void PagedRows::readPage(int limit, int offset)
+{
+    QString text = m_sql;
+    if (limit >= 0)
+        text += QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
+    else if (offset > 0)
+        text += QStringLiteral(" OFFSET %1").arg(offset);
+    RowSet page = Sql::select(m_db, text, m_binds);
+    if (m_record.isEmpty())
+        m_record = page.record;
+    m_page = std::move(page.rows);
+    m_pageLimit = limit;
+    m_pageRead = true;
 }
 
 void PagedRows::open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
@@ -31,9 +43,10 @@ void PagedRows::open(const QSqlDatabase &db, const QString &sql, const QVariantM
     m_sql = sql;
     m_binds = binds;
     m_paged = !Dialect::isSqlite(db);
-    m_stream = execPage(PageSize, 0);
-    m_streamLimit = PageSize;
-    m_record = m_stream.record();
+    if (m_paged)
+        readPage(PageSize, 0);
+    else
+        openStream();
     m_open = true;
     m_atEnd = false;
 }
@@ -41,6 +54,8 @@ void PagedRows::open(const QSqlDatabase &db, const QString &sql, const QVariantM
 void PagedRows::close()
 {
     m_stream = QSqlQuery();
+    m_page.clear();
+    m_pageRead = false;
     m_record = QSqlRecord();
     m_open = false;
     m_atEnd = true;
@@ -52,26 +67,29 @@ std::vector<QVariantList> PagedRows::read(int limit)
     std::vector<QVariantList> rows;
     if (!m_open || m_atEnd)
         return rows;
-    // PostgreSQL runs one statement per page; the first page's has run already when its
-    // size is the one asked for.
-    if (m_paged && (!m_stream.isActive() || m_streamLimit != limit)) {
-        m_stream = execPage(limit, m_read);
-        m_streamLimit = limit;
+    if (m_paged) {
+        // One statement per page; the first page's has run already when its size is
+        // the one asked for.
+        if (!m_pageRead || m_pageLimit != limit)
+            readPage(limit, m_read);
+        rows = std::move(m_page);
+        m_page.clear();
+        m_pageRead = false;
+    } else {
+        const int cols = m_record.count();
+        while ((limit < 0 || int(rows.size()) < limit) && m_stream.next()) {
+            QVariantList row;
+            row.reserve(cols);
+            for (int c = 0; c < cols; ++c)
+                row << m_stream.value(c);
+            rows.push_back(std::move(row));
+        }
     }
-    const int cols = m_record.count();
-    int n = 0;
-    while ((limit < 0 || n < limit) && m_stream.next()) {
-        QVariantList row;
-        row.reserve(cols);
-        for (int c = 0; c < cols; ++c)
-            row << m_stream.value(c);
-        rows.push_back(std::move(row));
-        ++n;
-    }
+    const int n = int(rows.size());
     m_read += n;
     if (limit < 0 || n < limit)
         m_atEnd = true;
-    if (m_paged || m_atEnd)
+    if (m_atEnd)
         m_stream = QSqlQuery();
     return rows;
 }

@@ -9,9 +9,9 @@
 #include <vector>
 
 // Rows of one SELECT read a page at a time, so a long list shows its first rows at once.
-// SQLite steps one open statement; PostgreSQL (whose driver reads a whole result before
-// returning) reads each page with LIMIT/OFFSET, which also lets the server pick a
-// fast-start plan. The statement must carry its ORDER BY for the pages to follow on.
+// SQLite steps one open statement; PostgreSQL reads each page with LIMIT/OFFSET as one
+// statement of its own (Sql::select), which also lets the server pick a fast-start plan.
+// The statement must carry its ORDER BY for the pages to follow on.
 class PagedRows
 {
 public:
@@ -29,16 +29,19 @@ public:
     std::vector<QVariantList> read(int limit = PageSize);
 
 private:
-    QSqlQuery execPage(int limit, int offset);
+    void openStream();
+    void readPage(int limit, int offset);
 
     QSqlDatabase m_db;
     QString m_sql;
     QVariantMap m_binds;
-    QSqlQuery m_stream; // SQLite: the open statement; PostgreSQL: the current page
+    QSqlQuery m_stream; // SQLite: the open statement
+    std::vector<QVariantList> m_page; // PostgreSQL: the page read last, not handed out yet
+    bool m_pageRead = false;
     QSqlRecord m_record;
     bool m_paged = false;
     bool m_open = false;
     bool m_atEnd = true;
     int m_read = 0;
-    int m_streamLimit = PageSize;
+    int m_pageLimit = PageSize;
 };

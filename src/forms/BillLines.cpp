@@ -6,9 +6,8 @@
 #include "Dialect.h"
 #include "NumberFormat.h"
 #include "SchemaCatalog.h"
-#include "Sql.h"
+#include "SelectRows.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -83,13 +82,13 @@ void BillLines::reload()
     QVector<QVector<QVariant>> rows;
     if (!m_billNo.isEmpty()) {
         const QStringList stored = m_fields.mid(0, m_storedCount);
-        QSqlQuery q = Sql::exec(m_db,
-                                QStringLiteral("SELECT %1 FROM %2 WHERE BILLNO = :BILLNO ORDER BY SNO").arg(stored.join(u','), m_table),
-                                {{QStringLiteral("BILLNO"), m_billNo}});
-        while (q.next()) {
+        const RowSet lines = Sql::select(m_db,
+                                         QStringLiteral("SELECT %1 FROM %2 WHERE BILLNO = :BILLNO ORDER BY SNO").arg(stored.join(u','), m_table),
+                                         {{QStringLiteral("BILLNO"), m_billNo}});
+        for (const QVariantList &line : lines.rows) {
             QVector<QVariant> r(m_fields.size());
             for (int i = 0; i < m_storedCount; ++i) {
-                QVariant v = q.value(i);
+                QVariant v = line.value(i);
                 const Schema::Type t = typeOf(m_table, m_fields[i]);
                 if (t == Schema::Type::DateTime)
                     v = v.isNull() ? QVariant() : QVariant(Dialect::readDate(v));

@@ -73,11 +73,15 @@ void BillQryModel::fetchAll()
 
 int BillQryModel::locate(const std::function<bool(int row)> &match)
 {
+    // Each further read takes twice the rows of the one before: a row far down (or
+    // none at all) costs a few statements on PostgreSQL, not one per page.
+    int step = PageSize;
     for (int r = 0;; ++r) {
         if (r >= rowCount()) {
             if (!canFetchMore())
                 return -1;
-            fetchMore();
+            append(m_source.read(step));
+            step *= 2;
             if (r >= rowCount())
                 return -1;
         }

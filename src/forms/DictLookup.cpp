@@ -1,8 +1,6 @@
 #include "DictLookup.h"
 
-#include "Sql.h"
-
-#include <QSqlQuery>
+#include "SelectRows.h"
 
 QString DictLookup::trimEnd(const QString &s)
 {
@@ -16,9 +14,8 @@ void DictLookup::load(const QSqlDatabase &db)
 {
     items.clear();
     names.clear();
-    QSqlQuery q = Sql::exec(db, sql);
-    while (q.next()) {
-        Item it{q.value(0), trimEnd(q.value(1).toString()), trimEnd(q.value(2).toString())};
+    for (const QVariantList &row : Sql::select(db, sql).rows) {
+        Item it{row.value(0), trimEnd(row.value(1).toString()), trimEnd(row.value(2).toString())};
         names.insert(it.id.toString(), it.name);
         items << it;
     }

@@ -3,12 +3,11 @@
 #include "CellChecks.h"
 #include "DbError.h"
 #include "Dialect.h"
-#include "Sql.h"
+#include "SelectRows.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QDateTime>
-#include <QSqlQuery>
 #include <limits>
 #include <stdexcept>
 
@@ -90,8 +89,7 @@ void DictModel::open()
         if (m_source.atEnd()) {
             m_counted = int(m_all.size());
         } else {
-            QSqlQuery count = Sql::exec(m_db, QStringLiteral("SELECT COUNT(*) ") + from, m_binds);
-            m_counted = count.next() ? count.value(0).toInt() : 0;
+            m_counted = Sql::selectValue(m_db, QStringLiteral("SELECT COUNT(*) ") + from, m_binds).toInt();
         }
     } catch (...) {
         m_source.close();
@@ -414,7 +412,7 @@ QString DictModel::displayText(int row, int column) const
     case Schema::Type::Decimal:
         return QString::number(v.toDouble(), 'g', 12);
     case Schema::Type::DateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+        return Dialect::readDate(v).toString(QStringLiteral("yyyy-MM-dd"));
     default:
         return v.toString();
     }

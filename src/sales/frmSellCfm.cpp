@@ -12,9 +12,9 @@
 #include "MsgBox.h"
 #include "OutboundStore.h"
 #include "SalesQueries.h"
+#include "SelectRows.h"
 #include "SellBillState.h"
 #include "SharedLists.h"
-#include "Sql.h"
 #include "StatusNote.h"
 
 #include <QCheckBox>
@@ -27,7 +27,6 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -234,8 +233,7 @@ void TfrmSellCfm::btnQueryClick()
     const QueryStatement list = listStatement();
     // Rows arrive a page at a time as the grid scrolls; the count comes from the engine.
     const QueryStatement count = SalesQueries::confirmationCount(list);
-    QSqlQuery counted = Sql::exec(DM().dbMain(), count.sql(), count.binds);
-    const int bills = counted.next() ? counted.value(0).toInt() : 0;
+    const int bills = Sql::selectValue(DM().dbMain(), count.sql(), count.binds).toInt();
     {
         // The grid's current row moves by itself below; the lines follow once at the end.
         const QSignalBlocker quiet(m_billGrid->selectionModel());
