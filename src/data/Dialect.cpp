@@ -62,6 +62,11 @@ QString dayTextExpr(const QSqlDatabase &db, const QString &column)
                         : QStringLiteral("to_char(%1,'YYYY-MM-DD')").arg(column);
 }
 
+QString dateTimeTextExpr(const QSqlDatabase &db, const QString &column)
+{
+    return isSqlite(db) ? column : QStringLiteral("to_char(%1,'YYYY-MM-DD HH24:MI:SS')").arg(column);
+}
+
 QString billNoValueExpr(Engine engine, const QString &column)
 {
     if (engine == Engine::SQLite) {
