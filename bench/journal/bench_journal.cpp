@@ -211,8 +211,10 @@ void fillChain(const QSqlDatabase &db, int n)
                      {{QStringLiteral("S"), seq}, {QStringLiteral("H"), QString::fromLatin1(previous)}});
         });
     }
+    // Fresh statistics for the filters' plans; on PostgreSQL also the visibility map that
+    // autovacuum keeps on a working server, so a count reads the index alone.
     QSqlQuery analyze(db);
-    analyze.exec(QStringLiteral("ANALYZE")); // fresh statistics for the filters' plans
+    analyze.exec(Dialect::isSqlite(db) ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE JOURNAL"));
 }
 
 void readingTheChain(const QSqlDatabase &db, int rows, int runs)
