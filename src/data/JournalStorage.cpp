@@ -60,6 +60,11 @@ PgResult pgExec(const QSqlDatabase &db, const QString &sql, const std::vector<Oi
                 const std::vector<const char *> &values, ExecStatusType expected)
 {
     PGconn *conn = PgCopy::connection(db);
+    // A query the Qt driver still reads row by row is ended first, as the driver itself
+    // does before it sends a statement.
+    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        while (PGresult *pending = PQgetResult(conn))
+            PQclear(pending);
     const QByteArray utf8 = sql.toUtf8();
     PgResult res(PQexecParams(conn, utf8.constData(), int(values.size()), types.data(), values.data(), nullptr,
                               nullptr, 0),
