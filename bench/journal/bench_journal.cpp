@@ -6,10 +6,14 @@
 #include "DataModule.h"
 #include "DbError.h"
 #include "Journal.h"
+#include "JournalChain.h"
 #include "JournalQueries.h"
+#include "JournalStorage.h"
+#include "PgCopy.h"
 #include "RowWriter.h"
 #include "SellBillStore.h"
 #include "Sql.h"
+#include "SqliteStatement.h"
 #include "Transaction.h"
 
 #include <QCommandLineParser>
@@ -17,8 +21,10 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 #include <cstdio>
 #include <ctime>
+#include <numeric>
 
 namespace {
 
@@ -43,10 +49,22 @@ void loadBase(const QSqlDatabase &server, const QSqlDatabase &local)
     Sql::run(local, QStringLiteral("INSERT INTO SYSPARAM (ID, PRMCODE, VALUE2, ISWAS) VALUES (901, 'LOCALBILLNO_SELL', '0', 0)"));
 }
 
+// Processor time of this process in milliseconds: on a loaded machine it says what an
+// operation costs the program better than the wall clock does (the server's share is
+// not in it).
+double cpuMs()
+{
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+struct SaleTimes {
+    double save = 0, saveCpu = 0, all = 0;
+};
+
 // One sale as the clerk enters it on a networked workstation: a new local bill, its
-// lines, "完成" (saved, then uploaded). Returns the milliseconds of the save alone and
-// of the whole entry.
-std::pair<double, double> enterSale(SellBillStore &store)
+// lines, "完成" (saved, then uploaded). The save alone (wall and processor time) and
+// the whole entry.
+SaleTimes enterSale(SellBillStore &store)
 {
     QElapsedTimer all;
     all.start();
@@ -62,13 +80,18 @@ std::pair<double, double> enterSale(SellBillStore &store)
     }
     QElapsedTimer save;
     save.start();
+    const double cpu0 = cpuMs();
     SellHeaderInput in;
     in.cusId = 1;
     in.storeId = 1;
     const Outcome out = store.save(BillPlace::Local, no, in);
+    SaleTimes t;
+    t.saveCpu = cpuMs() - cpu0;
+    t.save = save.nsecsElapsed() / 1e6;
     if (!out.ok || out.place != BillPlace::Server)
         std::fprintf(stderr, "  sale not uploaded: %s%s\n", qPrintable(out.refusal), qPrintable(out.notice));
-    return {save.nsecsElapsed() / 1e6, all.nsecsElapsed() / 1e6};
+    t.all = all.nsecsElapsed() / 1e6;
+    return t;
 }
 
 void priceOfTheJournal(const QSqlDatabase &server, const QSqlDatabase &local, int runs)
@@ -81,17 +104,19 @@ void priceOfTheJournal(const QSqlDatabase &server, const QSqlDatabase &local, in
     dm.Workstation = QStringLiteral("bench");
     dm.RefreshBaseData();
     SellBillStore store(dm);
-    QList<double> saveWith, saveWithout, allWith, allWithout;
+    QList<double> saveWith, saveWithout, cpuWith, cpuWithout, allWith, allWithout;
     enterSale(store); // warms up
     for (int r = 0; r < runs; ++r) {
         // Alternating, so a slower moment of the machine weighs on both alike.
-        const auto [s1, a1] = enterSale(store);
-        saveWith << s1;
-        allWith << a1;
+        const SaleTimes w = enterSale(store);
+        saveWith << w.save;
+        cpuWith << w.saveCpu;
+        allWith << w.all;
         Journal::PausedForBenchmark off;
-        const auto [s0, a0] = enterSale(store);
-        saveWithout << s0;
-        allWithout << a0;
+        const SaleTimes wo = enterSale(store);
+        saveWithout << wo.save;
+        cpuWithout << wo.saveCpu;
+        allWithout << wo.all;
     }
     auto report = [&](const QString &op, const QList<double> &with, const QList<double> &without) {
         const double w = Bench::median(with), wo = Bench::median(without);
@@ -102,58 +127,94 @@ void priceOfTheJournal(const QSqlDatabase &server, const QSqlDatabase &local, in
         Bench::report(f);
     };
     report(QStringLiteral("saving a %1-line sale (save and upload)").arg(kLines), saveWith, saveWithout);
+    // Processor time is measured in clock ticks of the whole process: the mean of the
+    // runs, as single saves are near the tick.
+    auto mean = [](const QList<double> &v) { return std::accumulate(v.cbegin(), v.cend(), 0.0) / std::max<qsizetype>(1, v.size()); };
+    const double cw = mean(cpuWith), cwo = mean(cpuWithout);
+    Bench::Figure cpu = Bench::Figure::on(server, QStringLiteral("processor time of that save in the program"), cw);
+    cpu.reference = cwo;
+    cpu.referenceName = QStringLiteral("without the journal");
+    cpu.note = QStringLiteral("+%1 % with the journal (the server's share not counted)").arg((cw / cwo - 1) * 100, 0, 'f', 1);
+    Bench::report(cpu);
     report(QStringLiteral("entering a %1-line sale (new bill, lines, save, upload)").arg(kLines), allWith, allWithout);
 }
 
-// A chain of n rows written in bulk, hashed as the journal hashes them. Positional
-// placeholders: the driver matches named ones by searching, which a long VALUES list
-// turns into most of the time spent.
+// A chain of n rows written in bulk the fastest way each engine takes them (COPY on
+// PostgreSQL, one prepared statement on SQLite), hashed as the journal hashes them.
 void fillChain(const QSqlDatabase &db, int n)
 {
-    const int already = Sql::scalar(db, QStringLiteral("SELECT SEQ FROM JOURNALHEAD WHERE ID = 1")).toInt();
-    QString previous = Sql::scalar(db, QStringLiteral("SELECT HASH FROM JOURNALHEAD WHERE ID = 1")).toString();
+    const JournalStorage::Head start = JournalStorage::readHead(db);
+    JournalChain::Hasher hasher;
+    QByteArray previous = start.hash;
     static const char *kinds[] = {"BILLSELL", "BILLORDER", "BILLPAY", "TBILLIN", "BILLPRODOUT"};
     static const char *acts[] = {"created", "lineadded", "saved", "confirmed", "modified", "uploaded"};
-    const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
-    constexpr int kBatch = 250;
-    QStringList marks;
-    for (int i = 0; i < kBatch; ++i)
-        marks << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    const QString head = QStringLiteral("INSERT INTO JOURNAL (SEQ, LOGTIME, STFID, STFNAME, WORKSTATION, DOCKIND, BILLNO, ACTION, DETAIL, HASH) VALUES ");
-    int seq = already;
-    while (seq < already + n) {
+    const QDateTime first(QDate(2024, 1, 1), QTime(8, 0));
+    const QStringList columns = JournalStorage::columns().split(QStringLiteral(", "));
+    constexpr int kPerTransaction = 100000;
+    int seq = start.seq;
+    const int end = start.seq + n;
+    while (seq < end) {
         RunInTransaction(db, [&] {
-            for (int b = 0; b < 40 && seq < already + n; ++b) {
-                const int count = std::min(kBatch, already + n - seq);
-                QSqlQuery q(db);
-                q.prepare(head + QStringList(marks.mid(0, count)).join(u','));
-                Journal::Row r;
-                for (int i = 0; i < count; ++i) {
-                    r.seq = ++seq;
-                    r.time = start.addSecs(qint64(seq) * 60);
-                    r.stfId = 1 + seq % 7;
-                    r.stfName = QStringLiteral("员工%1").arg(r.stfId);
-                    r.workstation = QStringLiteral("柜台%1").arg(seq % 8);
-                    r.kind = QString::fromLatin1(kinds[seq % 5]);
-                    r.billNo = QString::number(1000 + seq / 25);
-                    r.action = QString::fromLatin1(acts[seq % 6]);
-                    r.detail = QStringLiteral("SELLAMT: →%1; DSPT=门市零售").arg(seq % 977);
-                    r.hash = Journal::rowHash(r, previous);
-                    previous = r.hash;
-                    for (const QVariant &v : {QVariant(r.seq), Dialect::bindDate(r.time), QVariant(r.stfId), QVariant(r.stfName),
-                                              QVariant(r.workstation), QVariant(r.kind), QVariant(r.billNo), QVariant(r.action),
-                                              QVariant(r.detail), QVariant(r.hash)})
-                        q.addBindValue(v);
+            std::unique_ptr<PgCopy::Writer> copy;
+            std::unique_ptr<SqliteStatement> insert;
+            if (Dialect::isSqlite(db))
+                insert = std::make_unique<SqliteStatement>(sqliteHandle(db),
+                                                           QStringLiteral("INSERT INTO JOURNAL (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                                               .arg(JournalStorage::columns()));
+            else
+                copy = std::make_unique<PgCopy::Writer>(db, QStringLiteral("JOURNAL"), columns);
+            for (int i = 0; i < kPerTransaction && seq < end; ++i) {
+                ++seq;
+                const int stf = 1 + seq % 7;
+                const char *act = acts[seq % 6];
+                // Line rows carry a line's values, as the stores write them.
+                const QString detail = seq % 6 == 1
+                    ? QStringLiteral("第%1行 BILLNO=%2, INVID=%3, P2B=6, PACKFEE=0, PRICE=16.083, PRODCLS=10, QTY=%4, "
+                                     "SHOWPRICE=16.083, SHOWQTY=%4, SHOWUNIT=片, SNO=%1")
+                          .arg(seq % 20 + 1).arg(1000 + seq / 25).arg(seq % 300).arg(seq % 97 + 1)
+                    : QStringLiteral("SELLAMT: →%1; DSPT=门市零售").arg(seq % 977);
+                const QByteArray fields[9] = {QByteArray::number(seq),
+                                              Dialect::dateText(first.addSecs(qint64(seq) * 60)).toUtf8(),
+                                              QByteArray::number(stf),
+                                              QStringLiteral("员工%1").arg(stf).toUtf8(),
+                                              QStringLiteral("柜台%1").arg(seq % 8).toUtf8(),
+                                              QByteArray(kinds[seq % 5]),
+                                              QByteArray::number(1000 + seq / 25),
+                                              QByteArray(act),
+                                              detail.toUtf8()};
+                previous = hasher.hash({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6],
+                                        fields[7], fields[8]},
+                                       previous)
+                               .toByteArray();
+                if (insert) {
+                    sqlite3_stmt *st = insert->get();
+                    sqlite3_reset(st);
+                    sqlite3_bind_int(st, 1, seq);
+                    sqlite3_bind_int(st, 3, stf);
+                    for (int c : {1, 3, 4, 5, 6, 7, 8})
+                        sqlite3_bind_text(st, c + 1, fields[c].constData(), int(fields[c].size()), SQLITE_STATIC);
+                    sqlite3_bind_text(st, 10, previous.constData(), int(previous.size()), SQLITE_STATIC);
+                    if (sqlite3_step(st) != SQLITE_DONE)
+                        throw insert->error();
+                } else {
+                    for (int c : {0, 1, 2})
+                        copy->plain(fields[c].constData(), fields[c].size());
+                    for (int c = 3; c < 9; ++c)
+                        copy->text(fields[c].constData(), fields[c].size());
+                    copy->plain(previous.constData(), previous.size());
+                    copy->endRow();
                 }
-                if (!q.exec())
-                    throw DbError::fromSql(q.lastError(), head);
             }
+            if (copy)
+                copy->finish();
             Sql::run(db, QStringLiteral("UPDATE JOURNALHEAD SET SEQ = :S, HASH = :H WHERE ID = 1"),
-                     {{QStringLiteral("S"), seq}, {QStringLiteral("H"), previous}});
+                     {{QStringLiteral("S"), seq}, {QStringLiteral("H"), QString::fromLatin1(previous)}});
         });
     }
+    // Fresh statistics for the filters' plans; on PostgreSQL also the visibility map that
+    // autovacuum keeps on a working server, so a count reads the index alone.
     QSqlQuery analyze(db);
-    analyze.exec(QStringLiteral("ANALYZE")); // fresh statistics for the filters' plans
+    analyze.exec(Dialect::isSqlite(db) ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE JOURNAL"));
 }
 
 void readingTheChain(const QSqlDatabase &db, int rows, int runs)

@@ -143,10 +143,12 @@ LoginContext TDM::context() const
     c.clientClock = m_clock;
     if (m_clock)
         c.serverClock = m_clock;
-    else if (!LocalMode)
+    else if (!LocalMode) {
         c.serverClock = [server = m_server] {
             return Dialect::readDate(Sql::scalar(server, QStringLiteral("SELECT %1").arg(Dialect::nowExpr(server))));
         };
+        c.serverClockIsServer = true;
+    }
     return c;
 }
 

@@ -28,6 +28,31 @@ QString dateText(const QDateTime &dt)
     return dt.isValid() ? dt.toString(kDateFormat) : QString();
 }
 
+// The form the program stores, "yyyy-MM-dd HH:mm:ss" (anything may follow), read
+// without the general parser, which costs several times more; invalid for any other
+// text.
+static QDateTime storedForm(const QString &s)
+{
+    if (s.size() < 19 || s[4] != u'-' || s[7] != u'-' || s[10] != u' ' || s[13] != u':' || s[16] != u':')
+        return {};
+    int parts[6];
+    static const int at[6] = {0, 5, 8, 11, 14, 17};
+    for (int p = 0; p < 6; ++p) {
+        int n = 0;
+        const int width = p == 0 ? 4 : 2;
+        for (int i = at[p]; i < at[p] + width; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            n = n * 10 + (c - u'0');
+        }
+        parts[p] = n;
+    }
+    const QDate d(parts[0], parts[1], parts[2]);
+    const QTime t(parts[3], parts[4], parts[5]);
+    return d.isValid() && t.isValid() ? QDateTime(d, t) : QDateTime();
+}
+
 QDateTime readDate(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
@@ -37,6 +62,8 @@ QDateTime readDate(const QVariant &v)
     if (v.metaType().id() == QMetaType::QDate)
         return v.toDate().startOfDay();
     const QString s = v.toString().trimmed();
+    if (const QDateTime stored = storedForm(s); stored.isValid())
+        return stored;
     QDateTime dt = QDateTime::fromString(s.left(19), kDateFormat);
     if (!dt.isValid())
         dt = QDateTime::fromString(s, Qt::ISODateWithMs);
@@ -60,6 +87,11 @@ QString dayTextExpr(const QSqlDatabase &db, const QString &column)
 {
     return isSqlite(db) ? QStringLiteral("substr(%1,1,10)").arg(column)
                         : QStringLiteral("to_char(%1,'YYYY-MM-DD')").arg(column);
+}
+
+QString dateTimeTextExpr(const QSqlDatabase &db, const QString &column)
+{
+    return isSqlite(db) ? column : QStringLiteral("to_char(%1,'YYYY-MM-DD HH24:MI:SS')").arg(column);
 }
 
 QString billNoValueExpr(Engine engine, const QString &column)

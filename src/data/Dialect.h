@@ -27,6 +27,9 @@ QString nowExpr(const QSqlDatabase &db);
 
 // Expression that formats a date-time column as text "yyyy-MM-dd".
 QString dayTextExpr(const QSqlDatabase &db, const QString &column);
+// Expression that formats a date-time column as text "yyyy-MM-dd HH:mm:ss" (SQLite
+// already stores it so).
+QString dateTimeTextExpr(const QSqlDatabase &db, const QString &column);
 
 // Expression for a bill number's integer value: the number for decimal text, -1 for
 // text that is not a whole number, NULL for NULL. Both the numbering index and

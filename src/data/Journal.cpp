@@ -1,12 +1,12 @@
 #include "Journal.h"
 
-#include "DbError.h"
 #include "Dialect.h"
+#include "JournalChain.h"
+#include "JournalStorage.h"
 #include "Sql.h"
 
 #include <QSqlQuery>
 #include <atomic>
-#include <sodium.h>
 
 namespace Journal {
 
@@ -62,31 +62,11 @@ QString fit(const QString &text, int width)
 
 std::atomic<int> g_paused{0};
 
-bool sodiumReady()
-{
-    static const bool ok = sodium_init() >= 0;
-    return ok;
-}
-
-void field(QByteArray &out, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    // Length-prefixed, so no two different rows serialise alike whatever their text holds.
-    out += QByteArray::number(utf8.size());
-    out += ':';
-    out += utf8;
-}
-
-const QString kColumns = QStringLiteral("SEQ, LOGTIME, STFID, STFNAME, WORKSTATION, DOCKIND, BILLNO, ACTION, DETAIL, HASH");
-
-// The chain's check leaves the time unparsed: it hashes the stored text, and a million
-// date parses would be most of its cost.
-Row readRow(const QSqlQuery &q, bool parseTime = true)
+Row readRow(const QSqlQuery &q)
 {
     Row r;
     r.seq = q.value(0).toInt();
-    if (parseTime)
-        r.time = Dialect::readDate(q.value(1));
+    r.time = Dialect::readDate(q.value(1));
     r.stfId = q.value(2).toInt();
     r.stfName = q.value(3).toString();
     r.workstation = q.value(4).toString();
@@ -165,49 +145,14 @@ QStringList knownKinds()
     return all;
 }
 
-namespace {
-
-// The hash with the time as its text: the verification takes the stored text as it is
-// (parsing a million dates would cost more than hashing them).
-QString hashWithTime(const Row &row, const QString &timeText, const QString &previousHash)
-{
-    if (!sodiumReady())
-        throw DbError(QStringLiteral("无法初始化加密库 libsodium"));
-    QByteArray data;
-    data.reserve(256);
-    field(data, QString::number(row.seq));
-    field(data, timeText);
-    field(data, QString::number(row.stfId));
-    field(data, row.stfName);
-    field(data, row.workstation);
-    field(data, row.kind);
-    field(data, row.billNo);
-    field(data, row.action);
-    field(data, row.detail);
-    field(data, previousHash);
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char *>(data.constData()),
-                       static_cast<unsigned long long>(data.size()));
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex());
-}
-
-// The stored time as the hash covers it: SQLite's text when it is already in the
-// canonical form, else the engine's value formatted.
-QString storedTimeText(const QVariant &v)
-{
-    if (v.metaType().id() == QMetaType::QString) {
-        const QString s = v.toString();
-        if (s.size() == 19 && s.at(10) == u' ')
-            return s;
-    }
-    return Dialect::dateText(Dialect::readDate(v));
-}
-
-} // namespace
-
 QString rowHash(const Row &row, const QString &previousHash)
 {
-    return hashWithTime(row, Dialect::dateText(row.time), previousHash);
+    const QByteArray seq = QByteArray::number(row.seq), time = Dialect::dateText(row.time).toUtf8(),
+                     stf = QByteArray::number(row.stfId), name = row.stfName.toUtf8(), ws = row.workstation.toUtf8(),
+                     kind = row.kind.toUtf8(), no = row.billNo.toUtf8(), action = row.action.toUtf8(),
+                     detail = row.detail.toUtf8(), previous = previousHash.toLatin1();
+    JournalChain::Hasher hasher;
+    return QString::fromLatin1(hasher.hash({seq, time, stf, name, ws, kind, no, action, detail}, previous));
 }
 
 PausedForBenchmark::PausedForBenchmark()
@@ -222,96 +167,78 @@ PausedForBenchmark::~PausedForBenchmark()
 
 namespace {
 
-struct Head {
-    int seq = 0;
-    QString hash;
+// A row to append; one stamped with the server's time takes the time read with the head.
+struct Pending {
+    Row row;
+    bool atServerTime = false;
 };
 
-// Locks the head row until the caller's transaction ends (SQLite's write transaction
-// already holds the whole file) and reads it.
-Head lockHead(const QSqlDatabase &db)
-{
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT SEQ, HASH FROM JOURNALHEAD WHERE ID = 1") + Dialect::lockReadSuffix(db));
-    Head h;
-    if (q.next()) {
-        h.seq = q.value(0).toInt();
-        h.hash = q.value(1).toString();
-    } else {
-        // A file from before the journal's head row was seeded: start the chain here.
-        Sql::run(db, QStringLiteral("INSERT INTO JOURNALHEAD (ID, SEQ, HASH) VALUES (1, 0, '')"));
-    }
-    return h;
-}
-
-// Numbers, fits, hashes and inserts one row after the head; the head moves on.
-void write(const QSqlDatabase &db, Row row, Head &head)
-{
-    row.seq = head.seq + 1;
-    row.time = row.time.addMSecs(-row.time.time().msec());
-    row.stfName = fit(row.stfName, kNameWidth);
-    row.workstation = fit(row.workstation, kWorkstationWidth);
-    row.kind = fit(row.kind, kKindWidth);
-    row.billNo = fit(row.billNo.trimmed(), kBillNoWidth);
-    row.action = fit(row.action, kActionWidth);
-    row.detail = fit(row.detail, kDetailWidth);
-    row.hash = rowHash(row, head.hash);
-    Sql::run(db,
-             QStringLiteral("INSERT INTO JOURNAL (%1) VALUES (:SEQ, :LOGTIME, :STFID, :STFNAME, :WS, :KIND, :BILLNO, "
-                            ":ACTION, :DETAIL, :HASH)")
-                 .arg(kColumns),
-             {{QStringLiteral("SEQ"), row.seq},
-              {QStringLiteral("LOGTIME"), Dialect::bindDate(row.time)},
-              {QStringLiteral("STFID"), row.stfId},
-              {QStringLiteral("STFNAME"), row.stfName},
-              {QStringLiteral("WS"), row.workstation},
-              {QStringLiteral("KIND"), row.kind},
-              {QStringLiteral("BILLNO"), row.billNo},
-              {QStringLiteral("ACTION"), row.action},
-              {QStringLiteral("DETAIL"), row.detail},
-              {QStringLiteral("HASH"), row.hash}});
-    head.seq = row.seq;
-    head.hash = row.hash;
-}
-
-void storeHead(const QSqlDatabase &db, const Head &head)
-{
-    Sql::run(db, QStringLiteral("UPDATE JOURNALHEAD SET SEQ = :SEQ, HASH = :HASH WHERE ID = 1"),
-             {{QStringLiteral("SEQ"), head.seq}, {QStringLiteral("HASH"), head.hash}});
-}
-
-// Appends rows in order under one lock of the head; the last row's number.
-int appendAll(const QSqlDatabase &db, const QList<Row> &rows)
+// Numbers, fits and hashes the rows after the head, then stores them and moves the head,
+// all under one lock of the head; the last row's number.
+int appendAll(const QSqlDatabase &db, const QList<Pending> &rows)
 {
     if (g_paused > 0 || rows.isEmpty())
         return 0;
-    Head head = lockHead(db);
-    for (const Row &r : rows)
-        write(db, r, head);
-    storeHead(db, head);
+    JournalStorage::Head head = JournalStorage::lockHead(db);
+    JournalChain::Hasher hasher;
+    QList<JournalStorage::StoredRow> stored;
+    stored.reserve(rows.size());
+    for (const auto &[r, atServerTime] : rows) {
+        JournalStorage::StoredRow s;
+        s.seq = head.seq + 1;
+        s.time = atServerTime ? head.now : Dialect::dateText(r.time).toUtf8();
+        s.stfId = r.stfId;
+        s.stfName = fit(r.stfName, kNameWidth).toUtf8();
+        s.workstation = fit(r.workstation, kWorkstationWidth).toUtf8();
+        s.kind = fit(r.kind, kKindWidth).toUtf8();
+        s.billNo = fit(r.billNo.trimmed(), kBillNoWidth).toUtf8();
+        s.action = fit(r.action, kActionWidth).toUtf8();
+        s.detail = fit(r.detail, kDetailWidth).toUtf8();
+        const QByteArray seq = QByteArray::number(s.seq), stf = QByteArray::number(s.stfId);
+        s.hash = hasher.hash({seq, s.time, stf, s.stfName, s.workstation, s.kind, s.billNo, s.action, s.detail}, head.hash)
+                     .toByteArray();
+        head.seq = s.seq;
+        head.hash = s.hash;
+        stored << s;
+    }
+    JournalStorage::append(db, stored);
     return head.seq;
+}
+
+// A row of the operator's own, stamped now: with the workstation's time in the local
+// file, else with the server's.
+Pending stamped(const QSqlDatabase &db, const LoginContext &ctx, const QString &kind, const QString &billNo,
+                JournalAction action, const QString &detail)
+{
+    Pending p;
+    // The local file has no server to ask.
+    if (ctx.LocalMode || db.connectionName() == ctx.local.connectionName())
+        p.row.time = ctx.ClientNow();
+    else if (ctx.serverClockIsServer)
+        p.atServerTime = true;
+    else
+        p.row.time = ctx.ServerNow();
+    p.row.stfId = ctx.Operator.StfID;
+    p.row.stfName = ctx.Operator.StfName.trimmed();
+    p.row.workstation = ctx.workstation();
+    p.row.kind = kind;
+    p.row.billNo = billNo;
+    p.row.action = actionCode(action);
+    p.row.detail = detail;
+    return p;
 }
 
 } // namespace
 
 int appendRecorded(const QSqlDatabase &db, Row row)
 {
-    return appendAll(db, {row});
+    return appendAll(db, {Pending{row}});
 }
 
 int append(const QSqlDatabase &db, const LoginContext &ctx, const QString &kind, const QString &billNo,
            JournalAction action, const QString &detail)
 {
-    Row row;
-    // The local file has no server to ask: its rows carry the workstation's time.
-    row.time = ctx.LocalMode || db.connectionName() == ctx.local.connectionName() ? ctx.ClientNow() : ctx.ServerNow();
-    row.stfId = ctx.Operator.StfID;
-    row.stfName = ctx.Operator.StfName.trimmed();
-    row.workstation = ctx.workstation();
-    row.kind = kind;
-    row.billNo = billNo;
-    row.action = actionCode(action);
-    row.detail = detail;
-    return appendRecorded(db, row);
+    return appendAll(db, {stamped(db, ctx, kind, billNo, action, detail)});
 }
 
 QString changes(const QVariantMap &before, const QVariantMap &after)
@@ -345,7 +272,7 @@ QList<Row> history(const QSqlDatabase &db, const QString &kind, const QString &b
     QList<Row> rows;
     QSqlQuery q = Sql::exec(db,
                             QStringLiteral("SELECT %1 FROM JOURNAL WHERE DOCKIND = :KIND AND BILLNO = :BILLNO ORDER BY SEQ")
-                                .arg(kColumns),
+                                .arg(JournalStorage::columns()),
                             {{QStringLiteral("KIND"), kind}, {QStringLiteral("BILLNO"), billNo.trimmed()}});
     while (q.next())
         rows << readRow(q);
@@ -359,7 +286,7 @@ QList<Row> historySinceUpload(const QSqlDatabase &local, const QString &kind, co
                             QStringLiteral("SELECT %1 FROM JOURNAL WHERE DOCKIND = :KIND AND BILLNO = :BILLNO AND SEQ > "
                                            "COALESCE((SELECT MAX(SEQ) FROM JOURNAL WHERE DOCKIND = :KIND2 AND BILLNO = :BILLNO2 "
                                            "AND ACTION = :UPLOADED), 0) ORDER BY SEQ")
-                                .arg(kColumns),
+                                .arg(JournalStorage::columns()),
                             {{QStringLiteral("KIND"), kind}, {QStringLiteral("BILLNO"), billNo.trimmed()},
                              {QStringLiteral("KIND2"), kind}, {QStringLiteral("BILLNO2"), billNo.trimmed()},
                              {QStringLiteral("UPLOADED"), actionCode(JournalAction::Uploaded)}});
@@ -371,78 +298,15 @@ QList<Row> historySinceUpload(const QSqlDatabase &local, const QString &kind, co
 void carryUploaded(const QSqlDatabase &server, const LoginContext &who, const QString &kind, const QString &localNo,
                    const QString &serverNo, const QList<Row> &localRows)
 {
-    QList<Row> rows;
+    QList<Pending> rows;
     for (Row r : localRows) {
         r.billNo = serverNo;
         r.detail = QStringLiteral("[本地单号 %1] %2").arg(localNo.trimmed(), r.detail);
-        rows << r;
+        rows << Pending{r};
     }
-    Row up;
-    up.time = who.ServerNow();
-    up.stfId = who.Operator.StfID;
-    up.stfName = who.Operator.StfName.trimmed();
-    up.workstation = who.workstation();
-    up.kind = kind;
-    up.billNo = serverNo;
-    up.action = actionCode(JournalAction::Uploaded);
-    up.detail = QStringLiteral("原单机版单号：%1，本地记录 %2 行").arg(localNo.trimmed()).arg(localRows.size());
-    rows << up;
+    rows << stamped(server, who, kind, serverNo, JournalAction::Uploaded,
+                    QStringLiteral("原单机版单号：%1，本地记录 %2 行").arg(localNo.trimmed()).arg(localRows.size()));
     appendAll(server, rows);
-}
-
-QString Verification::text() const
-{
-    if (ok)
-        return QStringLiteral("日志验证通过：共 %1 行，链条完整。").arg(rows);
-    return QStringLiteral("日志验证失败：第 %1 行%2").arg(brokenSeq).arg(problem);
-}
-
-Verification verify(const QSqlDatabase &db, const std::function<void(int)> &progress)
-{
-    Verification v;
-    int expected = 1;
-    QString previous;
-    auto broken = [&v](int seq, const QString &problem) {
-        v.ok = false;
-        v.brokenSeq = seq;
-        v.problem = problem;
-        return v;
-    };
-    // Pages by number, so neither engine holds the whole chain in memory at once.
-    constexpr int kPage = 50000;
-    for (;;) {
-        QSqlQuery q = Sql::exec(db,
-                                QStringLiteral("SELECT %1 FROM JOURNAL WHERE SEQ >= :FROM ORDER BY SEQ LIMIT %2")
-                                    .arg(kColumns)
-                                    .arg(kPage),
-                                {{QStringLiteral("FROM"), expected}});
-        int inPage = 0;
-        while (q.next()) {
-            ++inPage;
-            const Row r = readRow(q, false);
-            if (r.seq != expected)
-                return broken(r.seq, QStringLiteral("之前缺少第 %1 行：有行被删除。").arg(expected));
-            if (hashWithTime(r, storedTimeText(q.value(1)), previous) != r.hash)
-                return broken(r.seq, QStringLiteral("的内容与校验值不符：该行在系统之外被改动或插入。"));
-            previous = r.hash;
-            ++expected;
-            ++v.rows;
-        }
-        if (progress)
-            progress(v.rows);
-        if (inPage < kPage)
-            break;
-    }
-    QSqlQuery head = Sql::exec(db, QStringLiteral("SELECT SEQ, HASH FROM JOURNALHEAD WHERE ID = 1"));
-    const int last = head.next() ? head.value(0).toInt() : 0;
-    const QString lastHash = last > 0 ? head.value(1).toString() : QString();
-    if (last > v.rows)
-        return broken(v.rows + 1, QStringLiteral("及以后的行缺失：日志末尾有行被删除。"));
-    if (last < v.rows)
-        return broken(last + 1, QStringLiteral("不是由系统写入：日志末尾之后多出了行。"));
-    if (lastHash != previous)
-        return broken(last, QStringLiteral("与记录的链尾不符。"));
-    return v;
 }
 
 } // namespace Journal

@@ -24,6 +24,9 @@ struct LoginContext {
     // workstation's clock when unset.
     std::function<QDateTime()> serverClock;
     std::function<QDateTime()> clientClock;
+    // Set when serverClock asks the server itself (no replay clock): the journal then
+    // reads the time with its chain head instead of sending a statement for it.
+    bool serverClockIsServer = false;
 
     QSqlDatabase dbMain() const { return server; }
     QSqlDatabase dbLocal() const { return local; }

@@ -252,8 +252,10 @@ QList<Table> buildTables()
         Table j = plain("JOURNAL", {req(I("SEQ")), T("LOGTIME"), I("STFID"), V("STFNAME", 20),
                                     V("WORKSTATION", 64), V("DOCKIND", 20), V("BILLNO", 20),
                                     V("ACTION", 20), V("DETAIL", 2000), V("HASH", 64)},
-                        {idx({"LOGTIME"}), idx({"DOCKIND", "BILLNO"}), idx({"BILLNO"}), idx({"STFID"}),
-                         idx({"ACTION"})},
+                        // The window's filters: a period, a number (with or without its kind,
+                        // and a document's own history), an action within a period. Each
+                        // more index is paid for on every document change.
+                        {idx({"LOGTIME"}), idx({"BILLNO", "DOCKIND"}), idx({"ACTION", "LOGTIME"})},
                         Both);
         j.primaryKey = {QStringLiteral("SEQ")};
         t << j;

@@ -107,9 +107,23 @@ void stepLotSettings(const QSqlDatabase &db, Target target)
         Seed::missingParams(db);
 }
 
+// Version 8: the journal's indexes follow its window's filters: an action within a
+// period, a number with or without its kind. Indexes nothing reads go, as every document
+// change pays for each.
+void stepJournalIndexes(const QSqlDatabase &db, Target)
+{
+    static const char *const kGone[] = {"IX_JOURNAL_ACTION", "IX_JOURNAL_STFID", "IX_JOURNAL_BILLNO", "IX_JOURNAL_DOCKIND_BILLNO"};
+    for (const char *name : kGone)
+        Sql::runScript(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(QString::fromLatin1(name)));
+    for (QString stmt : Schema::createStatements(Dialect::engineOf(db), *Schema::find(QStringLiteral("JOURNAL"))).mid(1)) {
+        stmt.replace(QStringLiteral("INDEX "), QStringLiteral("INDEX IF NOT EXISTS "));
+        Sql::runScript(db, stmt);
+    }
+}
+
 const QList<Step> &steps()
 {
-    static const QList<Step> s = {step1, step2, stepJournal, stepReportIndexes, stepOneRowKeys, stepSalesReportIndexes, stepLotSettings};
+    static const QList<Step> s = {step1, step2, stepJournal, stepReportIndexes, stepOneRowKeys, stepSalesReportIndexes, stepLotSettings, stepJournalIndexes};
     return s;
 }
 

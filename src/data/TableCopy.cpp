@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "PgCopy.h"
+#include "SqliteStatement.h"
 
 #include <QSqlDriver>
 #include <QVariant>
@@ -15,42 +16,6 @@ namespace TableCopy {
 namespace {
 
 using Schema::Type;
-
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("不是 SQLite 连接"));
-    sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data());
-    if (!h)
-        throw DbError(QStringLiteral("SQLite 连接未打开"));
-    return h;
-}
-
-// A prepared SQLite statement, finalised however the copy ends.
-class Statement
-{
-public:
-    Statement(sqlite3 *db, const QString &sql) : m_db(db)
-    {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), QString::number(sqlite3_extended_errcode(db)), sql);
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    sqlite3_stmt *get() const { return m_stmt; }
-    DbError error(const QString &sql) const
-    {
-        return DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), QString::number(sqlite3_extended_errcode(m_db)), sql);
-    }
-
-private:
-    sqlite3 *m_db;
-    sqlite3_stmt *m_stmt = nullptr;
-};
 
 QString selectSql(const QString &table, const QList<Schema::Column> &columns)
 {
@@ -182,9 +147,9 @@ int hexDigit(char c)
 qint64 count(const QSqlDatabase &source, const QString &table)
 {
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(table);
-    Statement st(sqliteHandle(source), sql);
+    SqliteStatement st(sqliteHandle(source), sql);
     if (sqlite3_step(st.get()) != SQLITE_ROW)
-        throw st.error(sql);
+        throw st.error();
     return sqlite3_column_int64(st.get(), 0);
 }
 
@@ -192,7 +157,7 @@ TableDigest copy(const QSqlDatabase &source, const QSqlDatabase &target, const Q
                  const QList<Schema::Column> &columns, const Progress &progress)
 {
     const QString sql = selectSql(table, columns);
-    Statement st(sqliteHandle(source), sql);
+    SqliteStatement st(sqliteHandle(source), sql);
     QStringList names;
     for (const Schema::Column &c : columns)
         names << c.name;
@@ -212,7 +177,7 @@ TableDigest copy(const QSqlDatabase &source, const QSqlDatabase &target, const Q
             progress(row);
     }
     if (rc != SQLITE_DONE)
-        throw st.error(sql);
+        throw st.error();
     out.finish();
     if (progress)
         progress(row);

@@ -4,6 +4,7 @@
 #include "DatePicker.h"
 #include "DbError.h"
 #include "Guard.h"
+#include "JournalHistory.h"
 #include "LookupCombo.h"
 #include "MsgBox.h"
 
@@ -113,9 +114,12 @@ void MoneyBillForm::buildForm()
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnClose = new QPushButton(m_texts.btnClose, this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnHistory = new QPushButton(QStringLiteral("单据历史"), this);
+    btnHistory->setObjectName(QStringLiteral("btnHistory"));
+    btnHistory->setToolTip(QStringLiteral("谁在什么时候对这张单据做了什么"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (QPushButton *b : {btnInsert, btnSave, btnClose}) {
+    for (QPushButton *b : {btnInsert, btnSave, btnHistory, btnClose}) {
         b->setAutoDefault(false);
         b->setMinimumWidth(90);
         buttons->addWidget(b);
@@ -134,6 +138,7 @@ void MoneyBillForm::buildForm()
     connect(btnInsert, &QPushButton::clicked, this, [this] { btnInsertClick(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+    connect(btnHistory, &QPushButton::clicked, this, [this] { Guarded([this] { btnHistoryClick(); }); });
 
     // Controls write into the record buffer as the operator changes them.
     connect(dtpBillDate, &QDateEdit::dateChanged, this, [this](const QDate &d) {
@@ -340,6 +345,13 @@ void MoneyBillForm::btnSaveClick()
         return;
     if (m_state == State::Browse || post())
         btnInsert->setFocus();
+}
+
+void MoneyBillForm::btnHistoryClick()
+{
+    // A bill being entered has no history yet: its number is only proposed.
+    const bool stored = m_state == State::Browse || m_state == State::Edit;
+    JournalHistory::showFor(DM().dbMain(), store().table(), stored ? m_bill.billNo : QString(), this);
 }
 
 void MoneyBillForm::btnCloseClick()

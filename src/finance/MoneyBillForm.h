@@ -44,6 +44,8 @@ public:
     void btnInsertClick();
     void btnSaveClick();
     void btnCloseClick();
+    // The stored bill's own history from the journal.
+    void btnHistoryClick();
 
 protected:
     MoneyBillForm(PayBillStore::Kind kind, const MoneyBillTexts &texts, QWidget *parent);
@@ -87,6 +89,7 @@ protected:
     QPushButton *btnInsert = nullptr;
     QPushButton *btnSave = nullptr;
     QPushButton *btnClose = nullptr;
+    QPushButton *btnHistory = nullptr;
     QStandardItemModel *m_accounts = nullptr;
 
 private:

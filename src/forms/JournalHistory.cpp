@@ -2,6 +2,7 @@
 
 #include "Dialect.h"
 #include "Journal.h"
+#include "MsgBox.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -52,6 +53,18 @@ JournalHistory::JournalHistory(const QSqlDatabase &db, const QString &kind, cons
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     root->addWidget(buttons);
     resize(860, 420);
+}
+
+JournalHistory *JournalHistory::showFor(const QSqlDatabase &db, const QString &kind, const QString &billNo, QWidget *parent)
+{
+    if (billNo.trimmed().isEmpty()) {
+        MsgBox(mbInformation, QStringLiteral("没有选中单据！"));
+        return nullptr;
+    }
+    auto *dlg = new JournalHistory(db, kind, billNo, parent);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->show();
+    return dlg;
 }
 
 int JournalHistory::rowCount() const

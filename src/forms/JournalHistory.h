@@ -14,6 +14,10 @@ class JournalHistory : public QDialog
 public:
     JournalHistory(const QSqlDatabase &db, const QString &kind, const QString &billNo, QWidget *parent = nullptr);
 
+    // What a document window's "单据历史" does: shows the history of the document it
+    // holds, or says that it holds none (an empty number). The dialog closes itself away.
+    static JournalHistory *showFor(const QSqlDatabase &db, const QString &kind, const QString &billNo, QWidget *parent);
+
     int rowCount() const;
     QTableWidget *grid() const { return m_grid; }
 

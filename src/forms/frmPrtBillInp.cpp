@@ -637,14 +637,7 @@ void TfrmPrtBillInp::btnSumClick()
 
 void TfrmPrtBillInp::btnHistoryClick()
 {
-    const QString no = billNo().trimmed();
-    if (no.isEmpty()) {
-        MsgBox(mbInformation, QStringLiteral("没有选中单据！"));
-        return;
-    }
-    auto *dlg = new JournalHistory(documentStore()->database(), TableStem, no, this);
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->show();
+    JournalHistory::showFor(documentStore()->database(), TableStem, billNo(), this);
 }
 
 void TfrmPrtBillInp::btnPrintClick()

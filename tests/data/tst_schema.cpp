@@ -1,6 +1,7 @@
 // The schema installs on an empty database of the engine under test, reports its
 // version, keeps the documented column order, and its keys refuse duplicate bills.
 #include "DbError.h"
+#include "Dialect.h"
 #include "SchemaCatalog.h"
 #include "SchemaInstaller.h"
 #include "Sql.h"
@@ -25,8 +26,23 @@ private slots:
     void seedRowsOfANewInstallation();
     void pinyinCodesTakenFromNamesCatchUp();
     void newParametersJoinAnOlderInstallation();
+    void journalIndexesFollowAnUpgrade();
 
 private:
+    static QStringList journalIndexes(const QSqlDatabase &d)
+    {
+        const QString sql = Dialect::isSqlite(d)
+            ? QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type = 'index' AND upper(tbl_name) = 'JOURNAL' "
+                             "AND name NOT LIKE 'sqlite_autoindex%'")
+            : QStringLiteral("SELECT upper(indexname) FROM pg_indexes WHERE upper(tablename) = 'JOURNAL' AND indexname NOT LIKE '%pkey'");
+        QStringList names;
+        QSqlQuery q = Sql::exec(d, sql);
+        while (q.next())
+            names << q.value(0).toString();
+        names.sort();
+        return names;
+    }
+
     QStringList columnsOf(const QSqlDatabase &d, const QString &table)
     {
         QSqlQuery q = Sql::exec(d, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
@@ -201,6 +217,30 @@ void TestSchema::newParametersJoinAnOlderInstallation()
             rows << QStringLiteral("%1 %2 %3").arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString());
         QCOMPARE(rows, QStringList({"7 Mine x", "12 LotAdvice 0", "13 LotRemnant 10"}));
     }
+}
+
+// A journal from before its indexes followed the window's filters: the upgrade leaves
+// it with the indexes of a new installation, the old ones gone.
+void TestSchema::journalIndexesFollowAnUpgrade()
+{
+    for (const QSqlDatabase &d : {db->server(), db->local()}) {
+        const QStringList fresh = journalIndexes(d);
+        QVERIFY(fresh.contains(QStringLiteral("IX_JOURNAL_ACTION_LOGTIME")));
+        for (const QString &name : fresh)
+            Sql::runScript(d, QStringLiteral("DROP INDEX %1").arg(name));
+        for (const char *old : {"CREATE INDEX IX_JOURNAL_LOGTIME ON JOURNAL (LOGTIME)",
+                                "CREATE INDEX IX_JOURNAL_DOCKIND_BILLNO ON JOURNAL (DOCKIND, BILLNO)",
+                                "CREATE INDEX IX_JOURNAL_BILLNO ON JOURNAL (BILLNO)",
+                                "CREATE INDEX IX_JOURNAL_STFID ON JOURNAL (STFID)", "CREATE INDEX IX_JOURNAL_ACTION ON JOURNAL (ACTION)"})
+            Sql::runScript(d, QString::fromLatin1(old));
+        // Version 5 had those; every step after it runs again.
+        Sql::run(d, QStringLiteral("DELETE FROM SCHEMAVERSION WHERE VERSION > 5"));
+    }
+    SchemaInstaller::install(db->server(), SchemaInstaller::Target::Server);
+    SchemaInstaller::install(db->local(), SchemaInstaller::Target::Local);
+    const QStringList expected{"IX_JOURNAL_ACTION_LOGTIME", "IX_JOURNAL_BILLNO_DOCKIND", "IX_JOURNAL_LOGTIME"};
+    QCOMPARE(journalIndexes(db->server()), expected);
+    QCOMPARE(journalIndexes(db->local()), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

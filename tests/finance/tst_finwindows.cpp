@@ -4,6 +4,7 @@
 #include "WindowDriver.h"
 #include "FooterGrid.h"
 #include "HouseStyle.h"
+#include "JournalHistory.h"
 #include "LookupCombo.h"
 #include "MdiHost.h"
 #include "Screenshot.h"
@@ -56,6 +57,8 @@ private slots:
     void numberTakenMeanwhileIsRenumbered();
     void accountListFollowsTheBank();
     void paymentKeepsAccountsUntilBankIsEntered();
+    void billShowsItsOwnHistory_data();
+    void billShowsItsOwnHistory();
 
     void customerStatementWindow();
     void statementNeedsAParty_data();
@@ -301,6 +304,54 @@ void TestFinWindows::paymentKeepsAccountsUntilBankIsEntered()
     QCOMPARE(f->scalar(QStringLiteral("SELECT ACCNO FROM TBILLPAYOUT WHERE BILLNO = '1001'")).toString().trimmed(), QStringLiteral("S-9559"));
     QCOMPARE(f->scalar(QStringLiteral("SELECT BILLKD FROM TBILLPAYOUT WHERE BILLNO = '1001'")).toInt(), 0);
     SaveScreenshot(w->window(), QStringLiteral("finance-payment"));
+}
+
+void TestFinWindows::billShowsItsOwnHistory_data()
+{
+    QTest::addColumn<bool>("payment");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("receipt") << false << QStringLiteral("收款单 1001");
+    QTest::newRow("payment") << true << QStringLiteral("付款单 1001");
+}
+
+void TestFinWindows::billShowsItsOwnHistory()
+{
+    QFETCH(bool, payment);
+    QFETCH(QString, title);
+    MoneyBillForm *w = payment ? static_cast<MoneyBillForm *>(OpenBillPayOut(QString())) : OpenBillPay(QString());
+    QVERIFY(w);
+    // Neither an empty window nor a bill still being entered has a history to show.
+    click(w, "btnHistory");
+    QCOMPARE(f->spy->lastText(), QStringLiteral("没有选中单据！"));
+    click(w, "btnInsert");
+    click(w, "btnHistory");
+    QCOMPARE(f->spy->messages.size(), 2);
+    QVERIFY(!w->findChild<JournalHistory *>());
+
+    pick(child<LookupCombo>(w, "lcCus"), 2);
+    auto *amt = child<QLineEdit>(w, "edAmt");
+    QTest::keyClicks(amt, QStringLiteral("30"));
+    f->spy->answer(mrOk);
+    click(w, "btnSave");
+    amt->selectAll();
+    QTest::keyClicks(amt, QStringLiteral("45"));
+    f->spy->answer(mrOk);
+    click(w, "btnSave");
+    QCOMPARE(w->state(), MoneyBillForm::State::Browse);
+
+    click(w, "btnHistory");
+    auto *history = w->findChild<JournalHistory *>(QStringLiteral("frmJournalHistory"));
+    QVERIFY(history);
+    QTRY_VERIFY(history->isVisible());
+    QVERIFY2(child<QLabel>(history, "lbHistory")->text().startsWith(title), qPrintable(child<QLabel>(history, "lbHistory")->text()));
+    QCOMPARE(history->rowCount(), 2);
+    QCOMPARE(history->grid()->item(0, 3)->text(), QStringLiteral("新建"));
+    QCOMPARE(history->grid()->item(1, 3)->text(), QStringLiteral("修改"));
+    QCOMPARE(history->grid()->item(1, 1)->text(), f->clerk.StfName);
+    QVERIFY2(history->grid()->item(1, 4)->text().contains(QStringLiteral("AMT: 30→45")), qPrintable(history->grid()->item(1, 4)->text()));
+    if (!payment)
+        SaveScreenshot(history, QStringLiteral("finance-receipt-history-%1").arg(TestDatabase::engineName()));
+    history->close();
 }
 
 void TestFinWindows::customerStatementWindow()
