@@ -280,7 +280,10 @@ void TestHostileWindows::stocktakeWindow()
     run.typeIntoGrid(bal->grid(), {QStringLiteral("PRICE"), QStringLiteral("ACTQTY")}, takeUpLine, 1, values);
     report(run, QStringLiteral("mmiBalDetail"));
     QVERIFY2(run.faults.isEmpty(), qPrintable(QStringLiteral("%1 faults (listed above)").arg(run.faults.size())));
-    QVERIFY(f.scalar("SELECT COUNT(*) FROM TBILLBALC WHERE ACTQTY IS NOT NULL").toInt() > 0);
+    // Some typed counts were stored on the way (the last value typed may well clear a
+    // line again, which leaves it "not counted").
+    QVERIFY(f.scalar("SELECT COUNT(*) FROM JOURNAL WHERE DOCKIND = 'TBILLBAL' AND ACTION = 'linechanged' "
+                     "AND DETAIL NOT LIKE '%ACTQTY=,%'").toInt() > 0);
 }
 
 // The grading window: the day and product fields, then every column of the grading
