@@ -94,15 +94,21 @@ double timeSqlite(const QJsonObject &figure, int runs, QString *error)
             s += op;
         return s;
     };
-    // Enough repetitions for about half a second of work per client run.
-    Run probe = runClient(QStringLiteral("sqlite3"), args, script(20));
+    // Enough repetitions for about half a second of work per client run; an operation
+    // that alone takes that long (a report over a year) runs once per client run.
+    Run empty = runClient(QStringLiteral("sqlite3"), args, head);
+    int probeRuns = 1;
+    Run probe = runClient(QStringLiteral("sqlite3"), args, script(probeRuns));
+    if (probe.ok && probe.ms - empty.ms < 50) {
+        probeRuns = 20;
+        probe = runClient(QStringLiteral("sqlite3"), args, script(probeRuns));
+    }
     if (!probe.ok) {
         *error = probe.out;
         return -1;
     }
-    Run empty = runClient(QStringLiteral("sqlite3"), args, head);
-    const double each = std::max(0.001, (probe.ms - empty.ms) / 20);
-    const int k = std::clamp(int(500 / each), 20, 20000);
+    const double each = std::max(0.001, (probe.ms - empty.ms) / probeRuns);
+    const int k = std::clamp(int(500 / each), 1, 20000);
     QList<double> full, base;
     for (int r = 0; r < runs; ++r) {
         base << runClient(QStringLiteral("sqlite3"), args, head).ms;
