@@ -61,6 +61,9 @@ void loadServerBills(const QSqlDatabase &db)
                                     "SELECT %1, 1, 1 + i % 200, 10, 1, 96.5, 1, '箱', 96.5, 6 FROM %2")
                          .arg(text, series(e, kServerBills)));
     });
+    // Statistics as a working server keeps them (autovacuum analyses a table soon after a
+    // bulk change): without them the planner takes the 20 000 saved bills for a handful.
+    Sql::runScript(db, QStringLiteral("ANALYZE"));
 }
 
 void run(const QSqlDatabase &server, const QSqlDatabase &local, int runs)
