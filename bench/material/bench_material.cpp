@@ -26,7 +26,6 @@
 
 namespace {
 
-using Bench::median;
 using Bench::series;
 
 constexpr int kMaterials = 500;
@@ -74,20 +73,6 @@ void load(const QSqlDatabase &db)
     Sql::runScript(db, QStringLiteral("ANALYZE"));
 }
 
-template <typename Fn>
-QList<double> timed(int runs, Fn fn)
-{
-    fn(); // warm-up
-    QList<double> ms;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    return ms;
-}
-
 void run(const QSqlDatabase &db, int runs)
 {
     TDM dm;
@@ -97,7 +82,7 @@ void run(const QSqlDatabase &db, int runs)
     {
         int listed = 0;
         auto prices = [&] { listed = int(MaterialPrices::remaining(db, 77).size()); };
-        Bench::Figure f = Bench::Figure::on(db, QStringLiteral("issue price list, one material"), median(timed(runs, prices)), 50);
+        Bench::Figure f = Bench::Figure::on(db, QStringLiteral("issue price list, one material"), Bench::measure(runs, prices), 50);
         f.note = QStringLiteral("%1 prices listed; %2 material lines").arg(listed).arg(kReceiptLines + kIssueLines);
         f.sql = Bench::capture(db, prices);
         Bench::report(f);
@@ -115,7 +100,7 @@ void run(const QSqlDatabase &db, int runs)
             QCoreApplication::processEvents();
         };
         Bench::Figure f = Bench::Figure::on(db, QStringLiteral("pay sheet of 500 workers, generated and shown"),
-                                            median(timed(runs, sheet)), 500);
+                                            Bench::measure(runs, sheet), 500);
         f.note = QStringLiteral("%1 rows shown").arg(w.sheet()->rowCount());
         // The recorded sheet's journal rows are taken back, so that the engine's client
         // writes them under the same numbers.

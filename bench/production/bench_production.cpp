@@ -27,7 +27,6 @@
 
 namespace {
 
-using Bench::median;
 using Bench::series;
 
 constexpr int kProducts = 2000;
@@ -74,20 +73,6 @@ void load(const QSqlDatabase &db)
     Sql::runScript(db, QStringLiteral("ANALYZE"));
 }
 
-template <typename Fn>
-QList<double> timed(int runs, Fn fn)
-{
-    fn(); // warm-up
-    QList<double> ms;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    return ms;
-}
-
 void run(const QSqlDatabase &db, int runs)
 {
     TDM dm;
@@ -117,7 +102,7 @@ void run(const QSqlDatabase &db, int runs)
         if (w.lcInv1->keyValue().toInt() != prod)
             throw std::runtime_error("the product was not chosen");
         auto refresh = [&] { w.Refresh(); };
-        Bench::Figure f = Bench::Figure::on(db, QStringLiteral("grading window, one day and product"), median(timed(runs, refresh)), 50);
+        Bench::Figure f = Bench::Figure::on(db, QStringLiteral("grading window, one day and product"), Bench::measure(runs, refresh), 50);
         f.note = QStringLiteral("%1 intake rows listed, %2 graded; %3").arg(w.dbgBill->model()->rowCount())
                      .arg(w.dbgProdCls->model()->rowCount()).arg(about);
         f.sql = Bench::capture(db, refresh);
@@ -130,7 +115,7 @@ void run(const QSqlDatabase &db, int runs)
         w.dtpFrom->setDate(kToday.addDays(-30));
         w.dtpTo->setDate(kToday);
         auto query = [&] { w.btnQueryClick(); };
-        Bench::Figure f = Bench::Figure::on(db, op, median(timed(runs, query)), 200);
+        Bench::Figure f = Bench::Figure::on(db, op, Bench::measure(runs, query), 200);
         w.qryBill->fetchAll();
         f.note = QStringLiteral("%1 rows; %2").arg(w.qryBill->rowCount()).arg(about);
         f.sql = Bench::capture(db, query);

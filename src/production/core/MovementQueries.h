@@ -8,15 +8,14 @@
 // picked: from the first at midnight to the midnight after the last, that one excluded.
 namespace MovementQueries {
 
-inline const QueryCondition BillNo{QStringLiteral("AND P.BILLNO=:BILLNO "), QueryCondition::Bind::Text};
-inline const QueryCondition Period{QStringLiteral("AND P.BILLDATE >= :DFROM AND P.BILLDATE < :DTO "),
-                                   QueryCondition::Bind::Period};
-inline const QueryCondition Product{QStringLiteral("AND C.INVID=:INVID ")};
+using BillListConditions::BillNo;
+using BillListConditions::Period;
+using BillListConditions::Product;
 // Outbound only.
 inline const QueryCondition Customer{QStringLiteral("AND P.CUSID=:CUSID ")};
 inline const QueryCondition Seller{QStringLiteral("AND P.SELLER=:STF ")};
-inline const QueryCondition Grade{QStringLiteral("AND C.PRODCLS=:PRODCLS ")};
-inline const QueryCondition Store{QStringLiteral("AND P.STOREID=:STOREID ")};
+using BillListConditions::Grade;
+using BillListConditions::Store;
 // The remark begins with the reason's name, taken literally (a "%" in it is a "%").
 inline const QueryCondition OutKind{QStringLiteral("AND P.DSPT LIKE :OUTKIND ESCAPE '!' "),
                                     QueryCondition::Bind::LiteralPrefix};
