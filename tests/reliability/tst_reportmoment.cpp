@@ -1,9 +1,10 @@
-// Reports run while four workstations write: each run's figures must equal the stock
+// Reports run while four workstations write: each run's figures must equal the figures
 // replayed from the bills at one moment - the bills read inside the report's own
 // snapshot, right after its last statement. A report whose statements saw different
 // moments differs from that replay as soon as a bill lands between them.
 
 #include "Rig.h"
+#include "StockReplay.h"
 #include "TestDatabase.h"
 
 #include "Connections.h"
@@ -19,14 +20,8 @@
 
 namespace {
 
-using Figures = QMap<QString, double>;
-
-void put(Figures &f, const QString &key, double qty)
-{
-    f[key] += qty;
-    if (std::abs(f[key]) < 1e-6)
-        f.remove(key);
-}
+using StockReplay::Figures;
+using StockReplay::put;
 
 QString text(const QSqlQuery &q, int col)
 {
@@ -82,28 +77,26 @@ Figures lotFigures(const RowList &rows)
     return f;
 }
 
-QString difference(const Figures &shown, const Figures &replay)
-{
-    QStringList out;
-    QSet<QString> keys(shown.keyBegin(), shown.keyEnd());
-    keys.unite(QSet<QString>(replay.keyBegin(), replay.keyEnd()));
-    for (const QString &k : keys)
-        if (std::abs(shown.value(k) - replay.value(k)) > 1e-6)
-            out << QStringLiteral("%1: shown %2, replay %3").arg(k).arg(shown.value(k)).arg(replay.value(k));
-    out.sort();
-    return out.mid(0, 5).join(QStringLiteral("; "));
-}
-
 int journalSeq(const QSqlDatabase &db)
 {
     return Sql::scalar(db, QStringLiteral("SELECT COALESCE(MAX(SEQ), 0) FROM JOURNAL")).toInt();
 }
 
+// One report of the run: its parameters for the n-th run (successive runs vary the day,
+// the warehouse and the product), its figures replayed inside its snapshot and as shown.
 struct Checked {
     const char *caption;
-    Figures (*replay)(const QSqlDatabase &);
+    std::function<void(ReportParams &, int turn)> setup;
+    std::function<Figures(const QSqlDatabase &, const ReportRequest &)> replay;
     Figures (*shown)(const RowList &);
+    int runs = 0;
+    int moved = 0;
 };
+
+QDateTime daysAhead(int days)
+{
+    return QDateTime::currentDateTime().addDays(days);
+}
 
 } // namespace
 
@@ -122,7 +115,57 @@ void TestReportMoment::reportsBesideWritingWorkstations()
     Rig rig(4);
     // The reports read on a connection of their own, as the report centre's worker does.
     const QSqlDatabase reportDb = Connections::openServer(rig.settings(), QStringLiteral("reports"));
-    const Checked checked[] = {{"批次库存表", replayLots, lotFigures}};
+    // Stocktakes confirm gain and loss bills dated days ahead: reports of today, of a day
+    // to come and of the month see different parts of them.
+    int undated = 0;
+    const auto replayOf = [&undated](Figures (*replay)(const StockReplay::Book &, const ReportRequest &)) {
+        return [&undated, replay](const QSqlDatabase &db, const ReportRequest &req) {
+            const StockReplay::Book book = StockReplay::read(db);
+            undated = std::max(undated, book.undated);
+            return replay(book, req);
+        };
+    };
+    const auto thisMonth = [](ReportParams &p) {
+        const QDate today = QDate::currentDate();
+        p.from = QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0));
+        p.to = QDateTime(QDate(today.year(), today.month(), today.daysInMonth()), QTime(0, 0));
+    };
+    const int everyStore = 0, store1 = 1;
+    Checked checked[] = {
+        {"批次库存表", [](ReportParams &p, int) { p.from = p.to = daysAhead(0); },
+         [](const QSqlDatabase &db, const ReportRequest &) { return replayLots(db); }, lotFigures},
+        {"产品库存日报表",
+         [&](ReportParams &p, int turn) {
+             p.from = p.to = daysAhead(turn % 2);
+             p.storeId = turn / 2 % 2 ? store1 : everyStore;
+         },
+         replayOf(StockReplay::productStock), StockReplay::shownProductStock},
+        {"产品库存月报表",
+         [&](ReportParams &p, int turn) {
+             thisMonth(p);
+             p.storeId = turn % 2 ? store1 : everyStore;
+         },
+         replayOf(StockReplay::productStock), StockReplay::shownProductStock},
+        {"产品仓盘存表",
+         [&](ReportParams &p, int turn) {
+             p.from = p.to = daysAhead(turn % 3);
+             p.storeId = turn / 3 % 2 ? store1 : everyStore;
+         },
+         replayOf(StockReplay::stocktaking), StockReplay::shownStocktaking},
+        {"库存产品进出存流水帐",
+         [&](ReportParams &p, int turn) {
+             p.productId = 1 + turn % 2;
+             p.from = daysAhead(-1);
+             p.to = daysAhead(turn / 2 % 2 ? 30 : 0);
+         },
+         replayOf(StockReplay::ledger), StockReplay::shownLedger},
+        {"产品库存汇总月报表",
+         [&](ReportParams &p, int turn) {
+             thisMonth(p);
+             p.storeId = turn % 2 ? store1 : everyStore;
+         },
+         replayOf(StockReplay::summary), StockReplay::shownSummary},
+    };
 
     std::vector<std::unique_ptr<QProcess>> workers;
     for (int w = 1; w <= 4; ++w)
@@ -136,12 +179,12 @@ void TestReportMoment::reportsBesideWritingWorkstations()
     int runs = 0, moved = 0;
     QStringList wrong;
     while (running() && clock.elapsed() < 600000) {
-        for (const Checked &c : checked) {
+        for (Checked &c : checked) {
             const ReportEntry *entry = ReportCatalogue::find(QString::fromUtf8(c.caption));
             QVERIFY(entry);
             ReportRequest req;
             req.db = reportDb;
-            req.params.from = req.params.to = QDateTime::currentDateTime();
+            c.setup(req.params, c.runs);
             req.bounds = ReportCatalogue::boundsOf(*entry, req.params);
             const int before = journalSeq(rig.server());
             Figures replay;
@@ -149,17 +192,25 @@ void TestReportMoment::reportsBesideWritingWorkstations()
             ReportRows rows;
             {
                 ReportSnapshot::Probe probe([&](const QSqlDatabase &db) {
-                    replay = c.replay(db);
+                    replay = c.replay(db, req);
                     ++probed;
                 });
                 rows = entry->compute(req);
             }
-            moved += journalSeq(rig.server()) != before ? 1 : 0;
+            const bool landed = journalSeq(rig.server()) != before;
+            moved += landed ? 1 : 0;
+            c.moved += landed ? 1 : 0;
             ++runs;
+            ++c.runs;
             QVERIFY2(probed == 1, c.caption); // every report reads inside one snapshot
             const Figures shown = c.shown(*rows);
             if (shown != replay)
-                wrong << QString::fromUtf8(c.caption) + QStringLiteral(": ") + difference(shown, replay);
+                wrong << QStringLiteral("%1 (%2 to %3, warehouse %4, product %5): ")
+                             .arg(QString::fromUtf8(c.caption), req.bounds.from.toString(Qt::ISODate),
+                                  req.bounds.to.toString(Qt::ISODate))
+                             .arg(req.params.storeId)
+                             .arg(req.params.productId)
+                    + StockReplay::difference(shown, replay);
         }
     }
     int crashes = 0;
@@ -174,7 +225,9 @@ void TestReportMoment::reportsBesideWritingWorkstations()
     Tally t = rig.reconcile();
     t.problems << wrong;
     t.corrupt += int(wrong.size());
-    std::printf("  %d report runs, %d of them while the journal moved\n", runs, moved);
+    for (const Checked &c : checked)
+        std::printf("  %s: %d runs, %d of them while the journal moved\n", c.caption, c.runs, c.moved);
+    std::printf("  %d report runs, %d of them while the journal moved; %d stock lines of undated bills\n", runs, moved, undated);
     printReliabilityRow(QStringLiteral("reports beside writing workstations (%1)").arg(TestDatabase::engineName()), runs,
                         int(rig.ops().size()), 0, t, crashes, clock);
 
