@@ -91,6 +91,7 @@ struct Checked {
     Figures (*shown)(const RowList &);
     int runs = 0;
     int moved = 0;
+    int shownAny = 0; // runs that showed a figure: an empty report agrees with anything
 };
 
 QDateTime daysAhead(int days)
@@ -204,6 +205,7 @@ void TestReportMoment::reportsBesideWritingWorkstations()
             ++c.runs;
             QVERIFY2(probed == 1, c.caption); // every report reads inside one snapshot
             const Figures shown = c.shown(*rows);
+            c.shownAny += shown.isEmpty() ? 0 : 1;
             if (shown != replay)
                 wrong << QStringLiteral("%1 (%2 to %3, warehouse %4, product %5): ")
                              .arg(QString::fromUtf8(c.caption), req.bounds.from.toString(Qt::ISODate),
@@ -232,6 +234,8 @@ void TestReportMoment::reportsBesideWritingWorkstations()
                         int(rig.ops().size()), 0, t, crashes, clock);
 
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 3).join(u'\n')));
+    for (const Checked &c : checked)
+        QVERIFY2(c.shownAny > 0, c.caption);
     // Writes landed while reports read, or the run proved nothing.
     QVERIFY2(moved > 0, qPrintable(QStringLiteral("no write landed during any of %1 report runs").arg(runs)));
     QCOMPARE(crashes, 0);
