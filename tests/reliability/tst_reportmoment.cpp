@@ -116,8 +116,8 @@ void TestReportMoment::reportsBesideWritingWorkstations()
     Rig rig(4);
     // The reports read on a connection of their own, as the report centre's worker does.
     const QSqlDatabase reportDb = Connections::openServer(rig.settings(), QStringLiteral("reports"));
-    // Stocktakes confirm gain and loss bills dated days ahead: reports of today, of a day
-    // to come and of the month see different parts of them.
+    // Bills without a date are in the stock on hand the reports start from but in no
+    // period of the replay: counted, so that a difference they make is explained.
     int undated = 0;
     const auto replayOf = [&undated](Figures (*replay)(const StockReplay::Book &, const ReportRequest &)) {
         return [&undated, replay](const QSqlDatabase &db, const ReportRequest &req) {
@@ -132,6 +132,8 @@ void TestReportMoment::reportsBesideWritingWorkstations()
         p.to = QDateTime(QDate(today.year(), today.month(), today.daysInMonth()), QTime(0, 0));
     };
     const int everyStore = 0, store1 = 1;
+    // Stocktakes confirm gain and loss bills dated days ahead: reports of today, of a day
+    // to come and of the month each take a different part of them.
     Checked checked[] = {
         {"批次库存表", [](ReportParams &p, int) { p.from = p.to = daysAhead(0); },
          [](const QSqlDatabase &db, const ReportRequest &) { return replayLots(db); }, lotFigures},
