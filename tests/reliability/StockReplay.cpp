@@ -19,6 +19,14 @@ QString text(const QSqlQuery &q, int col)
     return q.value(col).toString().trimmed();
 }
 
+// A remark as compared: CHAR columns come padded from PostgreSQL.
+QString withoutTrailingBlanks(QString s)
+{
+    while (s.endsWith(u' '))
+        s.chop(1);
+    return s;
+}
+
 QDateTime dateOf(const QSqlQuery &q, int col)
 {
     return q.value(col).isNull() ? QDateTime() : Dialect::readDate(q.value(col));
@@ -123,7 +131,7 @@ Book read(const QSqlDatabase &db)
                                             : lines.arg(QStringLiteral("BILLPRODOUTC"), QStringLiteral("BILLPRODOUTP")));
         while (q.next()) {
             Move m{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), text(q, 3), text(q, 4), q.value(5).toDouble(),
-                   receipt, q.value(6).toInt(), dateOf(q, 7), q.value(8).toString()};
+                   receipt, q.value(6).toInt(), dateOf(q, 7), withoutTrailingBlanks(q.value(8).toString())};
             if (!m.date.isValid())
                 ++b.undated;
             b.moves << m;

@@ -8,6 +8,7 @@
 #include "TestDatabase.h"
 
 #include "Connections.h"
+#include "Dialect.h"
 #include "ReportCatalogue.h"
 #include "ReportSnapshot.h"
 #include "SharedLists.h"
@@ -84,6 +85,53 @@ int journalSeq(const QSqlDatabase &db)
 
 // One report of the run: its parameters for the n-th run (successive runs vary the day,
 // the warehouse and the product), its figures replayed inside its snapshot and as shown.
+// Bills of warehouse 2, which the workers leave alone, that put the rules the workers'
+// mix never meets into every report of the run: other grades, colours and sizes, a receipt
+// still being entered, outbound bills in states 0 and 60 with reason remarks, rejects at
+// intake, bills at the first moment of this month, of tomorrow and of next month.
+void seedWarehouse2(const QSqlDatabase &db)
+{
+    const QDate today = QDate::currentDate(), month(today.year(), today.month(), 1);
+    const auto at = [](const QDate &d, int hour) { return Dialect::bindDate(QDateTime(d, QTime(hour, 0))); };
+    struct Bill {
+        const char *header, *lines, *no;
+        QVariant date;
+        int state;
+        const char *remark;
+        int prod, grade;
+        const char *color, *size;
+        double qty;
+    };
+    const Bill bills[] = {
+        {"TBILLINP", "TBILLINC", "2", at(month.addDays(-3), 10), 10, "", 1, 20, "B2", "S2", 40},
+        {"TBILLINP", "TBILLINC", "2", at(month.addDays(-3), 10), 10, "", 2, 30, "C3", "S3", 12},
+        {"TBILLINP", "TBILLINC", "3", at(today, 9), 0, "", 1, 10, "B2", "S2", 500},
+        {"TBILLINP", "TBILLINC", "4", at(today.addDays(1), 0), 20, "", 2, 30, "C3", "S3", 6},
+        {"BILLPRODOUTP", "BILLPRODOUTC", "1", at(month, 0), 0, "破损", 1, 20, "B2", "S2", 3},
+        {"BILLPRODOUTP", "BILLPRODOUTC", "2", at(today, 10), 60, "降级", 2, 30, "C3", "S3", 2},
+        {"BILLPRODOUTP", "BILLPRODOUTC", "3", at(month.addMonths(1), 0), 10, "", 1, 20, "B2", "S2", 5},
+    };
+    int sno = 0;
+    for (const Bill &b : bills) {
+        const bool receipt = QLatin1String(b.header) == QLatin1String("TBILLINP");
+        if (Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BILLNO = :NO").arg(QLatin1String(b.header)),
+                        {{QStringLiteral(":NO"), QLatin1String(b.no)}}).toInt() == 0)
+            Sql::run(db, QStringLiteral("INSERT INTO %1 (BILLNO, BILLDATE, BILLER, BILLSTATE, STOREID, DSPT, %2)"
+                                        " VALUES (:NO, :D, 1, :S, 2, :R, 1)")
+                             .arg(QLatin1String(b.header), receipt ? QStringLiteral("SUPPID") : QStringLiteral("CUSID")),
+                     {{QStringLiteral(":NO"), QLatin1String(b.no)}, {QStringLiteral(":D"), b.date}, {QStringLiteral(":S"), b.state},
+                      {QStringLiteral(":R"), QString::fromUtf8(b.remark)}});
+        Sql::run(db, QStringLiteral("INSERT INTO %1 (BILLNO, SNO, INVID, PRODCLS, COLORNO, SIZENO, QTY) VALUES (:NO, :SNO, :P, :G, :C, :Z, :Q)")
+                         .arg(QLatin1String(b.lines)),
+                 {{QStringLiteral(":NO"), QLatin1String(b.no)}, {QStringLiteral(":SNO"), ++sno}, {QStringLiteral(":P"), b.prod},
+                  {QStringLiteral(":G"), b.grade}, {QStringLiteral(":C"), QLatin1String(b.color)},
+                  {QStringLiteral(":Z"), QLatin1String(b.size)}, {QStringLiteral(":Q"), b.qty}});
+    }
+    Sql::run(db, QStringLiteral("INSERT INTO BILLPRODINP (BILLNO, BILLDATE, BILLER, BILLSTATE, STOREID) VALUES ('1', :D, 1, 0, 2)"),
+             {{QStringLiteral(":D"), at(today, 8)}});
+    Sql::run(db, QStringLiteral("INSERT INTO BILLPRODINC (BILLNO, SNO, INVID, FOURTHQTY, COLORNO, SIZENO) VALUES ('1', 1, 1, 4, 'B2', 'S2')"));
+}
+
 struct Checked {
     const char *caption;
     std::function<void(ReportParams &, int turn)> setup;
@@ -114,6 +162,7 @@ void TestReportMoment::reportsBesideWritingWorkstations()
     clock.start();
     const RelySizes z = RelySizes::current();
     Rig rig(4);
+    seedWarehouse2(rig.server());
     // The reports read on a connection of their own, as the report centre's worker does.
     const QSqlDatabase reportDb = Connections::openServer(rig.settings(), QStringLiteral("reports"));
     // Bills without a date are in the stock on hand the reports start from but in no
@@ -131,7 +180,7 @@ void TestReportMoment::reportsBesideWritingWorkstations()
         p.from = QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0));
         p.to = QDateTime(QDate(today.year(), today.month(), today.daysInMonth()), QTime(0, 0));
     };
-    const int everyStore = 0, store1 = 1;
+    const auto store = [](int turn) { return turn % 3; }; // every warehouse, 1, 2
     // Stocktakes confirm gain and loss bills dated days ahead: reports of today, of a day
     // to come and of the month each take a different part of them.
     Checked checked[] = {
@@ -140,19 +189,19 @@ void TestReportMoment::reportsBesideWritingWorkstations()
         {"产品库存日报表",
          [&](ReportParams &p, int turn) {
              p.from = p.to = daysAhead(turn % 2);
-             p.storeId = turn / 2 % 2 ? store1 : everyStore;
+             p.storeId = store(turn / 2);
          },
          replayOf(StockReplay::productStock), StockReplay::shownProductStock},
         {"产品库存月报表",
          [&](ReportParams &p, int turn) {
              thisMonth(p);
-             p.storeId = turn % 2 ? store1 : everyStore;
+             p.storeId = store(turn);
          },
          replayOf(StockReplay::productStock), StockReplay::shownProductStock},
         {"产品仓盘存表",
          [&](ReportParams &p, int turn) {
-             p.from = p.to = daysAhead(turn % 3);
-             p.storeId = turn / 3 % 2 ? store1 : everyStore;
+             p.from = p.to = daysAhead(turn % 2);
+             p.storeId = store(turn / 2);
          },
          replayOf(StockReplay::stocktaking), StockReplay::shownStocktaking},
         {"库存产品进出存流水帐",
@@ -165,7 +214,7 @@ void TestReportMoment::reportsBesideWritingWorkstations()
         {"产品库存汇总月报表",
          [&](ReportParams &p, int turn) {
              thisMonth(p);
-             p.storeId = turn % 2 ? store1 : everyStore;
+             p.storeId = store(turn);
          },
          replayOf(StockReplay::summary), StockReplay::shownSummary},
     };
