@@ -83,8 +83,6 @@ int journalSeq(const QSqlDatabase &db)
     return Sql::scalar(db, QStringLiteral("SELECT COALESCE(MAX(SEQ), 0) FROM JOURNAL")).toInt();
 }
 
-// One report of the run: its parameters for the n-th run (successive runs vary the day,
-// the warehouse and the product), its figures replayed inside its snapshot and as shown.
 // Bills of warehouse 2, which the workers leave alone, that put the rules the workers'
 // mix never meets into every report of the run: other grades, colours and sizes, a receipt
 // still being entered, outbound bills in states 0 and 60 with reason remarks, rejects at
@@ -132,6 +130,8 @@ void seedWarehouse2(const QSqlDatabase &db)
     Sql::run(db, QStringLiteral("INSERT INTO BILLPRODINC (BILLNO, SNO, INVID, FOURTHQTY, COLORNO, SIZENO) VALUES ('1', 1, 1, 4, 'B2', 'S2')"));
 }
 
+// One report of the run: its parameters for the n-th run (successive runs vary the day,
+// the warehouse and the product), its figures replayed inside its snapshot and as shown.
 struct Checked {
     const char *caption;
     std::function<void(ReportParams &, int turn)> setup;
