@@ -6,6 +6,7 @@
 #include "ColumnFit.h"
 #include "DataModule.h"
 #include "DatePicker.h"
+#include "GridDelegate.h"
 #include "Guard.h"
 #include "ListLookup.h"
 #include "LookupCombo.h"
@@ -136,6 +137,7 @@ TfrmSellCfm::TfrmSellCfm(QWidget *parent)
     m_billGrid = new QTableView(split);
     m_billGrid->setObjectName(QStringLiteral("dbgBill"));
     m_billGrid->setModel(m_bills);
+    m_billGrid->setItemDelegate(new GridDelegate(m_billGrid));
     m_bills->setColumnKind(QStringLiteral("PAYSTATE"), BillQryModel::Kind::Check, {}, 1);
     m_bills->setColumnKind(QStringLiteral("BILLDATE"), BillQryModel::Kind::Date, QStringLiteral("yyyy-MM-dd HH:mm"));
     m_bills->setColumnKind(QStringLiteral("INACNTDATE"), BillQryModel::Kind::Date, QStringLiteral("yyyy-MM-dd"));
