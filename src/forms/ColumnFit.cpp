@@ -101,7 +101,7 @@ void ColumnFit::fit()
         m_advance.clear();
     }
     m_widenPending = false;
-    measureRows();
+    measureRows(true);
 }
 
 void ColumnFit::scheduleWiden()
@@ -110,12 +110,14 @@ void ColumnFit::scheduleWiden()
         return;
     m_widenPending = true;
     QTimer::singleShot(0, this, [this] {
-        if (m_widenPending)
-            fit();
+        if (!m_widenPending)
+            return;
+        m_widenPending = false;
+        measureRows(false);
     });
 }
 
-void ColumnFit::measureRows()
+void ColumnFit::measureRows(bool exact)
 {
     const QAbstractItemModel *m = m_view->model();
     if (!m)
@@ -131,8 +133,12 @@ void ColumnFit::measureRows()
         if (m_view->isColumnHidden(c))
             continue;
         Column &col = m_columns[keyOf(c)];
+        auto set = [&](int width) {
+            if (exact || width > m_view->columnWidth(c))
+                apply(c, width);
+        };
         if (col.width > 0 && !col.figures) {
-            apply(c, col.width); // text elides with a tooltip: measured once
+            set(col.width); // text elides with a tooltip: measured once
             continue;
         }
         int need = 0;
@@ -149,14 +155,14 @@ void ColumnFit::measureRows()
         const int content = text ? need + 8 : 0;
         if (col.width == 0) {
             const int width = qMax(h->sectionSizeHint(c), content);
-            apply(c, width);
+            set(width);
             if (text) {
                 col.width = width;
                 col.figures = figures;
             }
         } else {
             col.width = qMax(col.width, content);
-            apply(c, col.width);
+            set(col.width);
         }
     }
 }

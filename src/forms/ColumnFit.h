@@ -44,7 +44,9 @@ private:
     };
     QString keyOf(int column) const;
     int cellRoom(int width) const;
-    void measureRows();
+    // exact: after a new result (the grid forgot its widths); otherwise only widens, so a
+    // column the window widened for its footer stays so.
+    void measureRows(bool exact);
     void scheduleWiden();
     void apply(int column, int width);
 

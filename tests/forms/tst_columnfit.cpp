@@ -123,9 +123,11 @@ void TestColumnFit::rowsScrolledIntoViewWidenFigures()
     QVERIFY(QTest::qWaitForWindowExposed(&v));
     fit.fit();
     QVERIFY(!shownWhole(v, Amount, all[280][Amount])); // far below the rows on screen
+    v.setColumnWidth(Name, 400); // as a window does for a wide footer
 
     v.scrollTo(m.index(280, Amount));
     QTRY_VERIFY(shownWhole(v, Amount, all[280][Amount]));
+    QCOMPARE(v.columnWidth(Name), 400);
 }
 
 void TestColumnFit::emptyFirstResultSizesLater()
