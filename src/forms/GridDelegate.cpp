@@ -10,7 +10,7 @@ namespace {
 bool oneLineOfText(const QStyleOptionViewItem &opt)
 {
     using F = QStyleOptionViewItem;
-    return (opt.features & F::HasDisplay) && !(opt.features & (F::HasCheckIndicator | F::HasDecoration | F::WrapText))
+    return (opt.features & F::HasDisplay) && !(opt.features & (F::HasCheckIndicator | F::HasDecoration))
         && !(opt.state & QStyle::State_Editing) && opt.direction == Qt::LeftToRight && !opt.text.contains(u'\n')
         && !opt.text.contains(QChar::LineSeparator);
 }
@@ -43,25 +43,24 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         return;
     }
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    QTextLayout layout(opt.text, opt.font);
+    const qreal natural = layOut(layout, opt, textRect.width());
+    if (natural > textRect.width()) {
+        // Elided or wrapped: rare enough to leave to the style.
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
 
     // Background, selection and focus frame as the style draws them, then the text.
-    const QString text = opt.text;
     opt.text.clear();
     opt.features &= ~QStyleOptionViewItem::HasDisplay;
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
-    QTextLayout layout(text, opt.font);
-    qreal natural = layOut(layout, opt, textRect.width());
-    if (natural > textRect.width()) {
-        layout.setText(opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width()));
-        natural = layOut(layout, opt, textRect.width());
-    }
     const QTextLine line = layout.lineAt(0);
     const QSize size = QSizeF(natural, line.height()).toSize();
     const QRect placed = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask, size, textRect);
-
     QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
         group = QPalette::Inactive;
