@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -61,16 +62,22 @@ void run(const QSqlDatabase &db, int runs)
     dm.setConnections(db, db);
     dm.Operator.StfID = 1;
 
-    auto openCustomers = [] {
-        TfrmBscCustomer w;
-        w.show();
+    // Until the window shows its rows and count; closing it is not part of opening it
+    // and is left out of the timing.
+    std::unique_ptr<TfrmBscCustomer> customers;
+    auto openCustomers = [&] {
+        customers = std::make_unique<TfrmBscCustomer>();
+        customers->show();
         QCoreApplication::processEvents();
-        if (!w.findChild<QLabel *>(QStringLiteral("lbCount"))->text().endsWith(QString::number(kCustomers)))
+        if (!customers->findChild<QLabel *>(QStringLiteral("lbCount"))->text().endsWith(QString::number(kCustomers)))
             std::fprintf(stderr, "  unexpected count\n");
     };
-    Bench::Figure open = Bench::Figure::on(db, QStringLiteral("customer window opens with its count"), measure(runs, openCustomers), 300);
+    auto closeCustomers = [&] { customers.reset(); };
+    Bench::Figure open = Bench::Figure::on(db, QStringLiteral("customer window opens with its count"),
+                                           measure(runs, openCustomers, closeCustomers), 300);
     open.maxRatio = 2;
     open.sql = Bench::capture(db, openCustomers);
+    closeCustomers();
     open.note = QStringLiteral("%1 customers").arg(kCustomers);
     Bench::report(open);
 

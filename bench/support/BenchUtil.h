@@ -53,16 +53,21 @@ inline double median(QList<double> v)
     return v.at(v.size() / 2);
 }
 
-// Milliseconds of each run of fn after one unmeasured warm-up run, median.
-inline double measure(int runs, const std::function<void()> &fn)
+// Milliseconds of each run of fn after one unmeasured warm-up run, median. `after`, when
+// given, runs after each run outside the timing (closing a window that was opened).
+inline double measure(int runs, const std::function<void()> &fn, const std::function<void()> &after = {})
 {
     fn();
+    if (after)
+        after();
     QList<double> ms;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
         fn();
         ms << t.nsecsElapsed() / 1e6;
+        if (after)
+            after();
     }
     return median(ms);
 }

@@ -12,7 +12,7 @@ namespace {
 const char *kTargetProperty = "billTargetField";
 }
 
-BillGridDelegate::BillGridDelegate(BillGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+BillGridDelegate::BillGridDelegate(BillGrid *grid) : GridDelegate(grid), m_grid(grid) {}
 
 QWidget *BillGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "GridDelegate.h"
 
 class BillGrid;
 
 // Creates the window's editors and writes their values through the line model.
-class BillGridDelegate : public QStyledItemDelegate
+class BillGridDelegate : public GridDelegate
 {
     Q_OBJECT
 public:

@@ -23,8 +23,11 @@ void BillQryModel::clear()
 
 void BillQryModel::open(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
 {
-    clear();
+    // One reset for the old result and the new: each reset makes the grid lay out anew.
     beginResetModel();
+    m_source.close();
+    m_rows.clear();
+    m_headers.clear();
     try {
         m_source.open(db, sql, binds);
         m_record = m_source.record();
@@ -102,8 +105,12 @@ int BillQryModel::columnCount(const QModelIndex &parent) const
 
 QVariant BillQryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_record.count())
-        return m_headers.value(section, m_record.fieldName(section));
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_record.count()) {
+        if (auto it = m_headers.constFind(section); it != m_headers.constEnd())
+            return it.value();
+        const QString field = m_record.fieldName(section);
+        return m_titles.value(field.toUpper(), field);
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -115,6 +122,13 @@ bool BillQryModel::setHeaderData(int section, Qt::Orientation orientation, const
     m_headers.insert(section, value.toString());
     emit headerDataChanged(orientation, section, section);
     return true;
+}
+
+void BillQryModel::setTitle(const QString &field, const QString &title)
+{
+    m_titles.insert(field.toUpper(), title);
+    if (const int c = fieldIndex(field); c >= 0)
+        emit headerDataChanged(Qt::Horizontal, c, c);
 }
 
 void BillQryModel::setColumnKind(const QString &field, Kind kind, const QString &mask, const QVariant &checkedWhen)

@@ -39,6 +39,9 @@ public:
     // The result's fields (names as the engine returns them).
     QSqlRecord record() const { return m_record; }
 
+    // Column title of a field (letter case ignored), kept across queries; setHeaderData
+    // names a column of the current result only.
+    void setTitle(const QString &field, const QString &title);
     // Display of a field (by name, letter case ignored); kept across queries.
     void setColumnKind(const QString &field, Kind kind, const QString &mask = {},
                        const QVariant &checkedWhen = {});
@@ -90,6 +93,7 @@ private:
     QSqlRecord m_record;
     std::vector<QVariantList> m_rows;
     QHash<int, QString> m_headers;
+    QHash<QString, QString> m_titles;    // upper-case field -> title
     QHash<QString, Computed> m_computed; // upper-case field -> value
     QHash<int, Computed> m_computedAt;   // column -> value
     QHash<QString, Column> m_kinds;      // upper-case field -> display

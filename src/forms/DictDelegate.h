@@ -1,15 +1,15 @@
 #pragma once
 
 #include <QPointer>
-#include <QStyledItemDelegate>
+#include "GridDelegate.h"
 
 // Editors of a dictionary grid: text no longer than its column, numbers and dates
 // parsed with a refusal that names the column, drop-downs for lookup columns.
-class DictDelegate : public QStyledItemDelegate
+class DictDelegate : public GridDelegate
 {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridDelegate::GridDelegate;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;

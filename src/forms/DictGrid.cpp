@@ -2,6 +2,7 @@
 
 #include "DictDelegate.h"
 #include "DictModel.h"
+#include "GridHeader.h"
 #include "Guard.h"
 #include "MsgBox.h"
 
@@ -13,6 +14,7 @@
 
 DictGrid::DictGrid(QWidget *parent) : QTableView(parent)
 {
+    setVerticalHeader(new GridHeader(Qt::Vertical, this));
     setItemDelegate(new DictDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

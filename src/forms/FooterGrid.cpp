@@ -1,5 +1,7 @@
 #include "FooterGrid.h"
 
+#include "GridDelegate.h"
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QRegularExpression>
@@ -40,6 +42,7 @@ private:
 
 FooterGrid::FooterGrid(QWidget *parent) : QTableView(parent), m_footerWidget(new FooterRow(this))
 {
+    setItemDelegate(new GridDelegate(this));
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footerWidget, qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footerWidget, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footerWidget, qOverload<>(&QWidget::update));

@@ -1,5 +1,6 @@
 #include "frmPrtBillQry.h"
 
+#include "ColumnFit.h"
 #include "DataModule.h"
 #include "DatePicker.h"
 #include "DbError.h"
@@ -165,8 +166,7 @@ void TfrmPrtBillQry::buildUi()
     dbgBill->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgBill->verticalHeader()->setDefaultSectionSize(22);
     dbgBill->verticalHeader()->setVisible(false);
-    // Widths from the rows on screen: measuring further rows would fetch them.
-    dbgBill->horizontalHeader()->setResizeContentsPrecision(0);
+    m_fit = new ColumnFit(dbgBill);
     dbgBill->setContextMenuPolicy(Qt::DefaultContextMenu);
     dbgBill->installEventFilter(this);
     connect(dbgBill->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -378,7 +378,6 @@ int TfrmPrtBillQry::rememberBill() const
 
 void TfrmPrtBillQry::openResult(const QString &sql, const QVariantMap &binds, const QString &orderBy, int returnTo)
 {
-    qryBill->clear();
     m_lastSql = sql;
     m_lastOrder = orderBy;
     m_lastBinds = binds;
@@ -484,7 +483,7 @@ void TfrmPrtBillQry::applyColumns()
         h->moveSection(h->visualIndex(c), visual++);
     }
     if (rec.count() > 0)
-        dbgBill->resizeColumnsToContents();
+        m_fit->fit();
 }
 
 int TfrmPrtBillQry::gridColumn(const QString &field) const

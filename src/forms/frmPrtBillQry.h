@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <functional>
 
+class ColumnFit;
 class QAction;
 class QCheckBox;
 class QGridLayout;
@@ -187,6 +188,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    ColumnFit *m_fit = nullptr; // widths of dbgBill's columns across queries
     void buildUi();
     void arrangeConditions();
     void chkFromToggled(bool on);

@@ -3,8 +3,10 @@
 #include "BillGrid.h"
 #include "BillQryModel.h"
 #include "CellChecks.h"
+#include "ColumnFit.h"
 #include "DataModule.h"
 #include "DatePicker.h"
+#include "GridDelegate.h"
 #include "Guard.h"
 #include "ListLookup.h"
 #include "LookupCombo.h"
@@ -135,6 +137,7 @@ TfrmSellCfm::TfrmSellCfm(QWidget *parent)
     m_billGrid = new QTableView(split);
     m_billGrid->setObjectName(QStringLiteral("dbgBill"));
     m_billGrid->setModel(m_bills);
+    m_billGrid->setItemDelegate(new GridDelegate(m_billGrid));
     m_bills->setColumnKind(QStringLiteral("PAYSTATE"), BillQryModel::Kind::Check, {}, 1);
     m_bills->setColumnKind(QStringLiteral("BILLDATE"), BillQryModel::Kind::Date, QStringLiteral("yyyy-MM-dd HH:mm"));
     m_bills->setColumnKind(QStringLiteral("INACNTDATE"), BillQryModel::Kind::Date, QStringLiteral("yyyy-MM-dd"));
@@ -152,8 +155,9 @@ TfrmSellCfm::TfrmSellCfm(QWidget *parent)
     m_billGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_billGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_billGrid->verticalHeader()->hide();
-    // Column widths from the first rows: a month holds thousands of bills.
-    m_billGrid->horizontalHeader()->setResizeContentsPrecision(50);
+    for (const auto &[field, title] : kColumns)
+        m_bills->setTitle(field, title);
+    m_fit = new ColumnFit(m_billGrid);
     wwDBGrid1 = new BillGrid(split);
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid1->setToolTip(QStringLiteral("Ins:增加记录  Ctrl-Del:删除记录"));
@@ -241,12 +245,9 @@ void TfrmSellCfm::btnQueryClick()
         const QSqlRecord fields = m_bills->record();
         for (int c = 0; c < fields.count(); ++c)
             m_billGrid->setColumnHidden(c, true);
-        for (const auto &[field, title] : kColumns) {
-            const int c = m_bills->fieldIndex(field);
-            m_bills->setHeaderData(c, Qt::Horizontal, title);
-            m_billGrid->setColumnHidden(c, false);
-        }
-        m_billGrid->resizeColumnsToContents();
+        for (const auto &[field, title] : kColumns)
+            m_billGrid->setColumnHidden(m_bills->fieldIndex(field), false);
+        m_fit->fit();
         int row = selectedRow(keep);
         if (row < 0 && m_bills->rowCount() > 0)
             row = 0;

@@ -5,6 +5,7 @@
 #include "QueryConditions.h"
 #include "frmPrtMDIChild.h"
 
+class ColumnFit;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -86,6 +87,7 @@ private:
     QueryConditions m_conditions;
     BillQryModel *m_bills;
     BillLines *m_lines;
+    ColumnFit *m_fit;
     bool m_started = false;
 };
 
