@@ -19,20 +19,21 @@ QVariant piecePrice(double amount, double boxes, double piece2box, MissingPrice 
     return amount / boxes / piece2box;
 }
 
-ReportRows rows(QSqlQuery &q, MissingPrice missing, Order order)
+ReportRows rows(const RowSet &grouped, MissingPrice missing, Order order)
 {
     struct Line {
         QString kind, party, partyNo;
         double p2b, qty[3], amt[3], pack;
     };
     std::vector<Line> lines;
-    while (q.next()) {
-        Line l{text(q.value(0)), text(q.value(1)), text(q.value(2)), number(q.value(3)), {}, {}, number(q.value(10))};
+    lines.reserve(grouped.rows.size());
+    for (const QVariantList &v : grouped.rows) {
+        Line l{text(v.at(0)), text(v.at(1)), text(v.at(2)), number(v.at(3)), {}, {}, number(v.at(10))};
         for (int g = 0; g < 3; ++g) {
-            l.qty[g] = number(q.value(4 + g));
-            l.amt[g] = number(q.value(7 + g));
+            l.qty[g] = number(v.at(4 + g));
+            l.amt[g] = number(v.at(7 + g));
         }
-        lines.push_back(l);
+        lines.push_back(std::move(l));
     }
     // Sorted here rather than by the engines, whose text orders differ.
     std::sort(lines.begin(), lines.end(), [order](const Line &a, const Line &b) {

@@ -2,11 +2,10 @@
 
 #include "Dialect.h"
 #include "ReportSnapshot.h"
-#include "Sql.h"
+#include "SelectRows.h"
 #include "StockMoves.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -35,18 +34,18 @@ QHash<int, QString> orderNotes(const ReportRequest &request)
 {
     const QDate to = request.params.to.date();
     const ReportBounds window = ReportPeriod::days(to.addDays(-5), to);
-    QSqlQuery q = Sql::exec(request.db,
-                            QStringLiteral("SELECT C.INVID, T.NAME, C.PRODCLS, C.COLORNO, C.SIZENO, SUM(C.QTY)"
-                                           " FROM BILLORDERP P JOIN BILLORDERC C ON C.BILLNO = P.BILLNO"
-                                           " JOIN CUSTOMER T ON T.ID = P.CUSID"
-                                           " WHERE P.BILLDATE >= :NFROM AND P.BILLDATE < :NTO"
-                                           " GROUP BY C.INVID, T.NAME, C.PRODCLS, C.COLORNO, C.SIZENO"),
-                            {{QStringLiteral(":NFROM"), Dialect::bindDate(window.from)},
-                             {QStringLiteral(":NTO"), Dialect::bindDate(window.to)}});
+    const RowSet set = Sql::select(request.db,
+                                   QStringLiteral("SELECT C.INVID, T.NAME, C.PRODCLS, C.COLORNO, C.SIZENO, SUM(C.QTY)"
+                                                  " FROM BILLORDERP P JOIN BILLORDERC C ON C.BILLNO = P.BILLNO"
+                                                  " JOIN CUSTOMER T ON T.ID = P.CUSID"
+                                                  " WHERE P.BILLDATE >= :NFROM AND P.BILLDATE < :NTO"
+                                                  " GROUP BY C.INVID, T.NAME, C.PRODCLS, C.COLORNO, C.SIZENO"),
+                                   {{QStringLiteral(":NFROM"), Dialect::bindDate(window.from)},
+                                    {QStringLiteral(":NTO"), Dialect::bindDate(window.to)}});
     QHash<int, QList<OrderLine>> lines;
-    while (q.next())
-        lines[q.value(0).toInt()].append({StockMoves::text(q.value(1)), q.value(2).toInt(), StockMoves::text(q.value(3)),
-                                          StockMoves::text(q.value(4)), q.value(5).toDouble()});
+    for (const QVariantList &v : set.rows)
+        lines[v.at(0).toInt()].append({StockMoves::text(v.at(1)), v.at(2).toInt(), StockMoves::text(v.at(3)),
+                                       StockMoves::text(v.at(4)), v.at(5).toDouble()});
     QHash<int, QString> notes;
     for (auto it = lines.begin(); it != lines.end(); ++it) {
         QList<OrderLine> &l = it.value();
@@ -83,19 +82,20 @@ ReportRows productStock(const ReportRequest &request)
     ReportSnapshot snapshot(request.db);
     StockMoves::Options o;
     o.store = request.params.storeId > 0;
-    QSqlQuery q = Sql::exec(request.db,
-                            QStringLiteral("SELECT PR.NUMCODE, PR.NAME, PR.SPEC, G.* FROM (%1) G JOIN PRODUCT PR ON PR.ID = G.INVID")
-                                .arg(StockMoves::groupedSql(o)),
-                            StockMoves::binds(request));
+    const RowSet set = Sql::select(request.db,
+                                   QStringLiteral("SELECT PR.NUMCODE, PR.NAME, PR.SPEC, G.* FROM (%1) G JOIN PRODUCT PR ON PR.ID = G.INVID")
+                                       .arg(StockMoves::groupedSql(o)),
+                                   StockMoves::binds(request));
     struct Line {
         QString no, name, spec, color, size;
         int invId;
         Figures f;
     };
     std::vector<Line> lines;
-    while (q.next()) {
-        Line l{StockMoves::text(q.value(0)), StockMoves::text(q.value(1)), StockMoves::text(q.value(2)),
-               StockMoves::text(q.value(4)), StockMoves::text(q.value(5)), q.value(3).toInt(), StockMoves::read(q, 6)};
+    lines.reserve(set.rows.size());
+    for (const QVariantList &v : set.rows) {
+        Line l{StockMoves::text(v.at(0)), StockMoves::text(v.at(1)), StockMoves::text(v.at(2)),
+               StockMoves::text(v.at(4)), StockMoves::text(v.at(5)), v.at(3).toInt(), StockMoves::read(v, 6)};
         if (!l.f.allZero())
             lines.push_back(std::move(l));
     }
@@ -153,18 +153,18 @@ ReportRows stocktaking(const ReportRequest &request)
         " WHERE C.INVID = PR.ID AND P.BILLSTATE >= 10 AND P.BILLDATE < :DFROM%1)"
         " OR EXISTS (SELECT 1 FROM BILLPRODOUTC C JOIN BILLPRODOUTP P ON P.BILLNO = C.BILLNO"
         " WHERE C.INVID = PR.ID AND P.BILLDATE < :DFROM%1)").arg(storeP);
-    QSqlQuery q = Sql::exec(request.db,
-                            QStringLiteral("SELECT PR.ID, PR.NUMCODE, PR.NAME, PR.SPEC, PR.SELLUNIT, PR.FIRSTPRICE, PR.SECONDPRICE,"
-                                           " PR.THIRDPRICE, COALESCE(G.L1, 0), COALESCE(G.L2, 0), COALESCE(G.L3, 0)"
-                                           " FROM PRODUCT PR LEFT JOIN (%1) G ON G.INVID = PR.ID WHERE %2")
-                                .arg(StockMoves::groupedSql(o), moved),
-                            StockMoves::binds(request));
+    const RowSet set = Sql::select(request.db,
+                                   QStringLiteral("SELECT PR.ID, PR.NUMCODE, PR.NAME, PR.SPEC, PR.SELLUNIT, PR.FIRSTPRICE, PR.SECONDPRICE,"
+                                                  " PR.THIRDPRICE, COALESCE(G.L1, 0), COALESCE(G.L2, 0), COALESCE(G.L3, 0)"
+                                                  " FROM PRODUCT PR LEFT JOIN (%1) G ON G.INVID = PR.ID WHERE %2")
+                                       .arg(StockMoves::groupedSql(o), moved),
+                                   StockMoves::binds(request));
     std::vector<QVariantList> lines;
-    while (q.next()) {
-        QVariantList v{q.value(0).toInt(), StockMoves::text(q.value(1)), StockMoves::text(q.value(2)),
-                       StockMoves::text(q.value(3)), StockMoves::text(q.value(4))};
+    for (const QVariantList &row : set.rows) {
+        QVariantList v{row.at(0).toInt(), StockMoves::text(row.at(1)), StockMoves::text(row.at(2)),
+                       StockMoves::text(row.at(3)), StockMoves::text(row.at(4))};
         for (int i = 5; i <= 10; ++i)
-            v << q.value(i).toDouble();
+            v << row.at(i).toDouble();
         lines.push_back(v);
     }
     snapshot.finish();
@@ -206,15 +206,15 @@ ReportRows stockSummary(const ReportRequest &request)
     o.byColour = false;
     o.intake = true;
     o.store = request.params.storeId > 0;
-    QSqlQuery q = Sql::exec(request.db,
-                            QStringLiteral("SELECT COALESCE(K.NAME, ''), PR.NAME, G.* FROM (%1) G JOIN PRODUCT PR ON PR.ID = G.INVID"
-                                           " LEFT JOIN PRODKIND K ON K.ID = PR.PRODKINDID")
-                                .arg(StockMoves::groupedSql(o)),
-                            StockMoves::binds(request));
+    const RowSet set = Sql::select(request.db,
+                                   QStringLiteral("SELECT COALESCE(K.NAME, ''), PR.NAME, G.* FROM (%1) G JOIN PRODUCT PR ON PR.ID = G.INVID"
+                                                  " LEFT JOIN PRODKIND K ON K.ID = PR.PRODKINDID")
+                                       .arg(StockMoves::groupedSql(o)),
+                                   StockMoves::binds(request));
     // Products of one kind and name are one row.
     std::map<std::pair<QString, QString>, Figures> byName;
-    while (q.next())
-        byName[{StockMoves::text(q.value(0)), StockMoves::text(q.value(1))}] += StockMoves::read(q, 3);
+    for (const QVariantList &v : set.rows)
+        byName[{StockMoves::text(v.at(0)), StockMoves::text(v.at(1))}] += StockMoves::read(v, 3);
     snapshot.finish();
 
     auto rows = std::make_shared<RowList>();
