@@ -5,6 +5,7 @@
 #include "ReportColumns.h"
 #include "ReportSnapshot.h"
 #include "SelectRows.h"
+#include "TextOrder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,13 +61,14 @@ void addRankFields(RowList &r)
     r.addField(QStringLiteral("ProdAmt"), QStringLiteral("合计金额"), 12, true, TagSum, kMoney);
 }
 
-QVariantList rankValues(const RankLine &l)
+// The row of a ranking line: its first three or all four keys, then the grade columns,
+// as one list made at its size (appending value by value cost more than the rest).
+QVariantList rankValues(const RankLine &l, int keys)
 {
-    QVariantList v;
-    for (int g = 0; g < 3; ++g)
-        v << l.qty[g] << l.amt[g];
-    v << ReportColumns::wholeSum(l.qty[0], l.qty[1], l.qty[2]) << l.amt[0] + l.amt[1] + l.amt[2];
-    return v;
+    const double total = ReportColumns::wholeSum(l.qty[0], l.qty[1], l.qty[2]), amount = l.amt[0] + l.amt[1] + l.amt[2];
+    if (keys == 3)
+        return {l.key1, l.key2, l.key3, l.qty[0], l.amt[0], l.qty[1], l.amt[1], l.qty[2], l.amt[2], total, amount};
+    return {l.key1, l.key2, l.key3, l.key4, l.qty[0], l.amt[0], l.qty[1], l.amt[1], l.qty[2], l.amt[2], total, amount};
 }
 
 } // namespace
@@ -224,7 +226,7 @@ ReportRows productRanking(const ReportRequest &request)
     r.addField(QStringLiteral("INVNM"), QStringLiteral("名称"), 20);
     addRankFields(r);
     for (const RankLine &l : lines)
-        r.addRow(QVariantList{l.key1, l.key2, l.key3} + rankValues(l));
+        r.addRow(rankValues(l, 3));
     return rows;
 }
 
@@ -241,10 +243,28 @@ ReportRows productRankingByCustomer(const ReportRequest &request)
             .arg(gradeSums(QStringLiteral("C.PRODCLS"), QStringLiteral("C.QTY"), QStringLiteral("Q")),
                  gradeSums(QStringLiteral("C.PRODCLS"), QStringLiteral("C.QTY * C.PRICE"), QStringLiteral("A")), kInPeriod),
         periodBinds(request));
-    std::vector<RankLine> lines = readRanking(set);
+    const std::vector<RankLine> lines = readRanking(set);
     snapshot.finish();
-    std::sort(lines.begin(), lines.end(), [](const RankLine &a, const RankLine &b) {
-        return std::tie(a.key1, a.key2, a.key3, a.key4) < std::tie(b.key1, b.key2, b.key3, b.key4);
+    // A month's customers times products: sorted by the texts' places, not the texts.
+    TextOrder keys[4];
+    for (const RankLine &l : lines) {
+        keys[0].add(l.key1);
+        keys[1].add(l.key2);
+        keys[2].add(l.key3);
+        keys[3].add(l.key4);
+    }
+    for (TextOrder &k : keys)
+        k.rank();
+    struct Sorted {
+        int key[4];
+        const RankLine *line;
+    };
+    std::vector<Sorted> sorted;
+    sorted.reserve(lines.size());
+    for (const RankLine &l : lines)
+        sorted.push_back({{keys[0](l.key1), keys[1](l.key2), keys[2](l.key3), keys[3](l.key4)}, &l});
+    std::sort(sorted.begin(), sorted.end(), [](const Sorted &a, const Sorted &b) {
+        return std::tie(a.key[0], a.key[1], a.key[2], a.key[3]) < std::tie(b.key[0], b.key[1], b.key[2], b.key[3]);
     });
     auto rows = std::make_shared<RowList>();
     RowList &r = *rows;
@@ -253,8 +273,9 @@ ReportRows productRankingByCustomer(const ReportRequest &request)
     r.addField(QStringLiteral("INVNO"), QStringLiteral("编码"), 10);
     r.addField(QStringLiteral("INVNM"), QStringLiteral("名称"), 20);
     addRankFields(r);
-    for (const RankLine &l : lines)
-        r.addRow(QVariantList{l.key1, l.key2, l.key3, l.key4} + rankValues(l));
+    r.reserve(int(sorted.size()));
+    for (const Sorted &l : sorted)
+        r.addRow(rankValues(*l.line, 4));
     return rows;
 }
 

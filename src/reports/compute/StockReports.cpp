@@ -4,6 +4,7 @@
 #include "ReportSnapshot.h"
 #include "SelectRows.h"
 #include "StockMoves.h"
+#include "TextOrder.h"
 
 #include <QHash>
 #include <algorithm>
@@ -99,9 +100,29 @@ ReportRows productStock(const ReportRequest &request)
         if (!l.f.allZero())
             lines.push_back(std::move(l));
     }
-    // Sorted here rather than by the engines, whose text orders differ.
-    std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) {
-        return std::tie(a.name, a.no, a.color, a.size) < std::tie(b.name, b.no, b.color, b.size);
+    // Sorted here rather than by the engines, whose text orders differ; by the texts'
+    // places, as a month has one line per product, colour and size.
+    TextOrder names, nos, colors, sizes;
+    for (const Line &l : lines) {
+        names.add(l.name);
+        nos.add(l.no);
+        colors.add(l.color);
+        sizes.add(l.size);
+    }
+    names.rank();
+    nos.rank();
+    colors.rank();
+    sizes.rank();
+    struct Sorted {
+        int key[4];
+        const Line *line;
+    };
+    std::vector<Sorted> sorted;
+    sorted.reserve(lines.size());
+    for (const Line &l : lines)
+        sorted.push_back({{names(l.name), nos(l.no), colors(l.color), sizes(l.size)}, &l});
+    std::sort(sorted.begin(), sorted.end(), [](const Sorted &a, const Sorted &b) {
+        return std::tie(a.key[0], a.key[1], a.key[2], a.key[3]) < std::tie(b.key[0], b.key[1], b.key[2], b.key[3]);
     });
     const QHash<int, QString> notes = orderNotes(request);
     snapshot.finish();
@@ -123,8 +144,9 @@ ReportRows productStock(const ReportRequest &request)
     addGrades(r, QStringLiteral("本期结存"), "NowFQty", "NowSQty", "NowTQty");
     r.addField(QStringLiteral("NowTtl"), QStringLiteral("本期结存小计"), 8, true);
     r.addField(QStringLiteral("ORDERNOTE"), QStringLiteral("订货"), 40);
-    r.reserve(int(lines.size()));
-    for (const Line &l : lines) {
+    r.reserve(int(sorted.size()));
+    for (const Sorted &sortedLine : sorted) {
+        const Line &l = *sortedLine.line;
         // Whole boxes, so that every total adds up to what the rows show.
         double last[3], in[3], out[3], now[3];
         for (int g = 0; g < 3; ++g) {
