@@ -225,13 +225,27 @@ void run(const QSqlDatabase &db, int runs, const QString &about, int product, co
         req.params.productId = product;
         req.staffNo = QStringLiteral("bench");
         req.bounds = ReportCatalogue::boundsOf(entry, req.params);
-        int rows = 0;
-        // This process's CPU time beside the wall time: on PostgreSQL it is the client's own
+        // From " 查  询" to the rows ready, as the window waits for them: the previous run's
+        // rows are let go before the clock starts, as the viewer of the last report is closed
+        // before the next one runs (the clients' own timings leave out freeing their results
+        // too). Beside the wall time this process's CPU time: on PostgreSQL the client's own
         // share (reading, converting, sorting, building the rows), which a loaded machine's
         // wall figures hide.
-        const double cpuBefore = processCpuMs();
-        const double ms = Bench::measure(runs, [&] { rows = dm.Run(entry, req, nullptr)->rowCount(); });
-        const double cpu = (processCpuMs() - cpuBefore) / runs;
+        ReportRows held = dm.Run(entry, req, nullptr); // warm-up
+        QList<double> wall;
+        double cpu = 0;
+        for (int r = 0; r < runs; ++r) {
+            held.reset();
+            const double cpuBefore = processCpuMs();
+            QElapsedTimer t;
+            t.start();
+            held = dm.Run(entry, req, nullptr);
+            wall << t.nsecsElapsed() / 1e6;
+            cpu += (processCpuMs() - cpuBefore) / runs;
+        }
+        const int rows = held->rowCount();
+        held.reset();
+        const double ms = Bench::median(wall);
         QString op = QString::fromUtf8(c.caption);
         if (c.store)
             op += QStringLiteral("（一仓）");
