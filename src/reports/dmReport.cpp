@@ -35,7 +35,8 @@ QSqlDatabase openWorkerConnection(const QSqlDatabase &db, const QString &name)
 // A report builds its rows (tens of MB for a month of sales lines) and frees them when the
 // next run replaces them. glibc hands freed memory above 128 kB back to the system at once
 // and maps every block over 128 kB afresh, so each run faulted in every page again: half
-// the client's time on a 30 000-row stock report. Freed memory is kept for the next run.
+// the client's time on a 30 000-row stock report. Freed memory is kept for the next run
+// (the setting is the process's: the program's other long lists keep theirs too).
 void keepFreedMemoryForReports()
 {
 #ifdef __GLIBC__
