@@ -7,7 +7,8 @@
 // Beside each figure the same statements run by the engine's own client (scripts/bench
 // runs the recorded statements there).
 //
-//   bench_reports [--engine sqlite|postgres|both] [--runs 5]
+//   bench_reports [--engine sqlite|postgres|both] [--runs 5] [--report CAPTION ...]
+// --report (repeatable) measures only the reports whose caption contains the text.
 // PostgreSQL is reached through KB_PG_HOST / KB_PG_PORT / KB_PG_USER (scripts/bench).
 #include "BenchCapture.h"
 #include "BenchCompany.h"
@@ -25,7 +26,9 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <stdexcept>
 
 namespace {
@@ -142,6 +145,13 @@ void load(const QSqlDatabase &db)
     Sql::runScript(db, e == Engine::SQLite ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE"));
 }
 
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 struct Case {
     const char *caption;
     QDate from, to;
@@ -173,7 +183,7 @@ void chart(const QSqlDatabase &db, int runs)
     Bench::report(f);
 }
 
-void run(const QSqlDatabase &db, int runs, const QString &about, int product)
+void run(const QSqlDatabase &db, int runs, const QString &about, int product, const QStringList &only)
 {
     // The last whole month of the data, as a report of the month just closed.
     const QList<Case> cases = {
@@ -200,7 +210,12 @@ void run(const QSqlDatabase &db, int runs, const QString &about, int product)
         {"其它出仓成本表", {2025, 10, 26}, {2025, 11, 25}, 0},
     };
     TdmReport dm;
+    auto chosen = [&](const QString &caption) {
+        return only.isEmpty() || std::any_of(only.cbegin(), only.cend(), [&](const QString &o) { return caption.contains(o); });
+    };
     for (const Case &c : cases) {
+        if (!chosen(QString::fromUtf8(c.caption)))
+            continue;
         const ReportEntry &entry = *ReportCatalogue::find(QString::fromUtf8(c.caption));
         ReportRequest req;
         req.db = db;
@@ -210,19 +225,42 @@ void run(const QSqlDatabase &db, int runs, const QString &about, int product)
         req.params.productId = product;
         req.staffNo = QStringLiteral("bench");
         req.bounds = ReportCatalogue::boundsOf(entry, req.params);
-        int rows = 0;
-        const double ms = Bench::measure(runs, [&] { rows = dm.Run(entry, req, nullptr)->rowCount(); });
+        // From " 查  询" to the rows ready, as the window waits for them: the previous run's
+        // rows are let go before the clock starts, as the viewer of the last report is closed
+        // before the next one runs (the clients' own timings leave out freeing their results
+        // too). Beside the wall time this process's CPU time: on PostgreSQL the client's own
+        // share (reading, converting, sorting, building the rows), which a loaded machine's
+        // wall figures hide.
+        ReportRows held = dm.Run(entry, req, nullptr); // warm-up
+        QList<double> wall;
+        double cpu = 0;
+        for (int r = 0; r < runs; ++r) {
+            held.reset();
+            const double cpuBefore = processCpuMs();
+            QElapsedTimer t;
+            t.start();
+            held = dm.Run(entry, req, nullptr);
+            wall << t.nsecsElapsed() / 1e6;
+            cpu += (processCpuMs() - cpuBefore) / runs;
+        }
+        const int rows = held->rowCount();
+        held.reset();
+        const double ms = Bench::median(wall);
         QString op = QString::fromUtf8(c.caption);
         if (c.store)
             op += QStringLiteral("（一仓）");
         Bench::Figure f = Bench::Figure::on(db, op, ms, c.target);
         f.maxRatio = 1.5;
-        f.note = QStringLiteral("%1 rows; %2 to %3; %4").arg(rows).arg(ReportPeriod::dayText(req.bounds.from.date()),
-                                                               ReportPeriod::dayText(req.bounds.to.date().addDays(-1)), about);
+        f.note = QStringLiteral("%1 rows; %2 to %3; our CPU %4 ms a run; %5")
+                     .arg(rows)
+                     .arg(ReportPeriod::dayText(req.bounds.from.date()), ReportPeriod::dayText(req.bounds.to.date().addDays(-1)))
+                     .arg(cpu, 0, 'f', 1)
+                     .arg(about);
         f.sql = Bench::capture(db, [&] { entry.compute(req); });
         Bench::report(f);
     }
-    chart(db, runs);
+    if (chosen(QStringLiteral("销售金额日报表的图表")))
+        chart(db, runs);
 }
 
 } // namespace
@@ -233,7 +271,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
+    p.addOption({QStringLiteral("report"), QStringLiteral("only the reports whose caption contains this text (repeatable)"),
+                 QStringLiteral("caption")});
     const Bench::Options o = Bench::parseOptions(app, p, 5, QStringLiteral("runs per figure"));
+    const QStringList only = p.values(QStringLiteral("report"));
     try {
         Bench::WorkDir dir;
         for (const bool postgres : {false, true}) {
@@ -243,7 +284,7 @@ int main(int argc, char **argv)
             if (const auto company = Bench::openCompany(postgres, connection)) {
                 std::printf("%s: the prepared company\n", postgres ? "PostgreSQL" : "SQLite");
                 const QList<int> products = Bench::stockedProducts(*company, 1);
-                run(*company, o.runs, Bench::companySizes(*company), products.isEmpty() ? 1 : products.first());
+                run(*company, o.runs, Bench::companySizes(*company), products.isEmpty() ? 1 : products.first(), only);
                 continue;
             }
             QString label;
@@ -251,7 +292,7 @@ int main(int argc, char **argv)
             std::printf("%s\n", qPrintable(label));
             load(db);
             run(db, o.runs, QStringLiteral("%1 products, %2 outbound lines, %3 receipt lines over two years")
-                                .arg(kProducts).arg(kOutLines).arg(kReceiptLines), 7);
+                                .arg(kProducts).arg(kOutLines).arg(kReceiptLines), 7, only);
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_reports: %s\n", e.what());

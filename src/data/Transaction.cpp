@@ -40,6 +40,16 @@ Transaction::Transaction(const QSqlDatabase &db, Kind kind) : m_db(db)
     ++t_open[m_db.connectionName()];
 }
 
+Transaction::Transaction(const QSqlDatabase &db, const QString &beginSql) : m_db(db)
+{
+    if (isOpen(m_db))
+        m_joined = true;
+    else
+        execOrThrow(m_db, beginSql);
+    m_active = true;
+    ++t_open[m_db.connectionName()];
+}
+
 Transaction::~Transaction()
 {
     rollback();

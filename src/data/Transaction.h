@@ -14,6 +14,9 @@ public:
     enum class Kind { Write, Read };
 
     explicit Transaction(const QSqlDatabase &db, Kind kind = Kind::Write);
+    // Begun with the caller's own statement (a read that also sets its isolation level in
+    // the same round trip); joins an open one as above, where the statement is not sent.
+    Transaction(const QSqlDatabase &db, const QString &beginSql);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -14,6 +14,9 @@
 #include <QUuid>
 #include <QWidget>
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -27,6 +30,23 @@ QSqlDatabase openWorkerConnection(const QSqlDatabase &db, const QString &name)
     if (!c.open())
         throw DbError::fromSql(c.lastError(), QStringLiteral("connect"));
     return c;
+}
+
+// A report builds its rows (tens of MB for a month of sales lines) and frees them when the
+// next run replaces them. glibc hands freed memory above 128 kB back to the system at once
+// and maps every block over 128 kB afresh, so each run faulted in every page again: half
+// the client's time on a 30 000-row stock report. Freed memory is kept for the next run
+// (the setting is the process's: the program's other long lists keep theirs too).
+void keepFreedMemoryForReports()
+{
+#ifdef __GLIBC__
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
+        return true;
+    }();
+    Q_UNUSED(once);
+#endif
 }
 
 } // namespace
@@ -62,6 +82,7 @@ ReportRows TdmReport::Run(const ReportEntry &entry, const ReportRequest &request
 {
     m_progressShown = false;
     if (!m_thread) {
+        keepFreedMemoryForReports();
         m_thread = new QThread;
         m_thread->setObjectName(QStringLiteral("report worker"));
         m_inThread = new QObject;

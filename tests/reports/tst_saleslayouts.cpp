@@ -113,12 +113,11 @@ void TestSalesLayouts::kindSummaryPricesFromTheSums()
     QVERIFY(db.open());
     ReportRows rows;
     {
-        QSqlQuery q(db);
-        QVERIFY(q.exec("SELECT '抛光砖', '陶然建材', 'C1', 6, 10, 4, 0, 450, 144, 0, 7"
-                       " UNION ALL SELECT '抛光砖', '散客', 'C2', 6, 3, 2, 0, 180, 90, 0, 0"
-                       " UNION ALL SELECT '仿古砖', '散客', 'C2', 0, 1, 1, 2, 70, 40, 60, 0"));
+        const RowSet grouped = Sql::select(db, "SELECT '抛光砖', '陶然建材', 'C1', 6, 10, 4, 0, 450, 144, 0, 7"
+                                               " UNION ALL SELECT '抛光砖', '散客', 'C2', 6, 3, 2, 0, 180, 90, 0, 0"
+                                               " UNION ALL SELECT '仿古砖', '散客', 'C2', 0, 1, 1, 2, 70, 40, 60, 0");
         const bool bySupplier = layout == QLatin1String("TprnSupInMon2");
-        rows = KindSummary::rows(q, KindSummary::MissingPrice::Zero,
+        rows = KindSummary::rows(grouped, KindSummary::MissingPrice::Zero,
                                  bySupplier ? KindSummary::Order::Party : KindSummary::Order::KindThenParty);
     }
     db.close();

@@ -3,10 +3,10 @@
 #include "Dialect.h"
 #include "ReportColumns.h"
 #include "ReportSnapshot.h"
+#include "SelectRows.h"
 #include "Sql.h"
 #include "Transaction.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 #include <tuple>
 #include <vector>
@@ -60,7 +60,7 @@ ReportRows monthlyProfit(const ReportRequest &request)
         " LEFT JOIN PRODUCT B ON B.ID = A.INVID LEFT JOIN PRODKIND K ON K.ID = B.PRODKINDID")
         .arg(kPurchasePrice);
     ReportSnapshot snapshot(request.db);
-    QSqlQuery q = Sql::exec(request.db, sql, ReportColumns::periodBinds(request));
+    const RowSet set = Sql::select(request.db, sql, ReportColumns::periodBinds(request));
     struct Line {
         QString kind;
         int grade;
@@ -68,9 +68,10 @@ ReportRows monthlyProfit(const ReportRequest &request)
         QVariant sellQty, sellAmt, poQty, inPrice;
     };
     std::vector<Line> lines;
-    while (q.next())
-        lines.push_back({text(q.value(0)), q.value(1).toInt(), text(q.value(2)), text(q.value(3)), nullable(q.value(4)),
-                         nullable(q.value(5)), nullable(q.value(6)), nullable(q.value(7))});
+    lines.reserve(set.rows.size());
+    for (const QVariantList &v : set.rows)
+        lines.push_back({text(v.at(0)), v.at(1).toInt(), text(v.at(2)), text(v.at(3)), nullable(v.at(4)), nullable(v.at(5)),
+                         nullable(v.at(6)), nullable(v.at(7))});
     snapshot.finish();
     std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) {
         return std::tie(a.kind, a.grade, a.no) < std::tie(b.kind, b.grade, b.no);
@@ -149,20 +150,20 @@ ReportRows stockCost(const ReportRequest &request)
         lines.clear();
         // One run of an operator at a time: a second workstation of the same operator waits
         // on the operator's staff row and then replaces the first run's rows whole.
-        Sql::exec(request.db, QStringLiteral("SELECT ID FROM STAFF WHERE NUMCODE = :STFNO") + Dialect::lockReadSuffix(request.db),
-                  {{QStringLiteral(":STFNO"), staffNo}});
+        Sql::select(request.db, QStringLiteral("SELECT ID FROM STAFF WHERE NUMCODE = :STFNO") + Dialect::lockReadSuffix(request.db),
+                    {{QStringLiteral(":STFNO"), staffNo}});
         Sql::run(request.db, QStringLiteral("DELETE FROM PRODCOSTTEMP WHERE STFNO = :STFNO"), {{QStringLiteral(":STFNO"), staffNo}});
         QVariantMap binds = ReportColumns::periodBinds(request);
         binds.insert(QStringLiteral(":STFNO"), staffNo);
         Sql::exec(request.db, insert, binds);
-        QSqlQuery q = Sql::exec(request.db,
-                                QStringLiteral("SELECT NAME, NUMCODE, PRODCLS, LASTQTY, LASTAMT, INQTY, INAMT, OUTQTY, OTHERQTY,"
-                                               " REMAINQTY, REMAINAMT FROM PRODCOSTTEMP WHERE STFNO = :STFNO"),
-                                {{QStringLiteral(":STFNO"), staffNo}});
-        while (q.next())
-            lines.push_back({text(q.value(0)), text(q.value(1)), q.value(2).toInt(), number(q.value(3)), number(q.value(4)),
-                             number(q.value(5)), number(q.value(6)), number(q.value(7)), number(q.value(8)), number(q.value(9)),
-                             number(q.value(10))});
+        const RowSet set = Sql::select(request.db,
+                                       QStringLiteral("SELECT NAME, NUMCODE, PRODCLS, LASTQTY, LASTAMT, INQTY, INAMT, OUTQTY, OTHERQTY,"
+                                                      " REMAINQTY, REMAINAMT FROM PRODCOSTTEMP WHERE STFNO = :STFNO"),
+                                       {{QStringLiteral(":STFNO"), staffNo}});
+        lines.reserve(set.rows.size());
+        for (const QVariantList &v : set.rows)
+            lines.push_back({text(v.at(0)), text(v.at(1)), v.at(2).toInt(), number(v.at(3)), number(v.at(4)), number(v.at(5)),
+                             number(v.at(6)), number(v.at(7)), number(v.at(8)), number(v.at(9)), number(v.at(10))});
     });
     std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) {
         return std::tie(a.name, a.grade, a.no) < std::tie(b.name, b.grade, b.no);
@@ -217,7 +218,7 @@ ReportRows otherOutboundCost(const ReportRequest &request)
         " WHERE A.POQTY <> 0")
         .arg(store, kPurchasePrice);
     ReportSnapshot snapshot(request.db);
-    QSqlQuery q = Sql::exec(request.db, sql, binds);
+    const RowSet set = Sql::select(request.db, sql, binds);
     struct Line {
         QString reason, kind;
         int grade;
@@ -226,9 +227,9 @@ ReportRows otherOutboundCost(const ReportRequest &request)
         QVariant price;
     };
     std::vector<Line> lines;
-    while (q.next())
-        lines.push_back({text(q.value(0)), text(q.value(1)), q.value(2).toInt(), text(q.value(3)), text(q.value(4)),
-                         number(q.value(5)), nullable(q.value(6))});
+    for (const QVariantList &v : set.rows)
+        lines.push_back({text(v.at(0)), text(v.at(1)), v.at(2).toInt(), text(v.at(3)), text(v.at(4)), number(v.at(5)),
+                         nullable(v.at(6))});
     snapshot.finish();
     std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) {
         return std::tie(a.reason, a.kind, a.grade, a.no) < std::tie(b.reason, b.kind, b.grade, b.no);

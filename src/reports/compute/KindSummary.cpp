@@ -1,6 +1,7 @@
 #include "KindSummary.h"
 
 #include "ReportColumns.h"
+#include "TextOrder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,26 +20,41 @@ QVariant piecePrice(double amount, double boxes, double piece2box, MissingPrice 
     return amount / boxes / piece2box;
 }
 
-ReportRows rows(QSqlQuery &q, MissingPrice missing, Order order)
+ReportRows rows(const RowSet &grouped, MissingPrice missing, Order order)
 {
     struct Line {
         QString kind, party, partyNo;
         double p2b, qty[3], amt[3], pack;
+        int key[3]; // places of kind, party number and party name in text order
     };
     std::vector<Line> lines;
-    while (q.next()) {
-        Line l{text(q.value(0)), text(q.value(1)), text(q.value(2)), number(q.value(3)), {}, {}, number(q.value(10))};
+    lines.reserve(grouped.rows.size());
+    TextOrder kinds, parties, partyNos;
+    for (const QVariantList &v : grouped.rows) {
+        Line l{text(v.at(0)), text(v.at(1)), text(v.at(2)), number(v.at(3)), {}, {}, number(v.at(10)), {}};
         for (int g = 0; g < 3; ++g) {
-            l.qty[g] = number(q.value(4 + g));
-            l.amt[g] = number(q.value(7 + g));
+            l.qty[g] = number(v.at(4 + g));
+            l.amt[g] = number(v.at(7 + g));
         }
-        lines.push_back(l);
+        kinds.add(l.kind);
+        parties.add(l.party);
+        partyNos.add(l.partyNo);
+        lines.push_back(std::move(l));
     }
     // Sorted here rather than by the engines, whose text orders differ.
-    std::sort(lines.begin(), lines.end(), [order](const Line &a, const Line &b) {
+    kinds.rank();
+    parties.rank();
+    partyNos.rank();
+    for (Line &l : lines)
+        l.key[0] = kinds(l.kind), l.key[1] = partyNos(l.partyNo), l.key[2] = parties(l.party);
+    std::vector<const Line *> sorted;
+    sorted.reserve(lines.size());
+    for (const Line &l : lines)
+        sorted.push_back(&l);
+    std::sort(sorted.begin(), sorted.end(), [order](const Line *a, const Line *b) {
         if (order == Order::Party)
-            return std::tie(a.partyNo, a.party, a.kind, a.p2b) < std::tie(b.partyNo, b.party, b.kind, b.p2b);
-        return std::tie(a.kind, a.partyNo, a.party, a.p2b) < std::tie(b.kind, b.partyNo, b.party, b.p2b);
+            return std::tie(a->key[1], a->key[2], a->key[0], a->p2b) < std::tie(b->key[1], b->key[2], b->key[0], b->p2b);
+        return std::tie(a->key[0], a->key[1], a->key[2], a->p2b) < std::tie(b->key[0], b->key[1], b->key[2], b->p2b);
     });
 
     auto rows = std::make_shared<RowList>();
@@ -68,18 +84,21 @@ ReportRows rows(QSqlQuery &q, MissingPrice missing, Order order)
     const char *pieceNames[8] = {"FirstPcs", "SecondPcs", "ThirdPcs", "ProdPcs", "FirstPcsAmt", "SecondPcsAmt", "ThirdPcsAmt", "ProdPcsAmt"};
     for (const char *n : pieceNames)
         r.addField(QLatin1String(n), QStringLiteral("片数"), 8, true).visible = false;
-    r.reserve(int(lines.size()));
-    for (const Line &l : lines) {
+    r.reserve(int(sorted.size()));
+    for (const Line *line : sorted) {
+        const Line &l = *line;
         const double prodQty = ReportColumns::wholeSum(l.qty[0], l.qty[1], l.qty[2]);
         const double sellAmt = l.amt[0] + l.amt[1] + l.amt[2];
-        QVariantList v{l.kind, l.party, l.partyNo, l.p2b};
-        for (int g = 0; g < 3; ++g)
-            v << l.qty[g] << piecePrice(l.amt[g], l.qty[g], l.p2b, missing) << l.amt[g];
-        v << prodQty << piecePrice(sellAmt, prodQty, l.p2b, missing) << sellAmt << l.pack << sellAmt + l.pack;
         const double p2b = std::round(l.p2b) == 0 ? 0.0 : l.p2b;
-        v << l.qty[0] * p2b << l.qty[1] * p2b << l.qty[2] * p2b << prodQty * p2b;
-        v << (p2b ? l.amt[0] : 0.0) << (p2b ? l.amt[1] : 0.0) << (p2b ? l.amt[2] : 0.0) << (p2b ? sellAmt : 0.0);
-        r.addRow(std::move(v));
+        auto price = [&](double amount, double boxes) { return piecePrice(amount, boxes, l.p2b, missing); };
+        // One list made at its size: appending value by value cost more than the rest of the row.
+        r.addRow({l.kind, l.party, l.partyNo, l.p2b,
+                  l.qty[0], price(l.amt[0], l.qty[0]), l.amt[0],
+                  l.qty[1], price(l.amt[1], l.qty[1]), l.amt[1],
+                  l.qty[2], price(l.amt[2], l.qty[2]), l.amt[2],
+                  prodQty, price(sellAmt, prodQty), sellAmt, l.pack, sellAmt + l.pack,
+                  l.qty[0] * p2b, l.qty[1] * p2b, l.qty[2] * p2b, prodQty * p2b,
+                  p2b ? l.amt[0] : 0.0, p2b ? l.amt[1] : 0.0, p2b ? l.amt[2] : 0.0, p2b ? sellAmt : 0.0});
     }
     return rows;
 }

@@ -2,7 +2,7 @@
 
 #include "ReportCatalogue.h"
 
-#include <QSqlQuery>
+#include "SelectRows.h"
 
 // Rows of boxes, amounts and average prices per piece by grade for a product kind and a
 // party (customer or supplier): the customer sales summary and both supplier summaries.
@@ -19,7 +19,7 @@ enum class Order { KindThenParty, Party };
 // quantities as whole boxes), FirstPrice.. ProdPrice (amount ÷ boxes ÷ PIECE2BOX), SELLAMT
 // and SellTtlAmt = SELLAMT + PACKAMT; hidden, the pieces (FirstPcs.. ProdPcs) and their
 // amounts (FirstPcsAmt.. ProdPcsAmt) that the totals' prices per piece are computed from.
-ReportRows rows(QSqlQuery &query, MissingPrice missing, Order order);
+ReportRows rows(const RowSet &grouped, MissingPrice missing, Order order);
 
 // The price per piece of an amount over whole boxes; null (Empty) or 0 (Zero) when the
 // boxes or the pieces per box round to 0. Totals lines use it on their sums.

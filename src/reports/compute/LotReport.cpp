@@ -3,11 +3,10 @@
 #include "Dialect.h"
 #include "LotStock.h"
 #include "ReportSnapshot.h"
+#include "SelectRows.h"
 #include "SharedLists.h"
-#include "Sql.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -74,9 +73,9 @@ RowList rows(const QSqlDatabase &server, const QDateTime &asOf, double remnantBo
     QHash<int, QString> stores;
     // The lot of a row read, made when first met. NULL colours, sizes and warehouses are
     // the empty lot and warehouse 0, as the stock on hand keeps them.
-    auto lineOf = [&lines](const QSqlQuery &q, int prodCol, int storeCol, int grade, int colorCol, int sizeCol) -> Line & {
-        const int prod = q.value(prodCol).toInt(), store = q.value(storeCol).toInt();
-        const QString color = q.value(colorCol).toString().trimmed(), size = q.value(sizeCol).toString().trimmed();
+    auto lineOf = [&lines](const QVariantList &v, int prodCol, int storeCol, int grade, int colorCol, int sizeCol) -> Line & {
+        const int prod = v.at(prodCol).toInt(), store = v.at(storeCol).toInt();
+        const QString color = v.at(colorCol).toString().trimmed(), size = v.at(sizeCol).toString().trimmed();
         const QString k = key(prod, store, grade, color, size);
         auto it = lines.find(k);
         if (it == lines.end())
@@ -85,49 +84,44 @@ RowList rows(const QSqlDatabase &server, const QDateTime &asOf, double remnantBo
     };
     ReportSnapshot snapshot(server);
     {
-        QSqlQuery q = Sql::exec(server, kOnHand);
-        while (q.next()) {
+        for (const QVariantList &v : Sql::select(server, kOnHand).rows) {
             for (int g = 0; g < 3; ++g) {
-                const double qty = q.value(4 + g).toDouble();
+                const double qty = v.at(4 + g).toDouble();
                 if (std::abs(qty) < 1e-6)
                     continue;
-                Line &l = lineOf(q, 0, 1, 10 * (g + 1), 2, 3);
+                Line &l = lineOf(v, 0, 1, 10 * (g + 1), 2, 3);
                 l.actual += qty;
                 l.sellable += qty;
             }
         }
     }
     {
-        QSqlQuery q = Sql::exec(server, kPendingSales);
-        while (q.next())
-            lineOf(q, 0, 1, q.value(2).toInt(), 3, 4).sellable -= q.value(5).toDouble();
+        for (const QVariantList &v : Sql::select(server, kPendingSales).rows)
+            lineOf(v, 0, 1, v.at(2).toInt(), 3, 4).sellable -= v.at(5).toDouble();
     }
     {
         // Receipts share their dates: each text is parsed once. Only lots already met
         // need one; a lot received and since sold out is not shown.
         QHash<QString, QDateTime> dates;
-        QSqlQuery q = Sql::exec(server, kFirstReceipts);
-        while (q.next()) {
-            const QString k = key(q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString().trimmed(),
-                                  q.value(4).toString().trimmed());
+        for (const QVariantList &v : Sql::select(server, kFirstReceipts).rows) {
+            const QString k = key(v.at(0).toInt(), v.at(1).toInt(), v.at(2).toInt(), v.at(3).toString().trimmed(),
+                                  v.at(4).toString().trimmed());
             auto line = lines.find(k);
-            if (line == lines.end() || q.value(5).isNull())
+            if (line == lines.end() || v.at(5).isNull())
                 continue;
-            const QString text = q.value(5).toString();
+            const QString text = v.at(5).toString();
             auto it = dates.find(text);
             if (it == dates.end())
-                it = dates.insert(text, Dialect::readDate(q.value(5)));
+                it = dates.insert(text, Dialect::readDate(v.at(5)));
             if (!line->firstIn.isValid() || *it < line->firstIn)
                 line->firstIn = *it;
         }
     }
     {
-        QSqlQuery q = Sql::exec(server, QStringLiteral("SELECT ID, NUMCODE, NAME FROM PRODUCT"));
-        while (q.next())
-            products.insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
-        QSqlQuery s = Sql::exec(server, QStringLiteral("SELECT ID, NAME FROM STORE"));
-        while (s.next())
-            stores.insert(s.value(0).toInt(), s.value(1).toString().trimmed());
+        for (const QVariantList &v : Sql::select(server, QStringLiteral("SELECT ID, NUMCODE, NAME FROM PRODUCT")).rows)
+            products.insert(v.at(0).toInt(), {v.at(1).toString().trimmed(), v.at(2).toString().trimmed()});
+        for (const QVariantList &v : Sql::select(server, QStringLiteral("SELECT ID, NAME FROM STORE")).rows)
+            stores.insert(v.at(0).toInt(), v.at(1).toString().trimmed());
     }
     snapshot.finish();
 

@@ -3,9 +3,8 @@
 #include "Dialect.h"
 #include "ReportColumns.h"
 #include "ReportSnapshot.h"
-#include "Sql.h"
+#include "SelectRows.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 #include <tuple>
 #include <vector>
@@ -35,7 +34,7 @@ ReportRows cashierRemittance(const ReportRequest &request)
         + part.arg(QStringLiteral("1"), QStringLiteral("A.ORDERATM"), QStringLiteral("BILLORDERP"), QStringLiteral("A.BILLSTATE <> 50"));
 
     ReportSnapshot snapshot(request.db);
-    QSqlQuery q = Sql::exec(request.db, sql, binds);
+    const RowSet set = Sql::select(request.db, sql, binds);
     struct Line {
         int kind;
         QString cashier;
@@ -46,10 +45,9 @@ ReportRows cashierRemittance(const ReportRequest &request)
         int state;
     };
     std::vector<Line> lines;
-    while (q.next())
-        lines.push_back({q.value(0).toInt(), ReportColumns::text(q.value(1)), Dialect::readDate(q.value(2)),
-                         ReportColumns::text(q.value(3)), ReportColumns::number(q.value(4)), ReportColumns::text(q.value(5)),
-                         q.value(6).toInt()});
+    for (const QVariantList &v : set.rows)
+        lines.push_back({v.at(0).toInt(), ReportColumns::text(v.at(1)), Dialect::readDate(v.at(2)), ReportColumns::text(v.at(3)),
+                         ReportColumns::number(v.at(4)), ReportColumns::text(v.at(5)), v.at(6).toInt()});
     snapshot.finish();
     std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) {
         return std::tie(a.kind, a.billNo) < std::tie(b.kind, b.billNo);

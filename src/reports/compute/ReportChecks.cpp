@@ -1,7 +1,7 @@
 #include "ReportChecks.h"
 
 #include "Dialect.h"
-#include "Sql.h"
+#include "SelectRows.h"
 
 #include <algorithm>
 
@@ -31,14 +31,14 @@ Refusal check(const ReportEntry &entry, const LoginContext &login, const ParamSt
 
 QStringList unenteredSales(const QSqlDatabase &db, const ReportBounds &bounds)
 {
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT BILLNO FROM BILLSELLP WHERE BILLSTATE = 30 AND INACNTER IS NULL"
-                                           " AND BILLDATE >= :DFROM AND BILLDATE < :DTO ORDER BY BILLNO"),
-                            {{QStringLiteral(":DFROM"), Dialect::bindDate(bounds.from)},
-                             {QStringLiteral(":DTO"), Dialect::bindDate(bounds.to)}});
+    const RowSet set = Sql::select(db,
+                                   QStringLiteral("SELECT BILLNO FROM BILLSELLP WHERE BILLSTATE = 30 AND INACNTER IS NULL"
+                                                  " AND BILLDATE >= :DFROM AND BILLDATE < :DTO ORDER BY BILLNO"),
+                                   {{QStringLiteral(":DFROM"), Dialect::bindDate(bounds.from)},
+                                    {QStringLiteral(":DTO"), Dialect::bindDate(bounds.to)}});
     QStringList out;
-    while (q.next())
-        out << q.value(0).toString().trimmed();
+    for (const QVariantList &v : set.rows)
+        out << v.at(0).toString().trimmed();
     return out;
 }
 

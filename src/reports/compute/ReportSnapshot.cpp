@@ -1,11 +1,6 @@
 #include "ReportSnapshot.h"
 
 #include "Dialect.h"
-#include "DbError.h"
-#include "Sql.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -17,16 +12,13 @@ std::function<void(const QSqlDatabase &)> &probe()
 
 } // namespace
 
-ReportSnapshot::ReportSnapshot(const QSqlDatabase &db)
-    : m_tx(std::make_unique<Transaction>(db, Transaction::Kind::Read)), m_db(db)
+ReportSnapshot::ReportSnapshot(const QSqlDatabase &db) : m_db(db)
 {
-    if (!Dialect::isSqlite(db)) {
-        // Sent unprepared: PostgreSQL prepares no SET.
-        const QString sql = QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            throw DbError::fromSql(q.lastError(), sql);
-    }
+    // PostgreSQL: the isolation level comes with the BEGIN, one round trip for both.
+    if (Dialect::isSqlite(db))
+        m_tx = std::make_unique<Transaction>(db, Transaction::Kind::Read);
+    else
+        m_tx = std::make_unique<Transaction>(db, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
 }
 
 void ReportSnapshot::finish()

@@ -4,9 +4,9 @@
 #include "KindSummary.h"
 #include "ReportColumns.h"
 #include "ReportSnapshot.h"
-#include "Sql.h"
+#include "SelectRows.h"
+#include "TextOrder.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -34,16 +34,17 @@ struct RankLine {
     double total() const { return qty[0] + qty[1] + qty[2]; }
 };
 
-std::vector<RankLine> readRanking(QSqlQuery &q)
+std::vector<RankLine> readRanking(const RowSet &set)
 {
     std::vector<RankLine> lines;
-    while (q.next()) {
-        RankLine l{text(q.value(0)), text(q.value(1)), text(q.value(2)), text(q.value(3)), {}, {}};
+    lines.reserve(set.rows.size());
+    for (const QVariantList &v : set.rows) {
+        RankLine l{text(v.at(0)), text(v.at(1)), text(v.at(2)), text(v.at(3)), {}, {}};
         for (int g = 0; g < 3; ++g) {
-            l.qty[g] = number(q.value(4 + g));
-            l.amt[g] = number(q.value(7 + g));
+            l.qty[g] = number(v.at(4 + g));
+            l.amt[g] = number(v.at(7 + g));
         }
-        lines.push_back(l);
+        lines.push_back(std::move(l));
     }
     return lines;
 }
@@ -60,13 +61,14 @@ void addRankFields(RowList &r)
     r.addField(QStringLiteral("ProdAmt"), QStringLiteral("合计金额"), 12, true, TagSum, kMoney);
 }
 
-QVariantList rankValues(const RankLine &l)
+// The row of a ranking line: its first three or all four keys, then the grade columns,
+// as one list made at its size (appending value by value cost more than the rest).
+QVariantList rankValues(const RankLine &l, int keys)
 {
-    QVariantList v;
-    for (int g = 0; g < 3; ++g)
-        v << l.qty[g] << l.amt[g];
-    v << ReportColumns::wholeSum(l.qty[0], l.qty[1], l.qty[2]) << l.amt[0] + l.amt[1] + l.amt[2];
-    return v;
+    const double total = ReportColumns::wholeSum(l.qty[0], l.qty[1], l.qty[2]), amount = l.amt[0] + l.amt[1] + l.amt[2];
+    if (keys == 3)
+        return {l.key1, l.key2, l.key3, l.qty[0], l.amt[0], l.qty[1], l.amt[1], l.qty[2], l.amt[2], total, amount};
+    return {l.key1, l.key2, l.key3, l.key4, l.qty[0], l.amt[0], l.qty[1], l.amt[1], l.qty[2], l.amt[2], total, amount};
 }
 
 } // namespace
@@ -74,23 +76,22 @@ QVariantList rankValues(const RankLine &l)
 ReportRows customerSalesDay(const ReportRequest &request)
 {
     ReportSnapshot snapshot(request.db);
-    QSqlQuery q = Sql::exec(request.db,
-                            QStringLiteral("SELECT K.NAME, SUBSTR(M.NAME, 1, 2), T.NAME, %1 0"
-                                           " FROM BILLSELLP P JOIN BILLSELLC C ON C.BILLNO = P.BILLNO"
-                                           " JOIN PRODUCT M ON M.ID = C.INVID LEFT JOIN PRODKIND K ON K.ID = M.PRODKINDID"
-                                           " LEFT JOIN CUSTOMER T ON T.ID = P.CUSID"
-                                           " WHERE P.BILLSTATE >= 10 AND %2"
-                                           " GROUP BY K.NAME, SUBSTR(M.NAME, 1, 2), T.NAME")
-                                .arg(gradeSums(QStringLiteral("C.PRODCLS"), QStringLiteral("C.QTY"), QStringLiteral("Q")), kInPeriod),
-                            periodBinds(request));
+    const RowSet set = Sql::select(request.db,
+                                   QStringLiteral("SELECT K.NAME, SUBSTR(M.NAME, 1, 2), T.NAME, %1 0"
+                                                  " FROM BILLSELLP P JOIN BILLSELLC C ON C.BILLNO = P.BILLNO"
+                                                  " JOIN PRODUCT M ON M.ID = C.INVID LEFT JOIN PRODKIND K ON K.ID = M.PRODKINDID"
+                                                  " LEFT JOIN CUSTOMER T ON T.ID = P.CUSID"
+                                                  " WHERE P.BILLSTATE >= 10 AND %2"
+                                                  " GROUP BY K.NAME, SUBSTR(M.NAME, 1, 2), T.NAME")
+                                       .arg(gradeSums(QStringLiteral("C.PRODCLS"), QStringLiteral("C.QTY"), QStringLiteral("Q")), kInPeriod),
+                                   periodBinds(request));
     struct Line {
         QString kind, brand, customer;
         double qty[3];
     };
     std::vector<Line> lines;
-    while (q.next())
-        lines.push_back({text(q.value(0)), text(q.value(1)), text(q.value(2)),
-                         {number(q.value(3)), number(q.value(4)), number(q.value(5))}});
+    for (const QVariantList &v : set.rows)
+        lines.push_back({text(v.at(0)), text(v.at(1)), text(v.at(2)), {number(v.at(3)), number(v.at(4)), number(v.at(5))}});
     snapshot.finish();
     std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) {
         return std::tie(a.kind, a.brand, a.customer) < std::tie(b.kind, b.brand, b.customer);
@@ -134,17 +135,18 @@ ReportRows customerAccounts(const ReportRequest &request)
         .arg(QStringLiteral("SUM(CASE WHEN C.PRODCLS = 10 THEN C.QTY ELSE 0 END), SUM(CASE WHEN C.PRODCLS = 20 THEN C.QTY ELSE 0 END),"
                             " SUM(CASE WHEN C.PRODCLS = 30 THEN C.QTY ELSE 0 END),"),
              kInPeriod);
-    QSqlQuery q = Sql::exec(request.db, sql, periodBinds(request));
+    const RowSet set = Sql::select(request.db, sql, periodBinds(request));
     struct Line {
         QString no, name;
         double v[8];
     };
     std::vector<Line> lines;
-    while (q.next()) {
-        Line l{text(q.value(1)), text(q.value(2)), {}};
+    lines.reserve(set.rows.size());
+    for (const QVariantList &row : set.rows) {
+        Line l{text(row.at(1)), text(row.at(2)), {}};
         for (int i = 0; i < 8; ++i)
-            l.v[i] = number(q.value(3 + i));
-        lines.push_back(l);
+            l.v[i] = number(row.at(3 + i));
+        lines.push_back(std::move(l));
     }
     snapshot.finish();
     std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return std::tie(a.no, a.name) < std::tie(b.no, b.name); });
@@ -174,7 +176,7 @@ ReportRows customerAccounts(const ReportRequest &request)
 ReportRows customerSalesSummary(const ReportRequest &request)
 {
     ReportSnapshot snapshot(request.db);
-    QSqlQuery q = Sql::exec(
+    const RowSet set = Sql::select(
         request.db,
         QStringLiteral("SELECT K.NAME, T.NAME, T.NUMCODE, K.PIECE2BOX, %1 %2"
                        " SUM(CASE WHEN COALESCE(P.PACKAMT, 0) <> 0 THEN C.QTY * COALESCE(C.PACKFEE, 0) ELSE 0 END)"
@@ -187,7 +189,7 @@ ReportRows customerSalesSummary(const ReportRequest &request)
                  gradeSums(QStringLiteral("C.PRODCLS"), QStringLiteral("C.QTY * C.PRICE * COALESCE(P.DISCONT, 1)"), QStringLiteral("A")),
                  kInPeriod),
         periodBinds(request));
-    ReportRows rows = KindSummary::rows(q, KindSummary::MissingPrice::Empty, KindSummary::Order::KindThenParty);
+    ReportRows rows = KindSummary::rows(set, KindSummary::MissingPrice::Empty, KindSummary::Order::KindThenParty);
     snapshot.finish();
     rows->field(QStringLiteral("CUSNM")).label = QStringLiteral("客户名称");
     return rows;
@@ -196,7 +198,7 @@ ReportRows customerSalesSummary(const ReportRequest &request)
 ReportRows productRanking(const ReportRequest &request)
 {
     ReportSnapshot snapshot(request.db);
-    QSqlQuery q = Sql::exec(
+    const RowSet set = Sql::select(
         request.db,
         QStringLiteral("SELECT K.NAME, M.NUMCODE, M.NAME, '', %1 %2 0"
                        " FROM BILLSELLP P JOIN BILLSELLC C ON C.BILLNO = P.BILLNO"
@@ -207,7 +209,7 @@ ReportRows productRanking(const ReportRequest &request)
                  gradeSums(QStringLiteral("C.PRODCLS"), QStringLiteral("C.QTY * C.PRICE * COALESCE(P.DISCONT, 1)"), QStringLiteral("A")),
                  kEntered, kInPeriod),
         periodBinds(request));
-    std::vector<RankLine> lines = readRanking(q);
+    std::vector<RankLine> lines = readRanking(set);
     snapshot.finish();
     // The ranking: within a kind, the most boxes first.
     std::sort(lines.begin(), lines.end(), [](const RankLine &a, const RankLine &b) {
@@ -224,14 +226,14 @@ ReportRows productRanking(const ReportRequest &request)
     r.addField(QStringLiteral("INVNM"), QStringLiteral("名称"), 20);
     addRankFields(r);
     for (const RankLine &l : lines)
-        r.addRow(QVariantList{l.key1, l.key2, l.key3} + rankValues(l));
+        r.addRow(rankValues(l, 3));
     return rows;
 }
 
 ReportRows productRankingByCustomer(const ReportRequest &request)
 {
     ReportSnapshot snapshot(request.db);
-    QSqlQuery q = Sql::exec(
+    const RowSet set = Sql::select(
         request.db,
         QStringLiteral("SELECT T.NUMCODE, T.NAME, M.NUMCODE, M.NAME, %1 %2 0"
                        " FROM BILLSELLP P JOIN BILLSELLC C ON C.BILLNO = P.BILLNO"
@@ -241,10 +243,28 @@ ReportRows productRankingByCustomer(const ReportRequest &request)
             .arg(gradeSums(QStringLiteral("C.PRODCLS"), QStringLiteral("C.QTY"), QStringLiteral("Q")),
                  gradeSums(QStringLiteral("C.PRODCLS"), QStringLiteral("C.QTY * C.PRICE"), QStringLiteral("A")), kInPeriod),
         periodBinds(request));
-    std::vector<RankLine> lines = readRanking(q);
+    const std::vector<RankLine> lines = readRanking(set);
     snapshot.finish();
-    std::sort(lines.begin(), lines.end(), [](const RankLine &a, const RankLine &b) {
-        return std::tie(a.key1, a.key2, a.key3, a.key4) < std::tie(b.key1, b.key2, b.key3, b.key4);
+    // A month's customers times products: sorted by the texts' places, not the texts.
+    TextOrder keys[4];
+    for (const RankLine &l : lines) {
+        keys[0].add(l.key1);
+        keys[1].add(l.key2);
+        keys[2].add(l.key3);
+        keys[3].add(l.key4);
+    }
+    for (TextOrder &k : keys)
+        k.rank();
+    struct Sorted {
+        int key[4];
+        const RankLine *line;
+    };
+    std::vector<Sorted> sorted;
+    sorted.reserve(lines.size());
+    for (const RankLine &l : lines)
+        sorted.push_back({{keys[0](l.key1), keys[1](l.key2), keys[2](l.key3), keys[3](l.key4)}, &l});
+    std::sort(sorted.begin(), sorted.end(), [](const Sorted &a, const Sorted &b) {
+        return std::tie(a.key[0], a.key[1], a.key[2], a.key[3]) < std::tie(b.key[0], b.key[1], b.key[2], b.key[3]);
     });
     auto rows = std::make_shared<RowList>();
     RowList &r = *rows;
@@ -253,8 +273,9 @@ ReportRows productRankingByCustomer(const ReportRequest &request)
     r.addField(QStringLiteral("INVNO"), QStringLiteral("编码"), 10);
     r.addField(QStringLiteral("INVNM"), QStringLiteral("名称"), 20);
     addRankFields(r);
-    for (const RankLine &l : lines)
-        r.addRow(QVariantList{l.key1, l.key2, l.key3, l.key4} + rankValues(l));
+    r.reserve(int(sorted.size()));
+    for (const Sorted &l : sorted)
+        r.addRow(rankValues(*l.line, 4));
     return rows;
 }
 
@@ -263,18 +284,18 @@ ReportRows salesAmountDaily(const ReportRequest &request)
     ReportSnapshot snapshot(request.db);
     // The day comes from the dialect's one day expression, so both engines cut days alike.
     const QString day = Dialect::dayTextExpr(request.db, QStringLiteral("P.BILLDATE"));
-    QSqlQuery q = Sql::exec(request.db,
-                            QStringLiteral("SELECT %1, SUM(COALESCE(P.SELLAMT, 0)), COUNT(*) FROM BILLSELLP P"
-                                           " WHERE P.BILLSTATE = 30 AND %2 AND %3 GROUP BY %1 ORDER BY 1")
-                                .arg(day, kEntered, kInPeriod),
-                            periodBinds(request));
+    const RowSet set = Sql::select(request.db,
+                                   QStringLiteral("SELECT %1, SUM(COALESCE(P.SELLAMT, 0)), COUNT(*) FROM BILLSELLP P"
+                                                  " WHERE P.BILLSTATE = 30 AND %2 AND %3 GROUP BY %1 ORDER BY 1")
+                                       .arg(day, kEntered, kInPeriod),
+                                   periodBinds(request));
     auto rows = std::make_shared<RowList>();
     RowList &r = *rows;
     r.addField(QStringLiteral("BILLDATE"), QStringLiteral("日期"), 12);
     r.addField(QStringLiteral("SELLAMT"), QStringLiteral("销售金额"), 14, true, TagSum, QStringLiteral("0.00"));
     r.addField(QStringLiteral("TOTAL"), QStringLiteral("销售单数"), 8, true);
-    while (q.next())
-        r.addRow({text(q.value(0)).replace(u'-', u'/'), number(q.value(1)), q.value(2).toInt()});
+    for (const QVariantList &v : set.rows)
+        r.addRow({text(v.at(0)).replace(u'-', u'/'), number(v.at(1)), v.at(2).toInt()});
     snapshot.finish();
     return rows;
 }

@@ -2,10 +2,9 @@
 
 #include "Dialect.h"
 #include "ReportSnapshot.h"
-#include "Sql.h"
+#include "SelectRows.h"
 #include "StockMoves.h"
 
-#include <QSqlQuery>
 
 namespace StockLedger {
 
@@ -45,20 +44,21 @@ ReportRows compute(const ReportRequest &request)
     ReportSnapshot snapshot(request.db);
     double balance[3] = {0, 0, 0};
     {
-        QSqlQuery q = Sql::exec(request.db,
-                                QStringLiteral("SELECT M.KIND, M.PRODCLS, SUM(M.QTY) FROM (%1) M GROUP BY M.KIND, M.PRODCLS")
-                                    .arg(movesSql(QStringLiteral(" AND P.BILLDATE < :DFROM"))),
-                                {{QStringLiteral(":INVID"), invId}, {QStringLiteral(":DFROM"), from}});
-        while (q.next()) {
-            const int g = gradeIndex(q.value(1).toInt());
+        const RowSet set = Sql::select(request.db,
+                                       QStringLiteral("SELECT M.KIND, M.PRODCLS, SUM(M.QTY) FROM (%1) M GROUP BY M.KIND, M.PRODCLS")
+                                           .arg(movesSql(QStringLiteral(" AND P.BILLDATE < :DFROM"))),
+                                       {{QStringLiteral(":INVID"), invId}, {QStringLiteral(":DFROM"), from}});
+        for (const QVariantList &v : set.rows) {
+            const int g = gradeIndex(v.at(1).toInt());
             if (g >= 0)
-                balance[g] += (q.value(0).toInt() == 1 ? 1 : -1) * q.value(2).toDouble();
+                balance[g] += (v.at(0).toInt() == 1 ? 1 : -1) * v.at(2).toDouble();
         }
     }
-    QSqlQuery q = Sql::exec(request.db,
-                            movesSql(QStringLiteral(" AND P.BILLDATE >= :DFROM AND P.BILLDATE < :DTO"))
-                                + QStringLiteral(" ORDER BY 1, 2, 3, 4"),
-                            {{QStringLiteral(":INVID"), invId}, {QStringLiteral(":DFROM"), from}, {QStringLiteral(":DTO"), to}});
+    const RowSet moves = Sql::select(request.db,
+                                     movesSql(QStringLiteral(" AND P.BILLDATE >= :DFROM AND P.BILLDATE < :DTO"))
+                                         + QStringLiteral(" ORDER BY 1, 2, 3, 4"),
+                                     {{QStringLiteral(":INVID"), invId}, {QStringLiteral(":DFROM"), from}, {QStringLiteral(":DTO"), to}});
+    snapshot.finish();
 
     auto rows = std::make_shared<RowList>();
     RowList &r = *rows;
@@ -94,19 +94,18 @@ ReportRows compute(const ReportRequest &request)
     };
     const double zero[3] = {0, 0, 0};
     add(QString(), QString(), QString(), QStringLiteral("上期余额"), zero, zero, QString());
-    while (q.next()) {
+    for (const QVariantList &v : moves.rows) {
         double in[3] = {0, 0, 0}, out[3] = {0, 0, 0};
-        const int g = gradeIndex(q.value(6).toInt());
-        const double qty = q.value(7).toDouble();
-        const bool isIn = q.value(1).toInt() == 1;
+        const int g = gradeIndex(v.at(6).toInt());
+        const double qty = v.at(7).toDouble();
+        const bool isIn = v.at(1).toInt() == 1;
         if (g >= 0) {
             (isIn ? in : out)[g] = qty;
             balance[g] += isIn ? qty : -qty;
         }
-        add(Dialect::readDate(q.value(0)).toString(QStringLiteral("yyyy-MM-dd HH:mm")), StockMoves::text(q.value(2)),
-            StockMoves::text(q.value(4)), StockMoves::text(q.value(5)), in, out, StockMoves::text(q.value(8)));
+        add(Dialect::readDate(v.at(0)).toString(QStringLiteral("yyyy-MM-dd HH:mm")), StockMoves::text(v.at(2)),
+            StockMoves::text(v.at(4)), StockMoves::text(v.at(5)), in, out, StockMoves::text(v.at(8)));
     }
-    snapshot.finish();
     return rows;
 }
 

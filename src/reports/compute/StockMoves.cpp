@@ -3,7 +3,6 @@
 #include "Dialect.h"
 #include "StockReports.h"
 
-#include <QSqlQuery>
 #include <cmath>
 
 namespace StockMoves {
@@ -112,17 +111,17 @@ Figures &Figures::operator+=(const Figures &o)
     return *this;
 }
 
-Figures read(const QSqlQuery &q, int first)
+Figures read(const QVariantList &row, int first)
 {
     Figures f;
     for (int g = 0; g < 3; ++g) {
-        f.last[g] = q.value(first + g).toDouble();
-        f.in[g] = q.value(first + 3 + g).toDouble();
-        f.out[g] = q.value(first + 6 + g).toDouble();
+        f.last[g] = row.at(first + g).toDouble();
+        f.in[g] = row.at(first + 3 + g).toDouble();
+        f.out[g] = row.at(first + 6 + g).toDouble();
     }
-    f.fourth = q.value(first + 9).toDouble();
+    f.fourth = row.at(first + 9).toDouble();
     for (int r = 0; r < 4; ++r)
-        f.reasons[r] = q.value(first + 10 + r).toDouble();
+        f.reasons[r] = row.at(first + 10 + r).toDouble();
     return f;
 }
 

@@ -31,7 +31,7 @@ struct Figures {
     bool allZero() const;
     Figures &operator+=(const Figures &o);
 };
-Figures read(const class QSqlQuery &q, int first);
+Figures read(const QVariantList &row, int first);
 
 // A text column as the engines return it: CHAR columns come padded from PostgreSQL.
 QString text(const QVariant &v);

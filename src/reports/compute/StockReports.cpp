@@ -2,11 +2,11 @@
 
 #include "Dialect.h"
 #include "ReportSnapshot.h"
-#include "Sql.h"
+#include "SelectRows.h"
 #include "StockMoves.h"
+#include "TextOrder.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -35,18 +35,18 @@ QHash<int, QString> orderNotes(const ReportRequest &request)
 {
     const QDate to = request.params.to.date();
     const ReportBounds window = ReportPeriod::days(to.addDays(-5), to);
-    QSqlQuery q = Sql::exec(request.db,
-                            QStringLiteral("SELECT C.INVID, T.NAME, C.PRODCLS, C.COLORNO, C.SIZENO, SUM(C.QTY)"
-                                           " FROM BILLORDERP P JOIN BILLORDERC C ON C.BILLNO = P.BILLNO"
-                                           " JOIN CUSTOMER T ON T.ID = P.CUSID"
-                                           " WHERE P.BILLDATE >= :NFROM AND P.BILLDATE < :NTO"
-                                           " GROUP BY C.INVID, T.NAME, C.PRODCLS, C.COLORNO, C.SIZENO"),
-                            {{QStringLiteral(":NFROM"), Dialect::bindDate(window.from)},
-                             {QStringLiteral(":NTO"), Dialect::bindDate(window.to)}});
+    const RowSet set = Sql::select(request.db,
+                                   QStringLiteral("SELECT C.INVID, T.NAME, C.PRODCLS, C.COLORNO, C.SIZENO, SUM(C.QTY)"
+                                                  " FROM BILLORDERP P JOIN BILLORDERC C ON C.BILLNO = P.BILLNO"
+                                                  " JOIN CUSTOMER T ON T.ID = P.CUSID"
+                                                  " WHERE P.BILLDATE >= :NFROM AND P.BILLDATE < :NTO"
+                                                  " GROUP BY C.INVID, T.NAME, C.PRODCLS, C.COLORNO, C.SIZENO"),
+                                   {{QStringLiteral(":NFROM"), Dialect::bindDate(window.from)},
+                                    {QStringLiteral(":NTO"), Dialect::bindDate(window.to)}});
     QHash<int, QList<OrderLine>> lines;
-    while (q.next())
-        lines[q.value(0).toInt()].append({StockMoves::text(q.value(1)), q.value(2).toInt(), StockMoves::text(q.value(3)),
-                                          StockMoves::text(q.value(4)), q.value(5).toDouble()});
+    for (const QVariantList &v : set.rows)
+        lines[v.at(0).toInt()].append({StockMoves::text(v.at(1)), v.at(2).toInt(), StockMoves::text(v.at(3)),
+                                       StockMoves::text(v.at(4)), v.at(5).toDouble()});
     QHash<int, QString> notes;
     for (auto it = lines.begin(); it != lines.end(); ++it) {
         QList<OrderLine> &l = it.value();
@@ -83,25 +83,46 @@ ReportRows productStock(const ReportRequest &request)
     ReportSnapshot snapshot(request.db);
     StockMoves::Options o;
     o.store = request.params.storeId > 0;
-    QSqlQuery q = Sql::exec(request.db,
-                            QStringLiteral("SELECT PR.NUMCODE, PR.NAME, PR.SPEC, G.* FROM (%1) G JOIN PRODUCT PR ON PR.ID = G.INVID")
-                                .arg(StockMoves::groupedSql(o)),
-                            StockMoves::binds(request));
+    const RowSet set = Sql::select(request.db,
+                                   QStringLiteral("SELECT PR.NUMCODE, PR.NAME, PR.SPEC, G.* FROM (%1) G JOIN PRODUCT PR ON PR.ID = G.INVID")
+                                       .arg(StockMoves::groupedSql(o)),
+                                   StockMoves::binds(request));
     struct Line {
         QString no, name, spec, color, size;
         int invId;
         Figures f;
     };
     std::vector<Line> lines;
-    while (q.next()) {
-        Line l{StockMoves::text(q.value(0)), StockMoves::text(q.value(1)), StockMoves::text(q.value(2)),
-               StockMoves::text(q.value(4)), StockMoves::text(q.value(5)), q.value(3).toInt(), StockMoves::read(q, 6)};
+    lines.reserve(set.rows.size());
+    for (const QVariantList &v : set.rows) {
+        Line l{StockMoves::text(v.at(0)), StockMoves::text(v.at(1)), StockMoves::text(v.at(2)),
+               StockMoves::text(v.at(4)), StockMoves::text(v.at(5)), v.at(3).toInt(), StockMoves::read(v, 6)};
         if (!l.f.allZero())
             lines.push_back(std::move(l));
     }
-    // Sorted here rather than by the engines, whose text orders differ.
-    std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) {
-        return std::tie(a.name, a.no, a.color, a.size) < std::tie(b.name, b.no, b.color, b.size);
+    // Sorted here rather than by the engines, whose text orders differ; by the texts'
+    // places, as a month has one line per product, colour and size.
+    TextOrder names, nos, colors, sizes;
+    for (const Line &l : lines) {
+        names.add(l.name);
+        nos.add(l.no);
+        colors.add(l.color);
+        sizes.add(l.size);
+    }
+    names.rank();
+    nos.rank();
+    colors.rank();
+    sizes.rank();
+    struct Sorted {
+        int key[4];
+        const Line *line;
+    };
+    std::vector<Sorted> sorted;
+    sorted.reserve(lines.size());
+    for (const Line &l : lines)
+        sorted.push_back({{names(l.name), nos(l.no), colors(l.color), sizes(l.size)}, &l});
+    std::sort(sorted.begin(), sorted.end(), [](const Sorted &a, const Sorted &b) {
+        return std::tie(a.key[0], a.key[1], a.key[2], a.key[3]) < std::tie(b.key[0], b.key[1], b.key[2], b.key[3]);
     });
     const QHash<int, QString> notes = orderNotes(request);
     snapshot.finish();
@@ -123,8 +144,9 @@ ReportRows productStock(const ReportRequest &request)
     addGrades(r, QStringLiteral("本期结存"), "NowFQty", "NowSQty", "NowTQty");
     r.addField(QStringLiteral("NowTtl"), QStringLiteral("本期结存小计"), 8, true);
     r.addField(QStringLiteral("ORDERNOTE"), QStringLiteral("订货"), 40);
-    r.reserve(int(lines.size()));
-    for (const Line &l : lines) {
+    r.reserve(int(sorted.size()));
+    for (const Sorted &sortedLine : sorted) {
+        const Line &l = *sortedLine.line;
         // Whole boxes, so that every total adds up to what the rows show.
         double last[3], in[3], out[3], now[3];
         for (int g = 0; g < 3; ++g) {
@@ -153,18 +175,18 @@ ReportRows stocktaking(const ReportRequest &request)
         " WHERE C.INVID = PR.ID AND P.BILLSTATE >= 10 AND P.BILLDATE < :DFROM%1)"
         " OR EXISTS (SELECT 1 FROM BILLPRODOUTC C JOIN BILLPRODOUTP P ON P.BILLNO = C.BILLNO"
         " WHERE C.INVID = PR.ID AND P.BILLDATE < :DFROM%1)").arg(storeP);
-    QSqlQuery q = Sql::exec(request.db,
-                            QStringLiteral("SELECT PR.ID, PR.NUMCODE, PR.NAME, PR.SPEC, PR.SELLUNIT, PR.FIRSTPRICE, PR.SECONDPRICE,"
-                                           " PR.THIRDPRICE, COALESCE(G.L1, 0), COALESCE(G.L2, 0), COALESCE(G.L3, 0)"
-                                           " FROM PRODUCT PR LEFT JOIN (%1) G ON G.INVID = PR.ID WHERE %2")
-                                .arg(StockMoves::groupedSql(o), moved),
-                            StockMoves::binds(request));
+    const RowSet set = Sql::select(request.db,
+                                   QStringLiteral("SELECT PR.ID, PR.NUMCODE, PR.NAME, PR.SPEC, PR.SELLUNIT, PR.FIRSTPRICE, PR.SECONDPRICE,"
+                                                  " PR.THIRDPRICE, COALESCE(G.L1, 0), COALESCE(G.L2, 0), COALESCE(G.L3, 0)"
+                                                  " FROM PRODUCT PR LEFT JOIN (%1) G ON G.INVID = PR.ID WHERE %2")
+                                       .arg(StockMoves::groupedSql(o), moved),
+                                   StockMoves::binds(request));
     std::vector<QVariantList> lines;
-    while (q.next()) {
-        QVariantList v{q.value(0).toInt(), StockMoves::text(q.value(1)), StockMoves::text(q.value(2)),
-                       StockMoves::text(q.value(3)), StockMoves::text(q.value(4))};
+    for (const QVariantList &row : set.rows) {
+        QVariantList v{row.at(0).toInt(), StockMoves::text(row.at(1)), StockMoves::text(row.at(2)),
+                       StockMoves::text(row.at(3)), StockMoves::text(row.at(4))};
         for (int i = 5; i <= 10; ++i)
-            v << q.value(i).toDouble();
+            v << row.at(i).toDouble();
         lines.push_back(v);
     }
     snapshot.finish();
@@ -206,15 +228,15 @@ ReportRows stockSummary(const ReportRequest &request)
     o.byColour = false;
     o.intake = true;
     o.store = request.params.storeId > 0;
-    QSqlQuery q = Sql::exec(request.db,
-                            QStringLiteral("SELECT COALESCE(K.NAME, ''), PR.NAME, G.* FROM (%1) G JOIN PRODUCT PR ON PR.ID = G.INVID"
-                                           " LEFT JOIN PRODKIND K ON K.ID = PR.PRODKINDID")
-                                .arg(StockMoves::groupedSql(o)),
-                            StockMoves::binds(request));
+    const RowSet set = Sql::select(request.db,
+                                   QStringLiteral("SELECT COALESCE(K.NAME, ''), PR.NAME, G.* FROM (%1) G JOIN PRODUCT PR ON PR.ID = G.INVID"
+                                                  " LEFT JOIN PRODKIND K ON K.ID = PR.PRODKINDID")
+                                       .arg(StockMoves::groupedSql(o)),
+                                   StockMoves::binds(request));
     // Products of one kind and name are one row.
     std::map<std::pair<QString, QString>, Figures> byName;
-    while (q.next())
-        byName[{StockMoves::text(q.value(0)), StockMoves::text(q.value(1))}] += StockMoves::read(q, 3);
+    for (const QVariantList &v : set.rows)
+        byName[{StockMoves::text(v.at(0)), StockMoves::text(v.at(1))}] += StockMoves::read(v, 3);
     snapshot.finish();
 
     auto rows = std::make_shared<RowList>();

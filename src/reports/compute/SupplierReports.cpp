@@ -3,9 +3,8 @@
 #include "KindSummary.h"
 #include "ReportColumns.h"
 #include "ReportSnapshot.h"
-#include "Sql.h"
+#include "SelectRows.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 #include <tuple>
 #include <vector>
@@ -19,7 +18,7 @@ ReportRows summary(const ReportRequest &request, KindSummary::Order order)
     using ReportColumns::gradeSums;
     ReportSnapshot snapshot(request.db);
     // The loading fee is the line's fee as entered, not per box.
-    QSqlQuery q = Sql::exec(
+    const RowSet set = Sql::select(
         request.db,
         QStringLiteral("SELECT K.NAME, S.NAME, S.NUMCODE, K.PIECE2BOX, %1 %2"
                        " SUM(CASE WHEN COALESCE(P.PACKAMT, 0) <> 0 THEN COALESCE(C.PACKFEE, 0) ELSE 0 END)"
@@ -32,7 +31,7 @@ ReportRows summary(const ReportRequest &request, KindSummary::Order order)
             .arg(gradeSums(QStringLiteral("C.PRODCLS"), QStringLiteral("C.QTY"), QStringLiteral("Q")),
                  gradeSums(QStringLiteral("C.PRODCLS"), QStringLiteral("C.QTY * C.PRICE"), QStringLiteral("A"))),
         ReportColumns::periodBinds(request));
-    ReportRows rows = KindSummary::rows(q, KindSummary::MissingPrice::Zero, order);
+    ReportRows rows = KindSummary::rows(set, KindSummary::MissingPrice::Zero, order);
     snapshot.finish();
     rows->field(QStringLiteral("CUSNM")).label = QStringLiteral("供应商");
     return rows;
@@ -53,22 +52,22 @@ ReportRows bySupplier(const ReportRequest &request)
 ReportRows transportVolume(const ReportRequest &request)
 {
     ReportSnapshot snapshot(request.db);
-    QSqlQuery q = Sql::exec(request.db,
-                            QStringLiteral("SELECT T.NAME, S.NAME, D.NAME, SUM(B.QTY) FROM TBILLINP A"
-                                           " LEFT JOIN TRANSPORT T ON A.TRANSPID = T.ID LEFT JOIN SUPPLIER S ON A.SUPPID = S.ID"
-                                           " JOIN TBILLINC B ON B.BILLNO = A.BILLNO JOIN PRODUCT C ON C.ID = B.INVID"
-                                           " JOIN PRODKIND D ON D.ID = C.PRODKINDID"
-                                           " WHERE A.BILLDATE >= :DFROM AND A.BILLDATE < :DTO GROUP BY T.NAME, S.NAME, D.NAME"),
-                            ReportColumns::periodBinds(request));
+    const RowSet set = Sql::select(request.db,
+                                   QStringLiteral("SELECT T.NAME, S.NAME, D.NAME, SUM(B.QTY) FROM TBILLINP A"
+                                                  " LEFT JOIN TRANSPORT T ON A.TRANSPID = T.ID LEFT JOIN SUPPLIER S ON A.SUPPID = S.ID"
+                                                  " JOIN TBILLINC B ON B.BILLNO = A.BILLNO JOIN PRODUCT C ON C.ID = B.INVID"
+                                                  " JOIN PRODKIND D ON D.ID = C.PRODKINDID"
+                                                  " WHERE A.BILLDATE >= :DFROM AND A.BILLDATE < :DTO GROUP BY T.NAME, S.NAME, D.NAME"),
+                                   ReportColumns::periodBinds(request));
     struct Line {
         bool noTeam;
         QString team, supplier, kind;
         double qty;
     };
     std::vector<Line> lines;
-    while (q.next())
-        lines.push_back({q.value(0).isNull(), ReportColumns::text(q.value(0)), ReportColumns::text(q.value(1)),
-                         ReportColumns::text(q.value(2)), ReportColumns::number(q.value(3))});
+    for (const QVariantList &v : set.rows)
+        lines.push_back({v.at(0).isNull(), ReportColumns::text(v.at(0)), ReportColumns::text(v.at(1)),
+                         ReportColumns::text(v.at(2)), ReportColumns::number(v.at(3))});
     snapshot.finish();
     // Hauliers by name descending, the receipts without one last.
     std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) {
