@@ -45,7 +45,16 @@ QMdiSubWindow *show(TfrmPrtMDIChild *child)
     QMdiSubWindow *sub = g_area->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     const QSize mainSize = g_main ? g_main->size() : g_area->size();
-    sub->resize(TfrmPrtMDIChild::placementSize(mainSize, child->designedWidth()));
+    child->ensurePolished();
+    QSize size = TfrmPrtMDIChild::placementSize(mainSize, child->designedWidth());
+    // Never smaller than what the window's layout needs for its fields (within the work
+    // area), or the layout squeezes them into one another. The window's own minimum stays
+    // low so that it can still be shrunk by hand; the frame adds what the sub-window adds.
+    const QSize hint = child->minimumSizeHint();
+    const QSize base(child->minimumWidth() > 0 ? child->minimumWidth() : hint.width(),
+                     child->minimumHeight() > 0 ? child->minimumHeight() : hint.height());
+    const QSize need = (hint + (sub->minimumSizeHint() - base)).boundedTo(g_area->size());
+    sub->resize(size.expandedTo(need));
     sub->move(1, 1);
     sub->setWindowTitle(child->windowTitle());
     sub->show();

@@ -279,6 +279,15 @@ void TfrmPrtBillQry::arrangeConditions()
     m_arranged = true;
 }
 
+// Conditions are added by the concrete window's constructor, so they are laid out when the
+// window is polished: before the MDI host measures it, not at its first show.
+bool TfrmPrtBillQry::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish && !m_arranged)
+        arrangeConditions();
+    return TfrmPrtMDIChild::event(event);
+}
+
 void TfrmPrtBillQry::showEvent(QShowEvent *event)
 {
     if (!m_arranged)

@@ -184,6 +184,7 @@ protected:
     // The three sort entries' clauses of this level.
     virtual QString sortClause(QAction *entry) const;
 
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

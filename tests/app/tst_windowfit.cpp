@@ -1,6 +1,6 @@
 // Every window the menus open, on the trial company's data, at the two screen sizes the
 // shops use: no figure (amount, quantity, date) and no footer is wider than its field or
-// cell. Screenshots of each window are saved to be looked at.
+// cell, and no field or label covers another. Screenshots of each window are saved to be looked at.
 #include "AppOpeners.h"
 #include "DataModule.h"
 #include "DemoCompany.h"
@@ -15,6 +15,8 @@
 #include "frmMain.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -99,6 +101,35 @@ QStringList cutFigures(QWidget *window)
     return cut;
 }
 
+// Fields and their labels that one another covers: a layout given less room than its
+// minimum squeezes its widgets over each other ("2026-1到13").
+QStringList overlapping(QWidget *window)
+{
+    QStringList found;
+    auto isField = [](QWidget *w) {
+        return w->isVisible() && !w->isWindow()
+               && (qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                   || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w));
+    };
+    QList<QWidget *> parents = window->findChildren<QWidget *>();
+    parents << window;
+    for (QWidget *parent : parents) {
+        if (!parent->isVisible() || !parent->layout())
+            continue;
+        QList<QWidget *> fields;
+        for (QObject *o : parent->children())
+            if (auto *w = qobject_cast<QWidget *>(o); w && isField(w))
+                fields << w;
+        for (int i = 0; i < fields.size(); ++i)
+            for (int j = i + 1; j < fields.size(); ++j)
+                if (fields[i]->geometry().intersects(fields[j]->geometry()))
+                    found << QStringLiteral("%1: %2 %3 covers %4 %5")
+                                 .arg(window->objectName(), fields[i]->objectName(), fields[i]->metaObject()->className(),
+                                      fields[j]->objectName(), fields[j]->metaObject()->className());
+    }
+    return found;
+}
+
 } // namespace
 
 class TestWindowFit : public QObject
@@ -163,6 +194,7 @@ void TestWindowFit::everyWindowAtBothScreenSizes()
                 query->click();
             QCoreApplication::processEvents();
             cut += cutFigures(w);
+            cut += overlapping(w);
             SaveScreenshot(&win, QStringLiteral("fit-%1-%2").arg(screen.width()).arg(w->objectName()));
             if (screen.width() == 1366)
                 SaveManualPicture(w, w->objectName());
