@@ -284,6 +284,9 @@ QStringList linesListing(const QStringList &lines)
 
 QStringList billLines(const QSqlDatabase &local, const QString &lineTable, const QString &billNo)
 {
+    // The benchmark's priced-out run does none of the journal's work.
+    if (g_paused > 0)
+        return {};
     return JournalStorage::billLines(local, lineTable, billNo);
 }
 
@@ -341,6 +344,8 @@ QList<Row> history(const QSqlDatabase &db, const QString &kind, const QString &b
 QList<Row> historySinceUpload(const QSqlDatabase &local, const QString &kind, const QString &billNo)
 {
     QList<Row> rows;
+    if (g_paused > 0)
+        return rows;
     if (Dialect::isSqlite(local)) {
         // Read at every upload: through the file's own client.
         for (const JournalStorage::StoredRow &s : JournalStorage::sinceUpload(

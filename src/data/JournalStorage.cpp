@@ -208,35 +208,39 @@ QStringList billLines(const QSqlDatabase &local, const QString &lineTable, const
     }
     std::sort(columns.begin(), columns.end());
     QStringList lines;
+    QByteArray text; // reused: a line's values are appended in place
+    text.reserve(512);
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        QByteArray text;
+        text.resize(0);
         for (const auto &[name, i] : columns) {
-            QByteArray value;
+            char digits[32];
+            QByteArrayView value;
             switch (sqlite3_column_type(st.get(), i)) {
             case SQLITE_NULL:
                 continue;
             case SQLITE_FLOAT: {
-                // As describe() shows a double: 12 significant digits.
-                char digits[32];
-                const auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_double(st.get(), i),
-                                               std::chars_format::general, 12)
-                                     .ptr;
-                value = QByteArray(digits, end - digits);
+                // As describe() shows a double (12 significant digits); the shortest form
+                // is the same text for a quantity or price and much cheaper to make.
+                const double d = sqlite3_column_double(st.get(), i);
+                auto end = std::to_chars(digits, digits + sizeof digits, d).ptr;
+                if (end - digits > 13)
+                    end = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::general, 12).ptr;
+                value = QByteArrayView(digits, end - digits);
                 break;
             }
             default:
-                value = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), i)),
-                                   sqlite3_column_bytes(st.get(), i))
+                value = QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), i)),
+                                       sqlite3_column_bytes(st.get(), i))
                             .trimmed();
             }
             if (value.isEmpty())
                 continue;
             if (!text.isEmpty())
-                text += ", ";
-            text += name + '=' + value;
+                text.append(", ");
+            text.append(name).append('=').append(value);
         }
-        lines << QStringLiteral("第%1行 %2").arg(sqlite3_column_int(st.get(), snoColumn)).arg(QString::fromUtf8(text));
+        lines << QStringLiteral("第%1行 ").arg(sqlite3_column_int(st.get(), snoColumn)) + QString::fromUtf8(text);
     }
     if (rc != SQLITE_DONE)
         throw st.error();
