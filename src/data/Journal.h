@@ -83,8 +83,9 @@ int append(const QSqlDatabase &db, const LoginContext &ctx, const QString &kind,
            const QList<Entry> &entries);
 
 // The lines of a bill being entered are journaled once, at its save, as "lines" rows
-// listing every line ("第1行 …", one a text line); a long listing is split over several
-// rows, each short enough to keep a carried row's prefix within the detail's width.
+// listing every line ("第1行 …", one text line per bill line); a long listing is split
+// over several rows, each short enough to keep a carried row's prefix within the
+// detail's width.
 QStringList linesListing(const QStringList &lines);
 // The listed lines of a row (its detail split again, a carried row's "[本地单号 N] "
 // prefix on every line); any other row's detail as the only element.
