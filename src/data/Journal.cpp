@@ -5,6 +5,7 @@
 #include "JournalStorage.h"
 #include "Sql.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <atomic>
 
@@ -37,6 +38,7 @@ const ActionText kActions[] = {
     {JournalAction::LineAdded, "lineadded", "增加明细"},
     {JournalAction::LineChanged, "linechanged", "修改明细"},
     {JournalAction::LineDeleted, "linedeleted", "删除明细"},
+    {JournalAction::LinesListed, "lines", "明细"},
 };
 
 const std::pair<const char *, const char *> kKinds[] = {
@@ -54,6 +56,9 @@ constexpr int kKindWidth = 20;
 constexpr int kBillNoWidth = 20;
 constexpr int kActionWidth = 20;
 constexpr int kDetailWidth = 2000;
+// A listing row leaves room for the prefix an upload puts before it.
+constexpr int kListingWidth = 1900;
+const QString kCarriedPrefix = QStringLiteral("[本地单号 %1] ");
 
 QString fit(const QString &text, int width)
 {
@@ -241,6 +246,63 @@ int append(const QSqlDatabase &db, const LoginContext &ctx, const QString &kind,
     return appendAll(db, {stamped(db, ctx, kind, billNo, action, detail)});
 }
 
+int append(const QSqlDatabase &db, const LoginContext &ctx, const QString &kind, const QString &billNo,
+           const QList<Entry> &entries)
+{
+    if (g_paused > 0 || entries.isEmpty())
+        return 0;
+    // One stamp (clock, operator, workstation) for the whole step.
+    const Pending first = stamped(db, ctx, kind, billNo, entries.first().action, entries.first().detail);
+    QList<Pending> rows;
+    rows.reserve(entries.size());
+    for (const Entry &e : entries) {
+        Pending p = first;
+        p.row.action = actionCode(e.action);
+        p.row.detail = e.detail;
+        rows << p;
+    }
+    return appendAll(db, rows);
+}
+
+QStringList linesListing(const QStringList &lines)
+{
+    QStringList rows;
+    QString current;
+    for (const QString &line : lines) {
+        // A single line longer than a row (a long remark) is cut rather than split.
+        const QString l = line.left(kListingWidth).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (!current.isEmpty() && current.size() + 1 + l.size() > kListingWidth) {
+            rows << current;
+            current.clear();
+        }
+        current += current.isEmpty() ? l : QLatin1Char('\n') + l;
+    }
+    if (!current.isEmpty())
+        rows << current;
+    return rows;
+}
+
+QStringList billLines(const QSqlDatabase &local, const QString &lineTable, const QString &billNo)
+{
+    // The benchmark's priced-out run does none of the journal's work.
+    if (g_paused > 0)
+        return {};
+    return JournalStorage::billLines(local, lineTable, billNo);
+}
+
+QStringList listedLines(const Row &row)
+{
+    if (row.action != actionCode(JournalAction::LinesListed))
+        return {row.detail};
+    QStringList lines = row.detail.split(QLatin1Char('\n'));
+    // "[本地单号 N] 第1行 …": the prefix of the first line belongs to every line.
+    static const QRegularExpression carried(QStringLiteral("^\\[本地单号 [^\\]]*\\] "));
+    if (const QRegularExpressionMatch m = carried.match(lines.first()); m.hasMatch())
+        for (int i = 1; i < lines.size(); ++i)
+            lines[i].prepend(m.captured(0));
+    return lines;
+}
+
 QString changes(const QVariantMap &before, const QVariantMap &after)
 {
     QStringList parts;
@@ -282,6 +344,27 @@ QList<Row> history(const QSqlDatabase &db, const QString &kind, const QString &b
 QList<Row> historySinceUpload(const QSqlDatabase &local, const QString &kind, const QString &billNo)
 {
     QList<Row> rows;
+    if (g_paused > 0)
+        return rows;
+    if (Dialect::isSqlite(local)) {
+        // Read at every upload: through the file's own client.
+        for (const JournalStorage::StoredRow &s : JournalStorage::sinceUpload(
+                 local, kind.toUtf8(), billNo.trimmed().toUtf8(), actionCode(JournalAction::Uploaded).toLatin1())) {
+            Row r;
+            r.seq = s.seq;
+            r.time = Dialect::readDate(QString::fromLatin1(s.time));
+            r.stfId = s.stfId;
+            r.stfName = QString::fromUtf8(s.stfName);
+            r.workstation = QString::fromUtf8(s.workstation);
+            r.kind = QString::fromUtf8(s.kind);
+            r.billNo = QString::fromUtf8(s.billNo);
+            r.action = QString::fromUtf8(s.action);
+            r.detail = QString::fromUtf8(s.detail);
+            r.hash = QString::fromLatin1(s.hash);
+            rows << r;
+        }
+        return rows;
+    }
     QSqlQuery q = Sql::exec(local,
                             QStringLiteral("SELECT %1 FROM JOURNAL WHERE DOCKIND = :KIND AND BILLNO = :BILLNO AND SEQ > "
                                            "COALESCE((SELECT MAX(SEQ) FROM JOURNAL WHERE DOCKIND = :KIND2 AND BILLNO = :BILLNO2 "
@@ -301,7 +384,7 @@ void carryUploaded(const QSqlDatabase &server, const LoginContext &who, const QS
     QList<Pending> rows;
     for (Row r : localRows) {
         r.billNo = serverNo;
-        r.detail = QStringLiteral("[本地单号 %1] %2").arg(localNo.trimmed(), r.detail);
+        r.detail = kCarriedPrefix.arg(localNo.trimmed()) + r.detail;
         rows << Pending{r};
     }
     rows << stamped(server, who, kind, serverNo, JournalAction::Uploaded,

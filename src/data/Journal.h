@@ -32,6 +32,7 @@ enum class JournalAction {
     LineAdded,
     LineChanged,
     LineDeleted,
+    LinesListed,         // every line of a bill being entered in the local file, as saved
 };
 
 namespace Journal {
@@ -71,6 +72,27 @@ struct Row {
 // Returns the row's number. Throws DbError.
 int append(const QSqlDatabase &db, const LoginContext &ctx, const QString &kind, const QString &billNo,
            JournalAction action, const QString &detail = {});
+
+// Several rows of one document appended under one lock of the chain head (a save
+// with the lines it lists), in order. Returns the last row's number.
+struct Entry {
+    JournalAction action;
+    QString detail;
+};
+int append(const QSqlDatabase &db, const LoginContext &ctx, const QString &kind, const QString &billNo,
+           const QList<Entry> &entries);
+
+// The lines of a bill being entered are journaled once, at its save, as "lines" rows
+// listing every line ("第1行 …", one text line per bill line); a long listing is split
+// over several rows, each short enough to keep a carried row's prefix within the
+// detail's width.
+QStringList linesListing(const QStringList &lines);
+// The listed lines of a row (its detail split again, a carried row's "[本地单号 N] "
+// prefix on every line); any other row's detail as the only element.
+QStringList listedLines(const Row &row);
+// The listing's lines of a bill in the local file: "第N行 COL=value, …" for each line of
+// lineTable, as describe() writes a row, without the bill's number.
+QStringList billLines(const QSqlDatabase &local, const QString &lineTable, const QString &billNo);
 
 // The benchmark prices the journal by timing the same work without it: while one of
 // these lives, append() and appendRecorded() write nothing. The program never makes one.

@@ -6,6 +6,7 @@
 #include "SqliteStatement.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <libpq-fe.h>
@@ -187,6 +188,100 @@ QString walkSql(const QSqlDatabase &db)
 struct Stop {};
 
 } // namespace
+
+QStringList billLines(const QSqlDatabase &local, const QString &lineTable, const QString &billNo)
+{
+    // The local file's own client: a save lists every line, and the Qt layer's value
+    // objects were most of what that cost.
+    const SqliteStatement st(sqliteHandle(local), QStringLiteral("SELECT * FROM %1 WHERE BILLNO = ? ORDER BY SNO").arg(lineTable));
+    const QByteArray no = billNo.toUtf8();
+    bindText(st, 1, no);
+    // The columns by name, as Journal::describe orders them, without the bill's number.
+    std::vector<std::pair<QByteArray, int>> columns;
+    int snoColumn = -1;
+    for (int i = 0; i < sqlite3_column_count(st.get()); ++i) {
+        const QByteArray name = QByteArray(sqlite3_column_name(st.get(), i)).toUpper();
+        if (name == "SNO")
+            snoColumn = i;
+        else if (name != "BILLNO")
+            columns.emplace_back(name, i);
+    }
+    std::sort(columns.begin(), columns.end());
+    QStringList lines;
+    QByteArray text; // reused: a line's values are appended in place
+    text.reserve(512);
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        text.resize(0);
+        for (const auto &[name, i] : columns) {
+            char digits[32];
+            QByteArrayView value;
+            switch (sqlite3_column_type(st.get(), i)) {
+            case SQLITE_NULL:
+                continue;
+            case SQLITE_FLOAT: {
+                // As describe() shows a double (12 significant digits); the shortest form
+                // is the same text for a quantity or price and much cheaper to make.
+                const double d = sqlite3_column_double(st.get(), i);
+                auto end = std::to_chars(digits, digits + sizeof digits, d).ptr;
+                if (end - digits > 13)
+                    end = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::general, 12).ptr;
+                value = QByteArrayView(digits, end - digits);
+                break;
+            }
+            default:
+                value = QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), i)),
+                                       sqlite3_column_bytes(st.get(), i))
+                            .trimmed();
+            }
+            if (value.isEmpty())
+                continue;
+            if (!text.isEmpty())
+                text.append(", ");
+            text.append(name).append('=').append(value);
+        }
+        lines << QStringLiteral("第%1行 ").arg(sqlite3_column_int(st.get(), snoColumn)) + QString::fromUtf8(text);
+    }
+    if (rc != SQLITE_DONE)
+        throw st.error();
+    return lines;
+}
+
+QList<StoredRow> sinceUpload(const QSqlDatabase &local, const QByteArray &kind, const QByteArray &billNo,
+                             const QByteArray &uploaded)
+{
+    // A bill's rows are few: the ones after its last upload are picked here, which
+    // spares the engine a subquery to compile at every upload.
+    const SqliteStatement st(sqliteHandle(local),
+                             QStringLiteral("SELECT %1 FROM JOURNAL WHERE DOCKIND = ? AND BILLNO = ? ORDER BY SEQ").arg(kColumns));
+    bindText(st, 1, kind);
+    bindText(st, 2, billNo);
+    QList<StoredRow> rows;
+    auto text = [&](int i) {
+        return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), i)), sqlite3_column_bytes(st.get(), i));
+    };
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        StoredRow r;
+        r.seq = sqlite3_column_int(st.get(), 0);
+        r.time = text(1);
+        r.stfId = sqlite3_column_int(st.get(), 2);
+        r.stfName = text(3);
+        r.workstation = text(4);
+        r.kind = text(5);
+        r.billNo = text(6);
+        r.action = text(7);
+        r.detail = text(8);
+        r.hash = text(9);
+        if (r.action == uploaded)
+            rows.clear();
+        else
+            rows << r;
+    }
+    if (rc != SQLITE_DONE)
+        throw st.error();
+    return rows;
+}
 
 const QString &columns()
 {

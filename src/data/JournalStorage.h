@@ -39,6 +39,16 @@ Head lockHead(const QSqlDatabase &db);
 // them: on PostgreSQL in one statement. Throws DbError.
 void append(const QSqlDatabase &db, const QList<StoredRow> &rows);
 
+// Every line of a bill in a line table of a local file (SQLite), described as
+// Journal::describe describes a row ("第N行 COL=value, …", empty values left out, without
+// the bill's number), in line order. Throws DbError.
+QStringList billLines(const QSqlDatabase &local, const QString &lineTable, const QString &billNo);
+
+// A bill's rows in a local file (SQLite) after its last row with action `uploaded`,
+// in number order. Throws DbError.
+QList<StoredRow> sinceUpload(const QSqlDatabase &local, const QByteArray &kind, const QByteArray &billNo,
+                             const QByteArray &uploaded);
+
 // The journal's columns in stored order, for the statements that read whole rows.
 const QString &columns();
 

@@ -17,7 +17,14 @@ JournalHistory::JournalHistory(const QSqlDatabase &db, const QString &kind, cons
     setObjectName(QStringLiteral("frmJournalHistory"));
     setWindowTitle(QStringLiteral("%1 %2 的历史").arg(Journal::kindName(kind), billNo.trimmed()));
     auto *root = new QVBoxLayout(this);
-    const QList<Journal::Row> rows = Journal::history(db, kind, billNo);
+    // A save's listing of a bill's lines is shown a line a row, as the lines were entered.
+    QList<Journal::Row> rows;
+    for (const Journal::Row &r : Journal::history(db, kind, billNo))
+        for (const QString &text : Journal::listedLines(r)) {
+            Journal::Row shown = r;
+            shown.detail = text;
+            rows << shown;
+        }
     auto *title = new QLabel(rows.isEmpty() ? QStringLiteral("日志中没有这张单据的记录。")
                                             : QStringLiteral("%1 %2：共 %3 条记录").arg(Journal::kindName(kind), billNo.trimmed()).arg(rows.size()),
                              this);

@@ -45,6 +45,10 @@ public:
     using QSqlQueryModel::QSqlQueryModel;
     QVariant data(const QModelIndex &index, int role) const override
     {
+        // A save's listing of lines holds a line of text per bill line: one cell line
+        // here, the lines in the tip.
+        if (role == Qt::ToolTipRole && index.column() == ColDetail)
+            return QSqlQueryModel::data(index, Qt::DisplayRole);
         const QVariant v = QSqlQueryModel::data(index, role);
         if (role != Qt::DisplayRole)
             return v;
@@ -55,6 +59,8 @@ public:
             return Journal::kindName(v.toString());
         case ColAction:
             return Journal::actionNameOf(v.toString());
+        case ColDetail:
+            return v.toString().replace(QLatin1Char('\n'), QStringLiteral(" ｜ "));
         default:
             return v;
         }

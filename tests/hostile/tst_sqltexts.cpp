@@ -193,6 +193,7 @@ const Reviewed kReviewed[] = {
     {"data/JournalStorage.cpp", "Dialect::dateTimeTextExpr(db, Dialect::nowExpr(db))", "engine's current time as text"},
     {"data/JournalStorage.cpp", "lock ? Dialect::lockReadSuffix(db) : QString()", "engine's row-lock suffix or nothing"},
     {"data/JournalStorage.cpp", "Dialect::dateTimeTextExpr(db, QStringLiteral(\"LOGTIME\"))", "engine's date-time text of a fixed column"},
+    {"data/JournalStorage.cpp", "lineTable", "line table of a customer bill kind, from the store's fixed stems"},
     {"data/JournalQueries.cpp", "st.full()", "statement of declared conditions; values bound"},
     {"data/JournalQueries.cpp", "kShownRows", "row limit compiled into the program"},
     {"data/BillDocumentStore.cpp", "known.join(QStringLiteral(\", \"))", "column names checked against the schema catalogue"},

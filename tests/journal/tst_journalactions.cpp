@@ -62,6 +62,7 @@ class TestJournalActions : public QObject
 private slots:
     void savedSaleCarriesItsLocalHistory();
     void localModeHistoryGoesUpWithTheUpload();
+    void fullSaleListsEveryLineOnce();
     void warehouseAndCashierSteps();
     void moneyBillsAndMonthEnd();
     void receiptThroughTheBillFramework();
@@ -79,7 +80,9 @@ void TestJournalActions::savedSaleCarriesItsLocalHistory()
     const Outcome saved = store.save(BillPlace::Local, local, customer2());
     QVERIFY2(saved.ok && saved.place == BillPlace::Server, qPrintable(saved.refusal + saved.notice));
 
-    const QStringList carried{"created", "lineadded", "lineadded", "linedeleted", "saved"};
+    // Lines entered in the local file are journaled with the save, as saved: the
+    // deleted second line is not listed.
+    const QStringList carried{"created", "lines", "saved"};
     QCOMPARE(actions(f.db.server(), "BILLSELL", saved.billNo), carried + QStringList{"uploaded"});
     // The local file keeps its history and notes where the bill went.
     QCOMPARE(actions(f.db.local(), "BILLSELL", local), carried + QStringList{"uploaded"});
@@ -87,7 +90,11 @@ void TestJournalActions::savedSaleCarriesItsLocalHistory()
     QCOMPARE(rows.first().stfName, QStringLiteral("张三"));
     QCOMPARE(rows.first().workstation, QStringLiteral("门市1"));
     QVERIFY2(rows.first().detail.startsWith(QStringLiteral("[本地单号 %1]").arg(local)), qPrintable(rows.first().detail));
-    QVERIFY2(rows.at(4).detail.contains(QStringLiteral("BILLSTATE: 0→10")), qPrintable(rows.at(4).detail));
+    QVERIFY2(rows.at(2).detail.contains(QStringLiteral("BILLSTATE: 0→10")), qPrintable(rows.at(2).detail));
+    const QStringList listed = Journal::listedLines(rows.at(1));
+    QCOMPARE(listed.size(), 1);
+    QVERIFY2(listed.first().startsWith(QStringLiteral("[本地单号 %1] 第1行 ").arg(local)), qPrintable(listed.first()));
+    QVERIFY2(listed.first().contains(QStringLiteral("SHOWQTY=3")), qPrintable(listed.first()));
 
     // The void: the bill and its negated copy.
     const Outcome voided = store.voidBill(BillPlace::Server, saved.billNo);
@@ -119,7 +126,7 @@ void TestJournalActions::localModeHistoryGoesUpWithTheUpload()
     QVERIFY(UploadAllLocalBills(f.db.server(), f.db.local(), f.dm.context()));
     const QString serverNo = f.server("SELECT BILLNO FROM BILLSELLP").toString().trimmed();
     QCOMPARE(actions(f.db.server(), "BILLSELL", serverNo),
-             (QStringList{"created", "lineadded", "saved", "modified", "saved", "uploaded"}));
+             (QStringList{"created", "lines", "saved", "modified", "lines", "saved", "uploaded"}));
     verifies(f.db.server());
     verifies(f.db.local());
 
@@ -133,9 +140,48 @@ void TestJournalActions::localModeHistoryGoesUpWithTheUpload()
     QVERIFY(UploadAllLocalBills(f.db.server(), f.db.local(), f.dm.context()));
     const QString second = f.server("SELECT MAX(BILLNO) FROM BILLSELLP").toString().trimmed();
     QVERIFY(second != serverNo);
-    QCOMPARE(actions(f.db.server(), "BILLSELL", second), (QStringList{"created", "lineadded", "saved", "uploaded"}));
+    QCOMPARE(actions(f.db.server(), "BILLSELL", second), (QStringList{"created", "lines", "saved", "uploaded"}));
     verifies(f.db.server());
     verifies(f.db.local());
+}
+
+void TestJournalActions::fullSaleListsEveryLineOnce()
+{
+    // Twenty lines with remarks: more than one row's detail holds.
+    Fixture f(DataSet::Sales);
+    SellBillStore store(f.dm);
+    const QString local = store.newBill();
+    for (int i = 0; i < 20; ++i) {
+        SellBillRules::LineDraft l = boxes(2, i + 1);
+        l.dspt = QStringLiteral("客户自提，第%1批，需要同一色号同一尺码，装车前电话联系").arg(i + 1);
+        QVERIFY(store.postLine(BillPlace::Local, local, l).ok);
+    }
+    QVERIFY(store.postLine(BillPlace::Local, local, [] { auto l = boxes(2, 99); l.sno = 7; return l; }()).ok);
+    const Outcome saved = store.save(BillPlace::Local, local, customer2());
+    QVERIFY2(saved.ok && saved.place == BillPlace::Server, qPrintable(saved.refusal + saved.notice));
+
+    for (const QSqlDatabase &db : {f.db.local(), f.db.server()}) {
+        const QString no = db.connectionName() == f.db.local().connectionName() ? local : saved.billNo;
+        QStringList listed;
+        int listingRows = 0;
+        for (const Journal::Row &r : Journal::history(db, "BILLSELL", no))
+            if (r.action == QLatin1String("lines")) {
+                ++listingRows;
+                QVERIFY(r.detail.size() < 2000);
+                listed += Journal::listedLines(r);
+            }
+        QVERIFY2(listingRows > 1, "the listing is split over rows");
+        QCOMPARE(listed.size(), 20);
+        const QString prefix = db.connectionName() == f.db.local().connectionName()
+            ? QString() : QStringLiteral("[本地单号 %1] ").arg(local);
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY2(listed.at(i).startsWith(prefix + QStringLiteral("第%1行 ").arg(i + 1)), qPrintable(listed.at(i)));
+            // Whole lines, as they were saved (the seventh changed before the save).
+            QVERIFY2(listed.at(i).endsWith(QStringLiteral("SHOWUNIT=箱")), qPrintable(listed.at(i)));
+            QVERIFY2(listed.at(i).contains(QStringLiteral("SHOWQTY=%1,").arg(i == 6 ? 99 : i + 1)), qPrintable(listed.at(i)));
+        }
+        verifies(db);
+    }
 }
 
 void TestJournalActions::warehouseAndCashierSteps()

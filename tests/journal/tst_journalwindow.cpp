@@ -6,6 +6,7 @@
 #include "JournalWindow.h"
 #include "PayBillStore.h"
 #include "Screenshot.h"
+#include "SellBillStore.h"
 #include "WindowDriver.h"
 #include "frmTBillIn.h"
 
@@ -44,6 +45,7 @@ class TestJournalWindow : public QObject
 private slots:
     void filtersVerifiesExportsAndOpens();
     void billWindowShowsItsHistory();
+    void saleHistoryShowsEachListedLine();
 };
 
 void TestJournalWindow::filtersVerifiesExportsAndOpens()
@@ -139,6 +141,43 @@ void TestJournalWindow::billWindowShowsItsHistory()
     SaveScreenshot(history, QStringLiteral("bill-history-%1").arg(TestDatabase::engineName()));
     history->close();
     QCOMPARE(no, QStringLiteral("1001"));
+}
+
+void TestJournalWindow::saleHistoryShowsEachListedLine()
+{
+    // A sale entered on a workstation: its lines went up as one listing with the save.
+    Fixture f(DataSet::Sales);
+    SellBillStore store(f.dm);
+    const QString local = store.newBill();
+    for (int qty : {3, 4, 5}) {
+        SellBillRules::LineDraft l;
+        l.invId = 2;
+        l.prodCls = 10;
+        l.showQty = qty;
+        l.showPrice = 10;
+        l.showUnit = QStringLiteral("箱");
+        QVERIFY(store.postLine(BillPlace::Local, local, l).ok);
+    }
+    SellHeaderInput h;
+    h.cusId = 2;
+    h.storeId = 1;
+    const Outcome saved = store.save(BillPlace::Local, local, h);
+    QVERIFY2(saved.ok && saved.place == BillPlace::Server, qPrintable(saved.refusal + saved.notice));
+
+    JournalHistory history(f.db.server(), QStringLiteral("BILLSELL"), saved.billNo);
+    history.resize(1000, 420);
+    history.show();
+    QStringList done;
+    for (int r = 0; r < history.rowCount(); ++r)
+        done << history.grid()->item(r, 3)->text();
+    QCOMPARE(done, (QStringList{"新建", "明细", "明细", "明细", "完成", "从本地上传"}));
+    for (int line = 1; line <= 3; ++line) {
+        const QString text = history.grid()->item(line, 4)->text();
+        QVERIFY2(text.startsWith(QStringLiteral("[本地单号 %1] 第%2行 ").arg(local).arg(line)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("SHOWQTY=%1,").arg(line + 2)), qPrintable(text));
+        QCOMPARE(history.grid()->item(line, 1)->text(), f.dm.Operator.StfName.trimmed());
+    }
+    SaveScreenshot(&history, QStringLiteral("sale-history-%1").arg(TestDatabase::engineName()));
 }
 
 QTEST_MAIN(TestJournalWindow)

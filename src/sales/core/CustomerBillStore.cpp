@@ -135,6 +135,25 @@ void CustomerBillStore::journal(BillPlace place, const QString &billNo, JournalA
     Journal::append(db(place), login(), m_stem, billNo, action, detail);
 }
 
+bool CustomerBillStore::linesAtSave(BillPlace place)
+{
+    return place == BillPlace::Local;
+}
+
+void CustomerBillStore::journalSave(BillPlace place, const QString &billNo, JournalAction action, const QString &detail) const
+{
+    if (!linesAtSave(place)) {
+        journal(place, billNo, action, detail);
+        return;
+    }
+    const QStringList lines = Journal::billLines(db(place), lineTable(), billNo);
+    QList<Journal::Entry> entries;
+    for (const QString &listed : Journal::linesListing(lines))
+        entries << Journal::Entry{JournalAction::LinesListed, listed};
+    entries << Journal::Entry{action, detail};
+    Journal::append(db(place), login(), m_stem, billNo, entries);
+}
+
 BillHead CustomerBillStore::head(BillPlace place, const QString &billNo) const
 {
     BillHead h;
@@ -215,6 +234,8 @@ Outcome CustomerBillStore::postLine(BillPlace place, const QString &billNo, Line
             sno = Sql::scalar(d, QStringLiteral("SELECT COALESCE(MAX(SNO), 0) + 1 FROM %1 WHERE BILLNO = :BILLNO").arg(lineTable()),
                               {{"BILLNO", billNo}})
                       .toInt();
+        } else if (linesAtSave(place)) {
+            RowWriter::remove(d, lineTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), sno}});
         } else {
             QSqlQuery was = Sql::exec(d, QStringLiteral("SELECT * FROM %1 WHERE BILLNO = :BILLNO AND SNO = :SNO").arg(lineTable()),
                                       {{"BILLNO", billNo}, {"SNO", sno}});
@@ -240,10 +261,13 @@ Outcome CustomerBillStore::postLine(BillPlace place, const QString &billNo, Line
         if (sell)
             row.insert(QStringLiteral("PACKFEE"), 0);
         RowWriter::insert(d, lineTable(), row);
-        if (line.sno == 0)
+        if (linesAtSave(place)) {
+            // Journaled with the save.
+        } else if (line.sno == 0) {
             journal(place, billNo, JournalAction::LineAdded, QStringLiteral("第%1行 %2").arg(sno).arg(Journal::describe(row)));
-        else if (const QString what = Journal::changes(before, row); !what.isEmpty())
+        } else if (const QString what = Journal::changes(before, row); !what.isEmpty()) {
             journal(place, billNo, JournalAction::LineChanged, QStringLiteral("第%1行 %2").arg(sno).arg(what));
+        }
         out.line = sno;
     });
     return out;
@@ -252,7 +276,8 @@ Outcome CustomerBillStore::postLine(BillPlace place, const QString &billNo, Line
 void CustomerBillStore::deleteLine(BillPlace place, const QString &billNo, int sno)
 {
     RunInTransaction(db(place), [&] {
-        if (RowWriter::remove(db(place), lineTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), sno}}) > 0)
+        if (RowWriter::remove(db(place), lineTable(), {{QStringLiteral("BILLNO"), billNo}, {QStringLiteral("SNO"), sno}}) > 0
+            && !linesAtSave(place))
             journal(place, billNo, JournalAction::LineDeleted, QStringLiteral("第%1行").arg(sno));
     });
 }

@@ -104,6 +104,11 @@ protected:
     // The journal row of a change of this bill, inside the change's open transaction on
     // the bill's database (the local file keeps a local bill's history).
     void journal(BillPlace place, const QString &billNo, JournalAction action, const QString &detail = {}) const;
+    // A bill in the local file is being entered on this workstation alone: its line
+    // changes write no rows of their own; its save journals every line as it is saved,
+    // then the save's own row, under one lock of the chain (journalSave).
+    static bool linesAtSave(BillPlace place);
+    void journalSave(BillPlace place, const QString &billNo, JournalAction action, const QString &detail) const;
 
     LoginContext login() const { return m_login(); }
     LoginSource m_login;

@@ -100,8 +100,8 @@ Outcome OrderBillStore::save(BillPlace place, const QString &billNo, const Order
                   {"AMTER", login().Cashier.StfID},
                   {"AMTDATE", Dialect::bindDate(now())},
                   {"BILLNO", billNo}});
-        journal(place, billNo, state == OrderBillState::Saved ? JournalAction::Saved : JournalAction::Modified,
-                Journal::changes({{"BILLSTATE", h.state}, {"CUSID", h.cusId}, {"STOREID", h.storeId},
+        journalSave(place, billNo, state == OrderBillState::Saved ? JournalAction::Saved : JournalAction::Modified,
+                    Journal::changes({{"BILLSTATE", h.state}, {"CUSID", h.cusId}, {"STOREID", h.storeId},
                                   {"BILLDATE", Dialect::bindDate(h.billDate)}},
                                  {{"BILLSTATE", BillStates::code(state)}, {"CUSID", in.cusId}, {"STOREID", in.storeId},
                                   {"BILLDATE", Dialect::bindDate(billDate)}})

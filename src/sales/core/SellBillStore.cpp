@@ -140,8 +140,8 @@ Outcome SellBillStore::save(BillPlace place, const QString &billNo, const SellHe
             binds.insert("AMTDATE", amtDate);
         }
         Sql::exec(d, sql, binds);
-        journal(place, billNo, JournalAction::Saved,
-                Journal::changes({{"BILLSTATE", h.state}, {"CUSID", h.cusId}, {"STOREID", h.storeId},
+        journalSave(place, billNo, JournalAction::Saved,
+                    Journal::changes({{"BILLSTATE", h.state}, {"CUSID", h.cusId}, {"STOREID", h.storeId},
                                   {"BILLDATE", Dialect::bindDate(h.billDate)}, {"PAYSTATE", h.payState}},
                                  {{"BILLSTATE", 10}, {"CUSID", in.cusId}, {"STOREID", in.storeId},
                                   {"BILLDATE", Dialect::bindDate(billDate)}, {"PAYSTATE", in.unpaid ? 1 : 0}})
