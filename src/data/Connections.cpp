@@ -133,12 +133,22 @@ QSqlDatabase openServer(const ServerSettings &s, const QString &connectionName)
     db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     if (!db.open())
         throw DbError::fromSql(db.lastError());
-    pragma(db, QStringLiteral("SET client_min_messages TO WARNING"));
-    // The program's statements are short: compiling them costs more than running them,
-    // and index reads on today's disks cost little more than sequential ones.
-    pragma(db, QStringLiteral("SET jit = off"));
-    pragma(db, QStringLiteral("SET random_page_cost = 1.1"));
+    applyServerSession(db);
     return db;
+}
+
+void applyServerSession(const QSqlDatabase &db, Session kind)
+{
+    pragma(db, QStringLiteral("SET client_min_messages TO WARNING"));
+    // Compiling a statement costs more than running it: the windows' statements are short,
+    // and a report's month of lines is read in a few hundred milliseconds, about what the
+    // compilation alone takes (the one-product ledger: 115 ms with it, 46 ms without).
+    pragma(db, QStringLiteral("SET jit = off"));
+    // Index reads on today's disks cost little more than sequential ones: right for the
+    // windows' reads of a few rows. A report reads a month or more of lines, where the
+    // server's default costs plan better (the stock day report: 279 ms against 377 ms).
+    if (kind == Session::Interactive)
+        pragma(db, QStringLiteral("SET random_page_cost = 1.1"));
 }
 
 QSqlDatabase openLocal(const QString &file, const QString &connectionName)

@@ -39,6 +39,10 @@ QSqlDatabase openSqlite(const QString &file, const QString &connectionName, bool
 
 // Opens the server database the settings describe. Throws DbError.
 QSqlDatabase openServer(const ServerSettings &s, const QString &connectionName);
+// The session settings of a server connection: the windows' (short reads and writes) or
+// the report worker's (long reads).
+enum class Session { Interactive, Reports };
+void applyServerSession(const QSqlDatabase &db, Session kind = Session::Interactive);
 
 // Opens the workstation's local file. Throws DbError.
 QSqlDatabase openLocal(const QString &file, const QString &connectionName);

@@ -29,6 +29,7 @@ QSqlDatabase openWorkerConnection(const QSqlDatabase &db, const QString &name)
     QSqlDatabase c = QSqlDatabase::cloneDatabase(db.connectionName(), name);
     if (!c.open())
         throw DbError::fromSql(c.lastError(), QStringLiteral("connect"));
+    Connections::applyServerSession(c, Connections::Session::Reports);
     return c;
 }
 
