@@ -143,6 +143,12 @@ void tst_Backup::copyWhileAnotherConnectionWrites()
         stop = true;
         writer.join();
         QFAIL(qPrintable(e.text()));
+    } catch (...) {
+        // Any other failure is reported by the test framework, not by terminate() on a
+        // thread still running.
+        stop = true;
+        writer.join();
+        throw;
     }
     const int during = commits - before;
     stop = true;
