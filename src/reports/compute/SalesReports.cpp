@@ -246,26 +246,8 @@ ReportRows productRankingByCustomer(const ReportRequest &request)
     const std::vector<RankLine> lines = readRanking(set);
     snapshot.finish();
     // A month's customers times products: sorted by the texts' places, not the texts.
-    TextOrder keys[4];
-    for (const RankLine &l : lines) {
-        keys[0].add(l.key1);
-        keys[1].add(l.key2);
-        keys[2].add(l.key3);
-        keys[3].add(l.key4);
-    }
-    for (TextOrder &k : keys)
-        k.rank();
-    struct Sorted {
-        int key[4];
-        const RankLine *line;
-    };
-    std::vector<Sorted> sorted;
-    sorted.reserve(lines.size());
-    for (const RankLine &l : lines)
-        sorted.push_back({{keys[0](l.key1), keys[1](l.key2), keys[2](l.key3), keys[3](l.key4)}, &l});
-    std::sort(sorted.begin(), sorted.end(), [](const Sorted &a, const Sorted &b) {
-        return std::tie(a.key[0], a.key[1], a.key[2], a.key[3]) < std::tie(b.key[0], b.key[1], b.key[2], b.key[3]);
-    });
+    const std::vector<const RankLine *> sorted =
+        sortedByTexts(lines, [](const RankLine &l) { return std::array{&l.key1, &l.key2, &l.key3, &l.key4}; });
     auto rows = std::make_shared<RowList>();
     RowList &r = *rows;
     r.addField(QStringLiteral("CUSNO"), QStringLiteral("客户编码"), 10);
@@ -274,8 +256,8 @@ ReportRows productRankingByCustomer(const ReportRequest &request)
     r.addField(QStringLiteral("INVNM"), QStringLiteral("名称"), 20);
     addRankFields(r);
     r.reserve(int(sorted.size()));
-    for (const Sorted &l : sorted)
-        r.addRow(rankValues(*l.line, 4));
+    for (const RankLine *l : sorted)
+        r.addRow(rankValues(*l, 4));
     return rows;
 }
 

@@ -102,28 +102,8 @@ ReportRows productStock(const ReportRequest &request)
     }
     // Sorted here rather than by the engines, whose text orders differ; by the texts'
     // places, as a month has one line per product, colour and size.
-    TextOrder names, nos, colors, sizes;
-    for (const Line &l : lines) {
-        names.add(l.name);
-        nos.add(l.no);
-        colors.add(l.color);
-        sizes.add(l.size);
-    }
-    names.rank();
-    nos.rank();
-    colors.rank();
-    sizes.rank();
-    struct Sorted {
-        int key[4];
-        const Line *line;
-    };
-    std::vector<Sorted> sorted;
-    sorted.reserve(lines.size());
-    for (const Line &l : lines)
-        sorted.push_back({{names(l.name), nos(l.no), colors(l.color), sizes(l.size)}, &l});
-    std::sort(sorted.begin(), sorted.end(), [](const Sorted &a, const Sorted &b) {
-        return std::tie(a.key[0], a.key[1], a.key[2], a.key[3]) < std::tie(b.key[0], b.key[1], b.key[2], b.key[3]);
-    });
+    const std::vector<const Line *> sorted =
+        sortedByTexts(lines, [](const Line &l) { return std::array{&l.name, &l.no, &l.color, &l.size}; });
     const QHash<int, QString> notes = orderNotes(request);
     snapshot.finish();
 
@@ -145,8 +125,8 @@ ReportRows productStock(const ReportRequest &request)
     r.addField(QStringLiteral("NowTtl"), QStringLiteral("本期结存小计"), 8, true);
     r.addField(QStringLiteral("ORDERNOTE"), QStringLiteral("订货"), 40);
     r.reserve(int(sorted.size()));
-    for (const Sorted &sortedLine : sorted) {
-        const Line &l = *sortedLine.line;
+    for (const Line *sortedLine : sorted) {
+        const Line &l = *sortedLine;
         // Whole boxes, so that every total adds up to what the rows show.
         double last[3], in[3], out[3], now[3];
         for (int g = 0; g < 3; ++g) {
